@@ -1,0 +1,117 @@
+#pragma once
+// Small owning arrays: a blob's ancestor keys and the references to attached edges.
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "object.h"
+
+class TEdge;
+
+// One ancestor key.
+class String : public Object {
+ public:
+  explicit String(std::string text) : text_(std::move(text)) {}
+  int isA() const override { return class_id::String; }
+  const char* nameOf() const override { return "String"; }
+  bool isEqual(const Object& o) const override {
+    return o.isA() == isA() && static_cast<const String&>(o).text_ == text_;
+  }
+  void printOn(std::ostream& os) const override { os << text_; }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A non-owning reference to an edge.
+class TObjPointer : public Object {
+ public:
+  explicit TObjPointer(TEdge* p) : Pointer(p) {}
+  int isA() const override { return class_id::TObjPointer; }
+  const char* nameOf() const override { return "TObjPointer"; }
+  bool isEqual(const Object& o) const override {
+    return o.isA() == isA() && static_cast<const TObjPointer&>(o).Pointer == Pointer;
+  }
+  void printOn(std::ostream& os) const override { os << "<" << static_cast<const void*>(Pointer) << ">\n"; }
+  TEdge* Pointer;
+};
+
+class TInt : public Object {
+ public:
+  explicit TInt(int v) : Value(static_cast<short>(v)) {}
+  int isA() const override { return class_id::TInt; }
+  const char* nameOf() const override { return "TInt"; }
+  bool isEqual(const Object& o) const override {
+    return o.isA() == isA() && static_cast<const TInt&>(o).Value == Value;
+  }
+  void printOn(std::ostream& os) const override { os << "<" << Value << ">\n"; }
+  short Value;
+};
+
+// A dense, owning array: elements occupy places 0 to count - 1.
+template <class T>
+class TArray : public Object {
+ public:
+  TArray() { items_.reserve(6); }
+  TArray(int upper, int lower, unsigned /*growth*/) { items_.reserve(static_cast<std::size_t>(upper - lower + 1)); }
+  TArray(const TArray&) = delete;
+  // Deep copy: the two arrays never share an element.
+  TArray& operator=(const TArray& other) {
+    if (this == &other) return *this;
+    items_.clear();
+    for (const auto& e : other.items_) items_.push_back(std::make_unique<T>(*e));
+    return *this;
+  }
+
+  int isA() const override { return class_id::TArray; }
+  const char* nameOf() const override { return "TArray"; }
+  bool isEqual(const Object& o) const override {
+    if (o.isA() != isA()) return false;
+    const auto* other = dynamic_cast<const TArray*>(&o);
+    if (!other || other->count() != count()) return false;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (!items_[i]->isEqual(*other->items_[i])) return false;
+    return true;
+  }
+  void printOn(std::ostream& os) const override {
+    os << nameOf() << " { ";
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (i) os << ",\n    ";
+      items_[i]->printOn(os);
+    }
+    os << " }\n";
+  }
+
+  void add(std::unique_ptr<T> e) { items_.push_back(std::move(e)); }
+  template <class... A>
+  T& emplace(A&&... a) { items_.push_back(std::make_unique<T>(std::forward<A>(a)...)); return *items_.back(); }
+  // Inserts at i, moving later elements up; past the end it appends.
+  void insertAt(std::size_t i, std::unique_ptr<T> e) {
+    if (i > items_.size()) i = items_.size();
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), std::move(e));
+  }
+  // Deletes the element at i and closes the gap.
+  void removeAt(std::size_t i) {
+    if (i < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  void removeEntry(int i) { if (i >= 0) removeAt(static_cast<std::size_t>(i)); }
+  void flush() { items_.clear(); }
+  std::size_t count() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  T& operator[](std::size_t i) { return *items_[i]; }
+  const T& operator[](std::size_t i) const { return *items_[i]; }
+
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+};
+
+using KeyArray = TArray<String>;
+using EdgeRefArray = TArray<TObjPointer>;

@@ -1,0 +1,81 @@
+#pragma once
+// The owning, level-ordered list of the blobs of one kind, with the containment
+// hierarchy operations.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "blob.h"
+
+class TBlobList {
+ public:
+  TBlobList(Document& doc, int16 firstId, int upper = 200, int lower = 0, unsigned growth = 50);
+  ~TBlobList();
+  TBlobList(const TBlobList&) = delete;
+  TBlobList& operator=(const TBlobList&) = delete;
+
+  // Sorted insertion: before the first blob whose Level is not less than its own.
+  TBlob& add(std::unique_ptr<TBlob> blob);
+  // Removal without deleting (the caller takes the blob) and with deleting.
+  std::unique_ptr<TBlob> detach(TBlob& blob);
+  void destroy(TBlob& blob);
+  void flush();  // deletes every blob
+  std::size_t count() const;
+  bool empty() const { return count() == 0; }
+  TBlob& at(std::size_t i) const;  // list order
+
+  // In-order iteration over TBlob&.
+  class iterator;
+  iterator begin() const;
+  iterator end() const;
+
+  TBlob* IsTouchedBy(POINT pt) const;
+  static int RectInRect(RECT outer, RECT inner);
+  int16 GetLevel(RECT r, int16* parentId, KeyArray* parentage) const;
+  int GetDefaultNo(RECT r, int16 parentId) const;
+  void UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r);
+  void RemoveAsParent(int16 id);
+  void RenameHeritageOf(const TBlob& blob);
+
+  void StartsEdge(int16 id, TEdge* edge);
+  void EndsEdge(int16 id, TEdge* edge);
+  void NoLongerStarts(TEdge& edge, int16 id);
+  void NoLongerEnds(TEdge& edge, int16 id);
+
+  TBlob* Find(int16 id) const;  // the first blob, in list order, with this identifier
+
+  // Identifier for a new blob, taken from NextId; empty when no positive identifier is
+  // left unused (the list is full). Never 0, negative or a duplicate.
+  std::optional<int16> TakeNextId();
+  // Loading and paste: NextId := max(NextId, id) + 1.
+  void NoteIdentifier(int16 id);
+
+  int16 NextId;
+
+ private:
+  friend class TBlob;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Document* doc_;
+};
+
+class TBlobList::iterator {
+ public:
+  using value_type = TBlob;
+  using difference_type = std::ptrdiff_t;
+  iterator() = default;
+  iterator(const TBlobList* l, std::size_t i) : list_(l), i_(i) {}
+  TBlob& operator*() const { return list_->at(i_); }
+  TBlob* operator->() const { return &list_->at(i_); }
+  iterator& operator++() { ++i_; return *this; }
+  iterator operator++(int) { auto t = *this; ++i_; return t; }
+  friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+
+ private:
+  const TBlobList* list_ = nullptr;
+  std::size_t i_ = 0;
+};
+inline TBlobList::iterator TBlobList::begin() const { return iterator(this, 0); }
+inline TBlobList::iterator TBlobList::end() const { return iterator(this, count()); }

@@ -1,0 +1,60 @@
+#pragma once
+// The whole state of one open diagram. Every component receives the document it works
+// on, so any number of documents can exist side by side (tests build fresh ones).
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "blob_list.h"
+#include "edge_list.h"
+#include "geometry.h"
+#include "log_font.h"
+#include "sel_list.h"
+
+constexpr const char* kCaptionPrefix = "Tessaly Drawing Tool- ";
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kFilePattern = "*.tsy";
+
+namespace display {
+constexpr int BlobHierarchy = 0, BlobKey = 1, BlobName = 2, BlobDefinition = 3, BlobComments = 4,
+              EdgeKey = 5, EdgeName = 6;
+constexpr std::array<int16, 7> Defaults{1, 1, 1, 0, 0, 1, 1};
+}  // namespace display
+
+class Document {
+ public:
+  Document();
+  ~Document();  // deletes every Process blob, then every Function blob, then every edge
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // The list of a blob kind: FuncList for 1, ProcList otherwise.
+  TBlobList& BlobsOfKind(int kind) { return kind == kind::Function ? FuncList : ProcList; }
+  const TBlobList& BlobsOfKind(int kind) const { return kind == kind::Function ? FuncList : ProcList; }
+
+  // Empties the selection without deleting, then FuncList, ProcList and EdgeList with
+  // deletion. Identifier counters stay.
+  void Clear();
+
+  TBlobList FuncList;
+  TBlobList ProcList;
+  TEdgeList EdgeList;
+  TSelList SelectList;
+
+  std::array<int16, 7> display_state = display::Defaults;
+  std::array<int16, 7> initial_state = display::Defaults;
+  int16 CurrentTool = 1;
+  int16 PreviousTool = 0;
+  RECT WorldRect{-400, -300, 400, 300};
+  int16 HotSpotSize = 5;
+  int16 tol = 3;
+  int16 GCharH = 0;
+  std::array<int16, 256> GCharW{};
+  std::uint32_t HasChanged = 0;
+  std::string FileName = kUntitled;
+  std::string TitleString = kCaptionPrefix;
+  std::string CommandLine;
+  Object* LastObject = nullptr;
+  uint16 ClipFormat = 0;
+  ::LogFont LogFont;  // the drawing font's description
+};

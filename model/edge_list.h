@@ -1,0 +1,66 @@
+#pragma once
+// The owning list of all edges, ordered by identifier; an edge added with an identifier
+// already present goes after the edges that carry it.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "edge.h"
+
+class TEdgeList {
+ public:
+  explicit TEdgeList(Document& doc, int upper = 100, int lower = 0, unsigned growth = 50);
+  ~TEdgeList();
+  TEdgeList(const TEdgeList&) = delete;
+  TEdgeList& operator=(const TEdgeList&) = delete;
+
+  TEdge& add(std::unique_ptr<TEdge> edge);
+  std::unique_ptr<TEdge> detach(TEdge& edge);
+  void destroy(TEdge& edge);
+  void flush();
+  std::size_t count() const { return edges_.size(); }
+  bool empty() const { return edges_.empty(); }
+  TEdge& at(std::size_t i) const { return *edges_[i]; }
+
+  class iterator;
+  iterator begin() const;
+  iterator end() const;
+
+  TEdge* IsTouchedBy(POINT point) const;
+  void StartsEdge(int16 id, TEdge* edge);
+  void EndsEdge(int16 id, TEdge* edge);
+  // Forget the references that `edge` left on the edges its ends lie on.
+  void NoLongerStarts(TEdge& edge);
+  void NoLongerEnds(TEdge& edge);
+
+  TEdge* Find(int16 id) const;  // the first edge with this identifier
+
+  std::optional<int16> TakeNextId();  // as TBlobList::TakeNextId
+  void NoteIdentifier(int16 id);       // NextId := max(NextId, id) + 1
+
+  int16 NextId = 1;
+
+ private:
+  std::vector<std::unique_ptr<TEdge>> edges_;
+  Document* doc_;
+};
+
+class TEdgeList::iterator {
+ public:
+  using value_type = TEdge;
+  using difference_type = std::ptrdiff_t;
+  iterator() = default;
+  iterator(const TEdgeList* l, std::size_t i) : list_(l), i_(i) {}
+  TEdge& operator*() const { return list_->at(i_); }
+  TEdge* operator->() const { return &list_->at(i_); }
+  iterator& operator++() { ++i_; return *this; }
+  iterator operator++(int) { auto t = *this; ++i_; return t; }
+  friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+
+ private:
+  const TEdgeList* list_ = nullptr;
+  std::size_t i_ = 0;
+};
+inline TEdgeList::iterator TEdgeList::begin() const { return iterator(this, 0); }
+inline TEdgeList::iterator TEdgeList::end() const { return iterator(this, count()); }

@@ -1,0 +1,50 @@
+#pragma once
+// The selection's data: references to selected items (never owned), the select tool's
+// pending action, the selection's bounds and its hotspot squares. The on-screen
+// overlay operations live with the drawing window.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "geometry.h"
+#include "object.h"
+
+class TBlob;
+class TEdge;
+
+class TSelList : public Object {
+ public:
+  int isA() const override { return class_id::TSelList; }
+  const char* nameOf() const override { return "TSelList"; }
+  bool isEqual(const Object& o) const override { return &o == this; }
+  void printOn(std::ostream& os) const override;
+
+  std::size_t count() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  Object* at(std::size_t i) const { return items_[i]; }
+  bool contains(const Object* item) const;
+  void add(Object* item);       // appends; never owns
+  bool detach(const Object* item);  // removes it if present; never deletes
+  // Empties the list and the bounds, drawing nothing; items stay in their lists.
+  void flush();
+  TEdge* FirstEdge() const;  // the first item if it is an edge
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  static bool IsBoundsEmpty(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+  // Sets Bounds, and clears every hotspot when the bounds become empty.
+  void SetBounds(const RECT& r);
+
+  int16 Action = 0;
+  RECT Bounds{};
+  RECT OldBounds{};
+  std::array<RECT, 8> HotSpots{};
+
+ private:
+  std::vector<Object*> items_;
+};
+
+// The extent of a selected item: a blob's rectangle, an edge's start and end span.
+RECT ItemExtent(const Object& item);
+TBlob* AsBlob(Object* item);
+TEdge* AsEdge(Object* item);

@@ -1,0 +1,81 @@
+#pragma once
+// What the program takes from the window system besides windows and drawing: message
+// boxes, the file dialog, the font chooser, modal dialogs, printing, help, the
+// clipboard and the message loop. Qt implements it for the real program; the headless
+// back end answers from scripts for tests.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/log_font.h"
+#include "platform/dc.h"
+#include "platform/window.h"
+
+namespace platform {
+
+class Dialog;
+
+// Message box styles and answers.
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_OKCANCEL = 0x0001;
+constexpr unsigned MB_YESNOCANCEL = 0x0003;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_ICONSTOP = 0x0010;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr int ID_OK = 1, ID_CANCEL = 2, ID_YES = 6, ID_NO = 7;
+
+enum class FileDialogMode { Open, Save };
+
+// Clipboard formats.
+constexpr int CF_TEXT = 1;
+constexpr int CF_METAFILEPICT = 3;  // the picture: vector drawing (SVG bytes)
+constexpr int CF_PNG = 0x0100;      // the same picture as a bitmap, for programs that take only those
+
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual int RegisterFormat(const std::string& name) = 0;
+  virtual bool Open(Window* owner) = 0;
+  virtual void Empty() = 0;
+  virtual void SetData(int format, std::vector<std::uint8_t> bytes) = 0;
+  virtual bool IsFormatAvailable(int format) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> GetData(int format) = 0;
+  virtual void Close() = 0;
+};
+
+// A printer page chosen in the print dialog.
+struct PrintJob {
+  std::unique_ptr<DC> dc;       // StartDoc/StartPage/EndPage/EndDoc go through it
+  bool selectionRange = false;  // the user chose to print the shown area
+};
+
+struct Accelerator {
+  enum class Type { VirtualKey, Char } type = Type::VirtualKey;
+  int key = 0;             // virtual-key code or character code
+  bool shift = false;
+  bool control = false;
+  int command = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual std::unique_ptr<WindowPeer> CreatePeer(Window& window) = 0;
+
+  virtual int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) = 0;
+  // `path` holds the pattern on entry and the chosen path on OK.
+  virtual bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) = 0;
+  virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
+  virtual int ExecDialog(Dialog& dialog) = 0;
+  virtual std::optional<PrintJob> PrintDlg(Window* owner) = 0;
+  virtual void WinHelp(Window* owner, const std::string& file, int command, int data) = 0;
+  virtual Clipboard& clipboard() = 0;
+
+  // Runs the message loop with the main window until it closes; the exit status.
+  virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;
+};
+
+}  // namespace platform
