@@ -1,0 +1,13 @@
+#pragma once
+// Cut, Copy, Paste and Delete on the selection.
+#include "model/document.h"
+#include "platform/window.h"
+
+class TDrawWindow;
+
+namespace tessaly {
+void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+}  // namespace tessaly

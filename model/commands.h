@@ -1,0 +1,22 @@
+#pragma once
+// Command numbers of the menu, the accelerators and the commands the program sends
+// itself.
+namespace cmd {
+constexpr int FileNew = 24329;
+constexpr int FileOpen = 24330;
+constexpr int FileSave = 24333;
+constexpr int FileSaveAs = 24334;
+constexpr int FilePrint = 24343;
+constexpr int Exit = 24340;
+constexpr int EditCut = 24320;
+constexpr int EditCopy = 24321;
+constexpr int EditPaste = 24322;
+constexpr int EditDelete = 24323;
+constexpr int EditRedraw = 24344;
+constexpr int OptionDisplay = 24361;
+constexpr int OptionFonts = 24345;
+constexpr int HelpContents = 24363;
+constexpr int HelpAbout = 24348;
+constexpr int SelectButton = 24349;
+constexpr int ZoomOut = 24346;
+}  // namespace cmd
