@@ -11,6 +11,7 @@
 
 #include "model/log_font.h"
 #include "platform/dc.h"
+#include "platform/dialog.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -59,11 +60,49 @@ struct Accelerator {
   int command = 0;
 };
 
+// Virtual-key codes; letters and digits are their upper-case character codes.
+constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+              VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
+              VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+              VK_F1 = 0x70;
+
+// The command a key press stands for in the table, or 0. A virtual-key accelerator
+// matches the key with exactly its Shift and Ctrl state; a character accelerator
+// matches the character the press types (`ch`, 0 when it types none), so Ctrl+X is
+// character 24 and "r" is only the lower-case letter.
+int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control);
+
+// A menu as a resource: popups hold items; an item with no text is a separator; an
+// item with a command and no items is a command (also directly on the menu bar).
+struct MenuItem {
+  std::string text;  // "&Cut\tShift+Del": the label, a tab, the shortcut shown at the right
+  int command = 0;
+  std::vector<MenuItem> items;
+  bool IsSeparator() const { return text.empty() && items.empty(); }
+  bool IsPopup() const { return !items.empty(); }
+};
+
+// The program's named resources, as the back end needs them to build what it shows.
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  virtual const std::vector<MenuItem>* Menu(const std::string& name) const = 0;
+  virtual const std::vector<Accelerator>* Accelerators(const std::string& name) const = 0;
+  virtual const DialogTemplate* Dialog(const std::string& name) const = 0;
+  virtual std::string IconSvg(const std::string& name) const = 0;  // empty when unknown
+  // The help page of a help file name as HTML; empty when unknown.
+  virtual std::string HelpHtml(const std::string& file) const = 0;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
 
   virtual std::unique_ptr<WindowPeer> CreatePeer(Window& window) = 0;
+
+  // Where menus, dialog templates, icons and help come from; set once at start-up.
+  void SetResources(const Resources* resources) { resources_ = resources; }
+  const Resources* resources() const { return resources_; }
 
   virtual int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) = 0;
   // `path` holds the pattern on entry and the chosen path on OK.
@@ -76,6 +115,9 @@ class Backend {
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;
+
+ private:
+  const Resources* resources_ = nullptr;
 };
 
 }  // namespace platform

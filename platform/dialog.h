@@ -14,11 +14,37 @@ class Window;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
+// One control of a dialog template; positions and sizes in dialog units.
+struct ControlTemplate {
+  enum class Kind { Label, Edit, CheckBox, GroupBox, Button, DefaultButton };
+  enum class Align { Left, Right, Center };
+  Kind kind = Kind::Label;
+  int id = -1;
+  std::string text;
+  int x = 0, y = 0, w = 0, h = 0;
+  Align align = Align::Left;  // labels
+  bool readOnly = false;      // edits
+  bool disabled = false;
+  bool multiLine = false;     // edits: Enter makes a new line; scrolls vertically
+  bool autoHScroll = false;   // edits: scrolls horizontally
+};
+
+// A named dialog template: caption, size in dialog units, controls in creation order.
+struct DialogTemplate {
+  std::string caption;
+  int w = 0, h = 0;
+  std::string fontFace = "Sans Serif";
+  int fontPoints = 8;
+  std::vector<ControlTemplate> controls;
+  const ControlTemplate* Find(int id) const;
+};
+
 struct DialogControl {
   enum class Kind { Edit, CheckBox, GroupBox };
   int id = 0;
   Kind kind = Kind::Edit;
   std::size_t capacity = 0;  // edit controls: the text limit
+  bool multiLine = false;    // edit controls: line breaks are CR LF
   std::string text;          // edit controls: the current text
   int checked = 0;           // check boxes: 1 on, 0 off
   std::function<void(int)> onToggle;  // check boxes: told the new state at once
@@ -46,9 +72,17 @@ class Dialog {
 
   void Check(int id, int state);
   int GetCheck(int id) const;
-  // What the user does: typing (refused beyond the capacity) and clicking a check box.
+  // What the user does: typing over the whole text of an edit (as after selecting it
+  // all; what goes beyond the capacity is refused), typing at its end, and clicking a
+  // check box (which toggles it and tells its handler). In multi-line edits a typed
+  // line break becomes CR LF.
   void TypeText(int id, const std::string& text);
+  void AppendText(int id, const std::string& text);
   void ClickCheckBox(int id);
+
+  // The text an edit of this capacity keeps of `text`: cut at the capacity, never in
+  // the middle of a CR LF; multi-line edits first turn every line break into CR LF.
+  static std::string FitEditText(const std::string& text, std::size_t capacity, bool multiLine);
 
   // Before showing: edits filled from the transfer record, then WMInitDialog.
   virtual void WMInitDialog() {}

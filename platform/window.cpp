@@ -1,0 +1,129 @@
+// Windows of our own window layer: message routing and the services every window
+// offers, carried out by the back end's peer once the window exists on screen.
+#include "platform/window.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+Window::Window(Backend& backend, Window* parent, std::string title)
+    : backend_(&backend), parent_(parent), title_(std::move(title)) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Window::~Window() {
+  peer_.reset();
+  for (Window* child : children_) child->parent_ = nullptr;
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+}
+
+void Window::Create() {
+  if (!peer_) peer_ = backend_->CreatePeer(*this);
+  for (Window* child : children_) child->Create();
+}
+
+void Window::Dispatch(const TMessage& msg) {
+  switch (msg.message) {
+    case WM_SIZE: WMSize(msg.x, msg.y); return;
+    case WM_LBUTTONDOWN: WMLButtonDown(msg); return;
+    case WM_LBUTTONUP: WMLButtonUp(msg); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClk(msg); return;
+    case WM_RBUTTONDOWN: WMRButtonDown(msg); return;
+    case WM_MOUSEMOVE: WMMouseMove(msg); return;
+    case WM_COMMAND:
+      // Exit closes the window, which asks CanClose first.
+      if (msg.wParam == CM_EXIT) {
+        CloseWindow();
+        return;
+      }
+      WMCommand(msg.wParam);
+      return;
+    default: return;
+  }
+}
+
+void Window::SetWindowText(const std::string& text) {
+  title_ = text;
+  if (peer_) peer_->SetText(text);
+}
+
+void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
+  Attr.x = x;
+  Attr.y = y;
+  Attr.w = w;
+  Attr.h = h;
+  if (peer_) peer_->Move(x, y, w, h, repaint);
+}
+
+RECT Window::GetClientRect() const {
+  if (peer_) return peer_->ClientRect();
+  return SetRect(0, 0, std::max(Attr.w, 0), std::max(Attr.h, 0));
+}
+
+void Window::InvalidateRect(bool erase) {
+  if (peer_) peer_->Invalidate(erase);
+}
+
+void Window::SetCapture() {
+  captured_ = true;
+  if (peer_) peer_->SetCapture(true);
+}
+
+void Window::ReleaseCapture() {
+  captured_ = false;
+  if (peer_) peer_->SetCapture(false);
+}
+
+std::unique_ptr<DC> Window::GetDC() {
+  if (!peer_) return nullptr;
+  return peer_->GetDC();
+}
+
+Cursor Window::SetCursor(Cursor c) {
+  const Cursor previous = cursor_;
+  cursor_ = c;
+  if (peer_) peer_->SetCursor(c);
+  return previous;
+}
+
+void Window::SetScrollPos(int x, int y) {
+  scroller_.x = std::clamp(x, 0, std::max(scroller_.rangeX, 0));
+  scroller_.y = std::clamp(y, 0, std::max(scroller_.rangeY, 0));
+  if (peer_) peer_->ScrollerChanged();
+}
+
+void Window::SetDoubleClicks(bool on) {
+  if (Attr.doubleClicks == on) return;
+  Attr.doubleClicks = on;
+  if (peer_) peer_->DoubleClicksChanged();
+}
+
+void Window::Show() {
+  if (!peer_) Create();
+  if (peer_) peer_->Show();
+}
+
+bool Window::CloseWindow() {
+  if (!CanClose()) return false;
+  if (peer_) peer_->Close();
+  return true;
+}
+
+int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control) {
+  for (const Accelerator& a : table) {
+    if (a.type == Accelerator::Type::VirtualKey && vk != 0 && a.key == vk && a.shift == shift &&
+        a.control == control)
+      return a.command;
+  }
+  if (ch == 0) return 0;
+  for (const Accelerator& a : table) {
+    if (a.type == Accelerator::Type::Char && a.key == ch) return a.command;
+  }
+  return 0;
+}
+
+}  // namespace platform
