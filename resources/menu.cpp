@@ -1,0 +1,60 @@
+// The menu "COMMANDS" and the accelerator table "ACCELERATORS_1".
+#include "model/commands.h"
+#include "platform/window.h"
+#include "resources/resources.h"
+
+namespace tessaly {
+
+using platform::MenuItem;
+
+const std::vector<MenuItem>& CommandsMenu() {
+  static const std::vector<MenuItem> menu{
+      {"&File", 0,
+       {{"&New", cmd::FileNew, {}},
+        {"&Open...", cmd::FileOpen, {}},
+        {"&Save", cmd::FileSave, {}},
+        {"Save &As...", cmd::FileSaveAs, {}},
+        {},
+        {"&Print...", cmd::FilePrint, {}},
+        {},
+        {"E&xit", platform::CM_EXIT, {}}}},
+      {"&Edit", 0,
+       {{"&Cut\tShift+Del", cmd::EditCut, {}},
+        {"&Copy\tCtrl+Ins", cmd::EditCopy, {}},
+        {"&Paste\tShift+Ins", cmd::EditPaste, {}},
+        {},
+        {"&Delete\tDel", cmd::EditDelete, {}}}},
+      {"&Redraw!", cmd::EditRedraw, {}},
+      {"&Option", 0, {{"&Display...", cmd::OptionDisplay, {}}, {"&Fonts...", cmd::OptionFonts, {}}}},
+      {"&Help", 0, {{"&Contents", cmd::HelpContents, {}}, {"&About...", cmd::HelpAbout, {}}}},
+  };
+  return menu;
+}
+
+const std::vector<platform::Accelerator>& Accelerators1() {
+  using platform::Accelerator;
+  constexpr auto VK = Accelerator::Type::VirtualKey;
+  constexpr auto CH = Accelerator::Type::Char;
+  static const std::vector<Accelerator> table{
+      {VK, platform::VK_DELETE, true, false, cmd::EditCut},
+      {CH, 24, false, false, cmd::EditCut},  // Ctrl+X
+      {VK, platform::VK_INSERT, false, true, cmd::EditCopy},
+      {CH, 3, false, false, cmd::EditCopy},  // Ctrl+C
+      {VK, platform::VK_INSERT, true, false, cmd::EditPaste},
+      {CH, 22, false, false, cmd::EditPaste},  // Ctrl+V
+      {VK, platform::VK_DELETE, false, false, cmd::EditDelete},
+      {CH, 'r', false, false, cmd::EditRedraw},
+      {VK, platform::VK_F1, false, false, cmd::HelpContents},
+      {VK, platform::VK_SPACE, false, false, cmd::SelectButton},
+      // The desktop's usual shortcuts for the file commands.
+      {VK, 'N', false, true, cmd::FileNew},
+      {VK, 'O', false, true, cmd::FileOpen},
+      {VK, 'S', false, true, cmd::FileSave},
+      {VK, 'S', true, true, cmd::FileSaveAs},
+      {VK, 'P', false, true, cmd::FilePrint},
+      {VK, 'Q', false, true, platform::CM_EXIT},
+  };
+  return table;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,27 @@
+#pragma once
+// The program's named resources: the menu "COMMANDS", the accelerator table
+// "ACCELERATORS_1", the dialogs "DIALOG_1" to "DIALOG_3", the icons "ICON_0" to
+// "ICON_9" (SVG) and the help page of "tessaly.hlp". Plain data, looked up by name.
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dialog.h"
+
+namespace tessaly {
+
+const platform::Resources& AppResources();
+
+// The pieces, for the lookup and for tests.
+const std::vector<platform::MenuItem>& CommandsMenu();
+const std::vector<platform::Accelerator>& Accelerators1();
+const platform::DialogTemplate& BlobDetailsTemplate();     // "DIALOG_1"
+const platform::DialogTemplate& EdgeDetailsTemplate();     // "DIALOG_2"
+const platform::DialogTemplate& DisplayOptionsTemplate();  // "DIALOG_3"
+std::string IconSvg(const std::string& name);              // empty when unknown
+const std::string& HelpPageHtml();
+
+constexpr const char* kHelpFile = "tessaly.hlp";
+constexpr int HELP_INDEX = 3;
+
+}  // namespace tessaly
