@@ -99,6 +99,13 @@ class DC {
 
   virtual int GetDeviceCaps(int index) const = 0;
 
+  // Printed documents: one page between StartPage and EndPage. Surfaces that are not
+  // printer pages accept the calls and do nothing. Non-positive answers mean failure.
+  virtual int StartDoc(const std::string& name) { (void)name; return 1; }
+  virtual int StartPage() { return 1; }
+  virtual int EndPage() { return 1; }
+  virtual int EndDoc() { return 1; }
+
   // Conveniences.
   void TextOut(int x, int y, const std::string& s) { TextOut(x, y, s.data(), static_cast<int>(s.size())); }
   Size GetTextExtent(const std::string& s) { return GetTextExtent(s.data(), static_cast<int>(s.size())); }

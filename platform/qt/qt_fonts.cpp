@@ -1,0 +1,108 @@
+#include "platform/qt/qt_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include <QFontMetricsF>
+
+namespace platform::qt {
+namespace {
+
+// Windows-1252 characters of the bytes 0x80 to 0x9F; the five unassigned bytes keep
+// their Latin-1 control characters so that every byte survives the round trip.
+constexpr std::array<char16_t, 32> kHighControls{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr double kReferencePixels = 200.0;
+
+char16_t CharOfByte(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return kHighControls[b - 0x80];
+  return b;
+}
+
+int ByteOfChar(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == c) return 0x80 + i;
+  return -1;
+}
+
+using FontKey = std::tuple<std::string, int, int, int>;
+
+// Glyph widths of one face at the reference size, shared by every height.
+const MeasuredFont& ReferenceFor(const LogFont& d) {
+  static std::map<std::tuple<std::string, int, int>, std::unique_ptr<MeasuredFont>> cache;
+  std::tuple<std::string, int, int> key{d.lfFaceName, d.lfWeight, d.lfItalic};
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it->second;
+  auto m = std::make_unique<MeasuredFont>();
+  QFont f(FamilyForFace(d.lfFaceName));
+  f.setPixelSize(static_cast<int>(kReferencePixels));
+  f.setWeight(static_cast<QFont::Weight>(std::clamp<int>(d.lfWeight == 0 ? 400 : d.lfWeight, 100, 900)));
+  f.setItalic(d.lfItalic != 0);
+  f.setKerning(false);  // widths add up character by character, as the layout measures them
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality));
+  const QFontMetricsF fm(f);
+  m->font = f;
+  m->ascent = fm.ascent();
+  m->height = fm.height();
+  for (int b = 0; b < 256; ++b) m->advance[b] = fm.horizontalAdvance(QChar(CharOfByte(static_cast<unsigned char>(b))));
+  return *cache.emplace(std::move(key), std::move(m)).first->second;
+}
+
+std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
+  auto m = std::make_unique<MeasuredFont>(ReferenceFor(d));
+  // Negative heights give the character height, positive ones the whole cell; 0 is the
+  // default size.
+  const int h = d.lfHeight;
+  double logicalPixels = 16.0;
+  if (h < 0) logicalPixels = -static_cast<double>(h);
+  if (h > 0) logicalPixels = h * kReferencePixels / m->height;
+  m->toLogical = logicalPixels / kReferencePixels;
+  return m;
+}
+
+}  // namespace
+
+QString BytesToQString(const char* text, int count) {
+  QString s;
+  s.resize(std::max(count, 0));
+  QChar* out = s.data();
+  for (int i = 0; i < count; ++i) out[i] = QChar(CharOfByte(static_cast<unsigned char>(text[i])));
+  return s;
+}
+
+std::string QStringToBytes(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar c : text) {
+    const int b = ByteOfChar(c.unicode());
+    out.push_back(static_cast<char>(b < 0 ? '?' : b));
+  }
+  return out;
+}
+
+QString FamilyForFace(const std::string& face) {
+  const QString f = QString::fromLatin1(face.data(), static_cast<int>(face.size()));
+  if (f.compare("Arial", Qt::CaseInsensitive) == 0 || f.compare("Helvetica", Qt::CaseInsensitive) == 0 || f.isEmpty())
+    return QStringLiteral("Liberation Sans");
+  if (f.compare("Times New Roman", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Serif");
+  if (f.compare("Courier New", Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Mono");
+  return f;
+}
+
+const MeasuredFont& FontFor(const LogFont& d) {
+  static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
+  FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic};
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(std::move(key), Measure(d)).first;
+  return *it->second;
+}
+
+}  // namespace platform::qt

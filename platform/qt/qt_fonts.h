@@ -1,0 +1,43 @@
+#pragma once
+// Fonts from logical descriptions and the byte-to-character mapping of diagram texts.
+#include <array>
+#include <string>
+
+#include <QFont>
+#include <QString>
+
+#include "model/log_font.h"
+
+namespace platform::qt {
+
+// Diagram texts are bytes shown as Windows-1252 characters.
+QString BytesToQString(const char* text, int count);
+// The reverse: characters without a Windows-1252 byte become '?'.
+std::string QStringToBytes(const QString& text);
+
+// The installed family used for a face name: the common sans faces map to their
+// metric-compatible stand-in, so text measures the same on every machine.
+QString FamilyForFace(const std::string& face);
+
+// A font made from a description, measured once. Glyphs are laid out at a fixed
+// reference size and scaled, so measuring is exactly proportional to the height and
+// does not depend on the zoom.
+struct MeasuredFont {
+  QFont font;               // at the reference pixel size
+  double toLogical = 1.0;   // drawing units per reference pixel
+  double ascent = 0;        // reference pixels
+  double height = 0;        // reference pixels
+  std::array<double, 256> advance{};  // reference pixels per byte value
+
+  double Width(const char* text, int count) const {
+    double w = 0;
+    for (int i = 0; i < count; ++i) w += advance[static_cast<unsigned char>(text[i])];
+    return w * toLogical;
+  }
+  double LineHeight() const { return height * toLogical; }
+};
+
+// Cached per description; the reference stays valid for the life of the program.
+const MeasuredFont& FontFor(const LogFont& description);
+
+}  // namespace platform::qt

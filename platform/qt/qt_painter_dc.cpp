@@ -1,0 +1,264 @@
+#include "platform/qt/qt_painter_dc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QImage>
+#include <QPolygonF>
+
+#include "platform/qt/qt_fonts.h"
+
+namespace platform::qt {
+namespace {
+
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+
+QRectF BoundsOf(const QPolygonF& points, double margin) {
+  return points.boundingRect().adjusted(-margin, -margin, margin, margin);
+}
+
+}  // namespace
+
+PainterDC::PainterDC(PainterHost& host) : host_(host) {}
+
+PainterDC::~PainterDC() { host_.Release(this); }
+
+int PainterDC::SetROP2(int rop) {
+  const int old = rop_;
+  rop_ = rop;
+  return old;
+}
+
+int PainterDC::SetBkMode(int mode) {
+  const int old = bkMode_;
+  bkMode_ = mode;
+  return old;
+}
+
+Pen PainterDC::SelectPen(const Pen& pen) {
+  const Pen old = pen_;
+  pen_ = pen;
+  return old;
+}
+
+int PainterDC::SelectBrush(int stockBrush) {
+  const int old = brush_;
+  brush_ = stockBrush;
+  return old;
+}
+
+LogFont PainterDC::SelectFont(const LogFont& font) {
+  LogFont old = font_;
+  font_ = font;
+  return old;
+}
+
+// Raster surfaces snap every point to a whole pixel, so that the same figure always
+// covers the same pixels and inverting it twice restores the picture exactly.
+double PainterDC::X(double x) const {
+  const double d = mapping_.ToDeviceX(x) * host_.PixelRatio();
+  return host_.IsRaster() ? std::floor(d + 0.5) : d;
+}
+
+double PainterDC::Y(double y) const {
+  const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
+  return host_.IsRaster() ? std::floor(d + 0.5) : d;
+}
+
+QRectF PainterDC::MapRect(int left, int top, int right, int bottom) const {
+  return QRectF(QPointF(X(left), Y(top)), QPointF(X(right), Y(bottom))).normalized();
+}
+
+QPen PainterDC::QtPen() const {
+  const double ratio = host_.PixelRatio();
+  double width = 0;  // cosmetic: one painter pixel
+  if (host_.IsRaster()) {
+    if (pen_.width > 1) width = std::max(1.0, std::round(pen_.width * mapping_.Scale() * ratio));
+    else if (ratio >= 1.5) width = std::round(ratio);
+  } else {
+    width = std::max(1, pen_.width) * mapping_.Scale() * ratio;
+  }
+  QPen p(ToQColor(pen_.color), width);
+  p.setCapStyle(Qt::FlatCap);
+  p.setJoinStyle(Qt::MiterJoin);
+  if (pen_.style == PS_DOT) p.setDashPattern({2, 2});
+  if (pen_.style == PS_DASH) p.setDashPattern({6, 3});
+  return p;
+}
+
+QBrush PainterDC::QtBrush() const {
+  if (brush_ == BLACK_BRUSH) return QBrush(Qt::black);
+  if (brush_ == WHITE_BRUSH) return QBrush(Qt::white);
+  return Qt::NoBrush;
+}
+
+void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
+  QPainter* p = host_.Acquire(this);
+  if (!p) return;
+  if (rop_ == R2_NOTXORPEN && host_.IsRaster()) {
+    DrawInverting(bounds, figure, *p);
+    return;
+  }
+  figure(*p);
+}
+
+// Not-xor-pen: the figure is drawn once onto white and combined with the picture, so
+// that every pixel it covers is changed exactly once, however often its parts overlap;
+// white leaves a pixel as it is, and drawing the same figure again restores it.
+void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target) {
+  const double ratio = host_.PixelRatio();
+  const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
+                     static_cast<int>(std::ceil(host_.DeviceHeight() * ratio)));
+  const QRect box = bounds.toAlignedRect().intersected(device);
+  if (box.isEmpty()) return;
+  QImage scratch(box.size(), QImage::Format_RGB32);
+  scratch.fill(Qt::white);
+  {
+    QPainter sp(&scratch);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.translate(-box.topLeft());
+    figure(sp);
+  }
+  target.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  target.drawImage(box.topLeft(), scratch);
+  target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
+
+void PainterDC::LineTo(int x, int y) {
+  const QPointF a = Map(current_.x, current_.y), b = Map(x, y);
+  current_ = {Wrap16(x), Wrap16(y)};
+  const QPen pen = QtPen();
+  Draw(QRectF(a, b).normalized().adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()),
+       [&](QPainter& p) {
+         p.setPen(pen);
+         p.drawLine(a, b);
+       });
+}
+
+void PainterDC::Polyline(const POINT* points, int count) {
+  if (count < 2) return;
+  QPolygonF poly;
+  poly.reserve(count);
+  for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
+  const QPen pen = QtPen();
+  Draw(BoundsOf(poly, 2 + pen.widthF()), [&](QPainter& p) {
+    p.setPen(pen);
+    p.drawPolyline(poly);
+  });
+}
+
+void PainterDC::Polygon(const POINT* points, int count) {
+  if (count < 2) return;
+  QPolygonF poly;
+  poly.reserve(count);
+  for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
+  const QPen pen = QtPen();
+  const QBrush brush = QtBrush();
+  Draw(BoundsOf(poly, 2 + pen.widthF()), [&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawPolygon(poly, Qt::OddEvenFill);
+    p.setBrush(Qt::NoBrush);
+  });
+}
+
+// The outline runs along the inside of (left, top, right, bottom): the right and bottom
+// borders lie outside, as for every rectangle of the drawing plane.
+void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  const QRectF r = MapRect(left, top, right, bottom);
+  const double inset = host_.IsRaster() ? 1.0 : 0.0;
+  const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
+  const QPen pen = QtPen();
+  const QBrush brush = QtBrush();
+  Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawRect(outline);
+    p.setBrush(Qt::NoBrush);
+  });
+}
+
+void PainterDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) {
+  const QRectF r = MapRect(left, top, right, bottom);
+  const double inset = host_.IsRaster() ? 1.0 : 0.0;
+  const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
+  const double scale = mapping_.Scale() * host_.PixelRatio();
+  const double rx = std::min(std::abs(ellipseW) * scale / 2, outline.width() / 2);
+  const double ry = std::min(std::abs(ellipseH) * scale / 2, outline.height() / 2);
+  const QPen pen = QtPen();
+  const QBrush brush = QtBrush();
+  Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawRoundedRect(outline, rx, ry, Qt::AbsoluteSize);
+    p.setBrush(Qt::NoBrush);
+  });
+}
+
+void PainterDC::InvertRect(const RECT& rect) {
+  if (!host_.IsRaster()) return;
+  const QRectF r = MapRect(rect.left, rect.top, rect.right, rect.bottom);
+  QPainter* p = host_.Acquire(this);
+  if (!p || r.isEmpty()) return;
+  // Black under not-xor-pen inverts; done through the same path as the figures.
+  const int oldRop = rop_;
+  rop_ = R2_NOTXORPEN;
+  DrawInverting(r, [&](QPainter& sp) { sp.fillRect(r, Qt::black); }, *p);
+  rop_ = oldRop;
+}
+
+void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCell) {
+  if (count <= 0) return;
+  const MeasuredFont& f = FontFor(font_);
+  const double w = f.Width(text, count), h = f.LineHeight();
+  const QRectF cell = QRectF(QPointF(X(x), Y(y)), QPointF(X(x + w), Y(y + h))).normalized();
+  const QPointF origin(X(x), Y(y));
+  const double ratio = host_.PixelRatio();
+  const double sx = mapping_.ScaleX() * ratio * f.toLogical, sy = mapping_.ScaleY() * ratio * f.toLogical;
+  const QString s = BytesToQString(text, count);
+  Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
+    if (fillCell) p.fillRect(cell, Qt::white);
+    const QTransform saved = p.transform();
+    p.translate(origin);
+    p.scale(sx, sy);
+    p.setFont(f.font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(0, f.ascent), s);
+    p.setTransform(saved);
+  });
+}
+
+void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x, y, text, count, bkMode_ == OPAQUE); }
+
+void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
+  if ((options & ETO_OPAQUE) && box) {
+    const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
+    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { p.fillRect(r, Qt::white); });
+  }
+  DrawText(x, y, text, count, bkMode_ == OPAQUE);
+}
+
+// In drawing units, rounded up so that a line measured to fit never spills over.
+Size PainterDC::GetTextExtent(const char* text, int count) {
+  const MeasuredFont& f = FontFor(font_);
+  const double w = count > 0 ? f.Width(text, count) : 0.0;
+  return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(f.LineHeight() - 1e-6))};
+}
+
+int PainterDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case TECHNOLOGY:
+      return host_.Technology();
+    case HORZRES:
+      return host_.DeviceWidth();
+    case VERTRES:
+      return host_.DeviceHeight();
+    default:
+      return 0;
+  }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,104 @@
+#pragma once
+// A device context that paints through a QPainter: the one implementation behind the
+// raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
+// so the painter itself always works untransformed.
+#include <functional>
+
+#include <QPainter>
+#include <QRectF>
+
+#include "platform/dc.h"
+#include "platform/isotropic_mapping.h"
+
+namespace platform::qt {
+
+class PainterDC;
+
+// What a PainterDC paints on. Raster hosts let several DCs take turns on one image.
+class PainterHost {
+ public:
+  virtual ~PainterHost() = default;
+  // The painter to draw with for `dc`, begun on the device; null when it cannot paint.
+  virtual QPainter* Acquire(PainterDC* dc) = 0;
+  // `dc` is going away.
+  virtual void Release(PainterDC* dc) = 0;
+  virtual int Technology() const = 0;
+  virtual int DeviceWidth() const = 0;   // HORZRES
+  virtual int DeviceHeight() const = 0;  // VERTRES
+  // Painter units per device unit (image pixels per window pixel on dense screens).
+  virtual double PixelRatio() const { return 1.0; }
+  // Raster hosts snap to whole pixels and support the inverting raster operations.
+  virtual bool IsRaster() const = 0;
+  // Printed pages; answers as StartDoc and friends.
+  virtual int StartDoc(const std::string&) { return 1; }
+  virtual int StartPage() { return 1; }
+  virtual int EndPage() { return 1; }
+  virtual int EndDoc() { return 1; }
+};
+
+class PainterDC : public DC {
+ public:
+  explicit PainterDC(PainterHost& host);
+  ~PainterDC() override;
+
+  int SetMapMode(int mode) override { return mapping_.SetMapMode(mode); }
+  POINT SetWindowOrg(int x, int y) override { return mapping_.SetWindowOrg(x, y); }
+  Size SetWindowExt(int cx, int cy) override { return mapping_.SetWindowExt(cx, cy); }
+  Size SetViewportExt(int cx, int cy) override { return mapping_.SetViewportExt(cx, cy); }
+  void DPtoLP(POINT* points, int count) const override { mapping_.DPtoLP(points, count); }
+  void LPtoDP(POINT* points, int count) const override { mapping_.LPtoDP(points, count); }
+
+  int SetROP2(int rop) override;
+  int GetROP2() const override { return rop_; }
+  int SetBkMode(int mode) override;
+
+  Pen SelectPen(const Pen& pen) override;
+  int SelectBrush(int stockBrush) override;
+  LogFont SelectFont(const LogFont& font) override;
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Polyline(const POINT* points, int count) override;
+  void Polygon(const POINT* points, int count) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  void RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) override;
+  void InvertRect(const RECT& r) override;
+
+  void TextOut(int x, int y, const char* text, int count) override;
+  void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
+  Size GetTextExtent(const char* text, int count) override;
+
+  int GetDeviceCaps(int index) const override;
+
+  int StartDoc(const std::string& name) override { return host_.StartDoc(name); }
+  int StartPage() override { return host_.StartPage(); }
+  int EndPage() override { return host_.EndPage(); }
+  int EndDoc() override { return host_.EndDoc(); }
+
+  using DC::GetTextExtent;
+  using DC::TextOut;
+
+ private:
+  using Figure = std::function<void(QPainter&)>;
+  double X(double x) const;
+  double Y(double y) const;
+  QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
+  QRectF MapRect(int left, int top, int right, int bottom) const;
+  QPen QtPen() const;
+  QBrush QtBrush() const;
+  // Draws a figure covering `bounds` (painter units) with the current raster operation.
+  void Draw(const QRectF& bounds, const Figure& figure);
+  void DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target);
+  void DrawText(int x, int y, const char* text, int count, bool fillCell);
+
+  PainterHost& host_;
+  IsotropicMapping mapping_;
+  int rop_ = R2_COPYPEN;
+  int bkMode_ = OPAQUE;
+  Pen pen_;
+  int brush_ = WHITE_BRUSH;
+  LogFont font_;
+  POINT current_;
+};
+
+}  // namespace platform::qt

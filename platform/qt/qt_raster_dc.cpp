@@ -1,0 +1,109 @@
+#include "platform/qt/qt_raster_dc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+
+namespace platform {
+
+void EnsureGui() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tessaly";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr) {
+  EnsureGui();
+  return std::make_unique<qt::QtRasterSurface>(w, h, dpr);
+}
+
+}  // namespace platform
+
+namespace platform::qt {
+namespace {
+QImage MakeImage(int w, int h, double dpr) {
+  const int pw = std::max(1, static_cast<int>(std::ceil(std::max(w, 1) * dpr)));
+  const int ph = std::max(1, static_cast<int>(std::ceil(std::max(h, 1) * dpr)));
+  QImage image(pw, ph, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+}  // namespace
+
+QtRasterSurface::QtRasterSurface(int w, int h, double dpr)
+    : w_(std::max(w, 1)), h_(std::max(h, 1)), dpr_(dpr > 0 ? dpr : 1.0), image_(MakeImage(w, h, dpr_)) {}
+
+QtRasterSurface::~QtRasterSurface() { EndPainting(); }
+
+void QtRasterSurface::EndPainting() const {
+  if (painter_.isActive()) painter_.end();
+  active_ = nullptr;
+}
+
+// One painter serves the DC that draws now; a DC that takes its turn starts afresh,
+// since each DC keeps its own settings and applies them at every call.
+QPainter* QtRasterSurface::Acquire(PainterDC* dc) {
+  if (active_ == dc && painter_.isActive()) return &painter_;
+  EndPainting();
+  if (!painter_.begin(&image_)) return nullptr;
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  active_ = dc;
+  return &painter_;
+}
+
+void QtRasterSurface::Release(PainterDC* dc) {
+  if (active_ == dc) EndPainting();
+}
+
+std::uint32_t QtRasterSurface::Pixel(int x, int y) const {
+  EndPainting();
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+  return image_.pixel(x, y) & 0xFFFFFFu;
+}
+
+std::vector<std::uint32_t> QtRasterSurface::Pixels() const {
+  EndPainting();
+  std::vector<std::uint32_t> out;
+  out.reserve(static_cast<std::size_t>(image_.width()) * static_cast<std::size_t>(image_.height()));
+  for (int y = 0; y < image_.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    for (int x = 0; x < image_.width(); ++x) out.push_back(row[x] & 0xFFFFFFu);
+  }
+  return out;
+}
+
+void QtRasterSurface::Fill(Color c) {
+  EndPainting();
+  image_.fill(QColor(c.r, c.g, c.b));
+}
+
+void QtRasterSurface::Resize(int w, int h, double dpr) {
+  EndPainting();
+  w_ = std::max(w, 1);
+  h_ = std::max(h, 1);
+  dpr_ = dpr > 0 ? dpr : 1.0;
+  image_ = MakeImage(w_, h_, dpr_);
+}
+
+bool QtRasterSurface::SavePng(const std::string& path) const {
+  EndPainting();
+  return image_.save(QString::fromLocal8Bit(path.data(), static_cast<int>(path.size())), "PNG");
+}
+
+std::unique_ptr<DC> QtRasterSurface::CreateDC() {
+  PainterHost& host = *this;
+  return std::make_unique<PainterDC>(host);
+}
+
+const QImage& QtRasterSurface::Image() const {
+  EndPainting();
+  return image_;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,66 @@
+#pragma once
+// Drawing surfaces to create device contexts on: a raster image (the window's back
+// buffer, PNG pictures) and vector documents (SVG, PDF). Implemented by the Qt back end.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dc.h"
+
+namespace platform {
+
+// Makes sure fonts and images can be used: creates an offscreen GUI application when
+// the program has none yet (tests, the command-line converter). Does nothing when the
+// editor already made its application.
+void EnsureGui();
+
+// An image of Width x Height device pixels (window client pixels); with a device pixel
+// ratio above 1 it holds that many more image pixels per device pixel.
+class RasterSurface {
+ public:
+  virtual ~RasterSurface() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual double DevicePixelRatio() const = 0;
+  virtual int PixelWidth() const = 0;
+  virtual int PixelHeight() const = 0;
+  // Image pixel as 0xRRGGBB.
+  virtual std::uint32_t Pixel(int x, int y) const = 0;
+  // Every pixel, row by row (0xRRGGBB each): for comparing whole pictures.
+  virtual std::vector<std::uint32_t> Pixels() const = 0;
+  virtual void Fill(Color c) = 0;
+  // Changes the size; the picture is cleared to white.
+  virtual void Resize(int w, int h, double dpr = 1.0) = 0;
+  virtual bool SavePng(const std::string& path) const = 0;
+  // A device context painting into this image, in MM_TEXT with the default font, the
+  // black pen, the white brush and copy-pen. Several may exist at once; each keeps its
+  // own settings.
+  virtual std::unique_ptr<DC> CreateDC() = 0;
+};
+
+std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr = 1.0);
+
+// A vector picture or document being written. Draw through CreateDC (one at a time),
+// then Finish, which answers whether the file or byte sink was written completely.
+class DocumentSurface {
+ public:
+  virtual ~DocumentSurface() = default;
+  virtual std::unique_ptr<DC> CreateDC() = 0;
+  virtual bool Finish() = 0;
+};
+
+// An SVG picture of w x h device units. With pictureTechnology the surface answers
+// DT_METAFILE and measures no text (the clipboard picture); otherwise it measures
+// normally. The path form writes the file at Finish; the sink form fills `sink`.
+std::unique_ptr<DocumentSurface> CreateSvgSurface(const std::string& path, int w, int h,
+                                                  bool pictureTechnology = false);
+std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sink, int w, int h,
+                                                  bool pictureTechnology = false);
+
+// A one-page PDF of the given page size in points (1/72 inch). Device units are
+// 1/600 inch; HORZRES and VERTRES answer the page in those units.
+std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt,
+                                                  double pageHeightPt);
+
+}  // namespace platform
