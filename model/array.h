@@ -56,7 +56,9 @@ template <class T>
 class TArray : public Object {
  public:
   TArray() { items_.reserve(6); }
-  TArray(int upper, int lower, unsigned /*growth*/) { items_.reserve(static_cast<std::size_t>(upper - lower + 1)); }
+  TArray(int upper, int lower, unsigned /*growth*/) {
+    if (upper >= lower) items_.reserve(static_cast<std::size_t>(upper - lower) + 1);
+  }
   TArray(const TArray&) = delete;
   // Deep copy: the two arrays never share an element.
   TArray& operator=(const TArray& other) {
@@ -92,6 +94,11 @@ class TArray : public Object {
   void insertAt(std::size_t i, std::unique_ptr<T> e) {
     if (i > items_.size()) i = items_.size();
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), std::move(e));
+  }
+  // Stores at i, deleting what was there; past the end it appends.
+  void placeAt(std::size_t i, std::unique_ptr<T> e) {
+    if (i >= items_.size()) { items_.push_back(std::move(e)); return; }
+    items_[i] = std::move(e);
   }
   // Deletes the element at i and closes the gap.
   void removeAt(std::size_t i) {

@@ -1,6 +1,7 @@
 #pragma once
 // One blob: a Function blob (kind 1) or a Process blob (kind 2), with its place in the
 // hierarchy of its own kind, its texts and the edges attached to it.
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 class Document;
 class TEdge;
+class TBlobList;
 
 namespace kind {
 constexpr int16 None = 0;
@@ -62,7 +64,7 @@ class TBlob : public Sortable {
   Document& doc() const { return *doc_; }
 
   int16 ParentId;
-  int16 Id;
+  int16 Id;  // once in a list, change it through TBlobList::Renumber: the list indexes it
   int16 Level;
   int16 Kind;
   RECT Rect;  // change it only through MoveBy and Resize: the lists index it
@@ -76,6 +78,18 @@ class TBlob : public Sortable {
   uint16 Reserved = 0;
 
  private:
+  friend class TBlobList;
+  // Where the blob's list keeps it: the level it was placed at, its placing order and
+  // the identifier and rectangle it is indexed under.
+  struct ListPlace {
+    TBlobList* list = nullptr;
+    int16 level = 0;
+    std::uint64_t seq = 0;
+    int16 id = 0;
+    RECT rect{};
+    bool indexed = false;
+  };
   void RecomputeHierarchy();
   Document* doc_;
+  ListPlace place_;
 };

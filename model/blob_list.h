@@ -51,12 +51,19 @@ class TBlobList {
   std::optional<int16> TakeNextId();
   // Loading and paste: NextId := max(NextId, id) + 1.
   void NoteIdentifier(int16 id);
+  // Gives a listed blob another identifier (paste renumbers pasted blobs so).
+  void Renumber(TBlob& blob, int16 id);
 
   int16 NextId;
 
  private:
   friend class TBlob;
   struct Impl;
+  static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
+  void RemoveAsParentOf(const TBlob& x);
+  void Replace(TBlob& blob);           // re-places a blob whose Level changed
+  void RectChanged(TBlob& blob);       // keeps the containment index in step
+  std::vector<TBlob*> Inside(RECT r);  // blobs lying inside r, in list order
   std::unique_ptr<Impl> impl_;
   Document* doc_;
 };

@@ -35,6 +35,8 @@ class Document {
   // Empties the selection without deleting, then FuncList, ProcList and EdgeList with
   // deletion. Identifier counters stay.
   void Clear();
+  // Drops every reference the selection and LastObject hold to an item about to go.
+  void Forget(const Object* item);
 
   TBlobList FuncList;
   TBlobList ProcList;

@@ -59,7 +59,7 @@ class TEdge : public Sortable {
   int16 StartKind = 0;
   int16 EndId = 0;
   int16 EndKind = 0;
-  int16 Id = 0;
+  int16 Id = 0;  // set before the edge joins EdgeList: the list is ordered and indexed by it
   int16 Style = 0;
   POINT Start;
   POINT End;

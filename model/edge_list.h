@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "edge.h"
@@ -42,7 +43,9 @@ class TEdgeList {
   int16 NextId = 1;
 
  private:
+  void Unindex(TEdge& edge);
   std::vector<std::unique_ptr<TEdge>> edges_;
+  std::unordered_map<int16, std::vector<TEdge*>> byId_;  // list order within one identifier
   Document* doc_;
 };
 

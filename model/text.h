@@ -37,6 +37,7 @@ class Text {
   bool empty() const { return s_.empty(); }
   friend bool operator==(const Text& a, const Text& b) { return a.s_ == b.s_; }
   friend bool operator==(const Text& a, std::string_view b) { return a.s_ == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.s_ == std::string_view(b ? b : ""); }
 
  private:
   std::string s_;

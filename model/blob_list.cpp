@@ -1,0 +1,308 @@
+#include "blob_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "document.h"
+#include "edge.h"
+
+namespace {
+
+// Blobs of one level, oldest placed first; the list shows them newest first.
+struct LevelGroup {
+  int16 level = 0;
+  std::vector<std::unique_ptr<TBlob>> blobs;
+};
+
+// The number a key starts with, as the usual text-to-integer reading does it.
+int LeadingNumber(const std::string& key) {
+  std::size_t i = 0;
+  while (i < key.size() && std::isspace(static_cast<unsigned char>(key[i]))) ++i;
+  bool negative = false;
+  if (i < key.size() && (key[i] == '+' || key[i] == '-')) negative = key[i++] == '-';
+  long n = 0;
+  for (; i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])) && n < 100000000; ++i)
+    n = n * 10 + (key[i] - '0');
+  return static_cast<int>(negative ? -n : n);
+}
+
+}  // namespace
+
+struct TBlobList::Impl {
+  std::vector<LevelGroup> groups;  // ascending level
+  int16 firstId = 1;
+  std::size_t count = 0;
+  std::uint64_t nextSeq = 1;
+  std::unordered_map<int16, std::vector<TBlob*>> byId;
+  // Sequential at() walks stay cheap: the group last visited and its first position.
+  mutable std::size_t cursorGroup = 0;
+  mutable std::size_t cursorStart = 0;
+
+  void ResetCursor() { cursorGroup = 0, cursorStart = 0; }
+
+  // List order: outer levels first, the most recently placed first within a level.
+  static bool ComesBefore(const TBlob& a, const TBlob& b) {
+    const TBlob::ListPlace& pa = PlaceOf(const_cast<TBlob&>(a));
+    const TBlob::ListPlace& pb = PlaceOf(const_cast<TBlob&>(b));
+    return pa.level != pb.level ? pa.level < pb.level : pa.seq > pb.seq;
+  }
+
+  LevelGroup& GroupFor(int16 level) {
+    auto it = std::lower_bound(groups.begin(), groups.end(), level,
+                               [](const LevelGroup& g, int16 l) { return g.level < l; });
+    if (it == groups.end() || it->level != level) {
+      it = groups.insert(it, LevelGroup{});
+      it->level = level;
+    }
+    return *it;
+  }
+
+  // Takes the blob out of its level group, keeping the others in place.
+  std::unique_ptr<TBlob> Unplace(TBlob& blob) {
+    const TBlob::ListPlace& place = PlaceOf(blob);
+    auto g = std::lower_bound(groups.begin(), groups.end(), place.level,
+                              [](const LevelGroup& gr, int16 l) { return gr.level < l; });
+    if (g == groups.end() || g->level != place.level) return nullptr;
+    auto it = std::lower_bound(g->blobs.begin(), g->blobs.end(), place.seq,
+                               [](const std::unique_ptr<TBlob>& b, std::uint64_t s) { return PlaceOf(*b).seq < s; });
+    if (it == g->blobs.end() || it->get() != &blob) return nullptr;
+    std::unique_ptr<TBlob> owned = std::move(*it);
+    g->blobs.erase(it);
+    if (g->blobs.empty()) groups.erase(g);
+    --count;
+    ResetCursor();
+    return owned;
+  }
+
+  // Puts the blob first among the blobs of its level.
+  TBlob& Place(std::unique_ptr<TBlob> blob) {
+    TBlob::ListPlace& place = PlaceOf(*blob);
+    place.level = blob->Level;
+    place.seq = nextSeq++;
+    LevelGroup& g = GroupFor(place.level);
+    g.blobs.push_back(std::move(blob));
+    ++count;
+    ResetCursor();
+    return *g.blobs.back();
+  }
+
+  void IndexId(TBlob& blob) {
+    PlaceOf(blob).id = blob.Id;
+    byId[blob.Id].push_back(&blob);
+  }
+
+  void UnindexId(TBlob& blob) {
+    auto it = byId.find(PlaceOf(blob).id);
+    if (it == byId.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &blob), v.end());
+    if (v.empty()) byId.erase(it);
+  }
+
+  // Visits the blobs in list order; the visitor answers true to stop.
+  template <class F>
+  TBlob* FirstThat(F&& f) const {
+    for (const LevelGroup& g : groups)
+      for (auto it = g.blobs.rbegin(); it != g.blobs.rend(); ++it)
+        if (f(**it)) return it->get();
+    return nullptr;
+  }
+};
+
+
+TBlobList::TBlobList(Document& doc, int16 firstId, int /*upper*/, int /*lower*/, unsigned /*growth*/)
+    : NextId(firstId), impl_(std::make_unique<Impl>()), doc_(&doc) {
+  impl_->firstId = firstId;
+}
+
+TBlobList::~TBlobList() { flush(); }
+
+TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
+  TBlob& placed = impl_->Place(std::move(blob));
+  PlaceOf(placed).list = this;
+  impl_->IndexId(placed);
+  return placed;
+}
+
+std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
+  if (PlaceOf(blob).list != this) return nullptr;
+  std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
+  if (!owned) return nullptr;
+  impl_->UnindexId(blob);
+  PlaceOf(blob) = TBlob::ListPlace{};
+  return owned;
+}
+
+void TBlobList::destroy(TBlob& blob) {
+  doc_->Forget(&blob);
+  detach(blob);  // the blob dies with the returned owner
+}
+
+void TBlobList::flush() {
+  std::vector<LevelGroup> dying = std::move(impl_->groups);
+  impl_->groups.clear();
+  impl_->byId.clear();
+  impl_->count = 0;
+  impl_->ResetCursor();
+  for (auto& g : dying)
+    for (auto& b : g.blobs) PlaceOf(*b) = TBlob::ListPlace{};
+  dying.clear();
+}
+
+std::size_t TBlobList::count() const { return impl_->count; }
+
+TBlob& TBlobList::at(std::size_t i) const {
+  Impl& m = *impl_;
+  if (i < m.cursorStart || m.cursorGroup >= m.groups.size()) m.ResetCursor();
+  while (i >= m.cursorStart + m.groups[m.cursorGroup].blobs.size()) {
+    m.cursorStart += m.groups[m.cursorGroup].blobs.size();
+    ++m.cursorGroup;
+  }
+  const auto& blobs = m.groups[m.cursorGroup].blobs;
+  return *blobs[blobs.size() - 1 - (i - m.cursorStart)];
+}
+
+TBlob* TBlobList::IsTouchedBy(POINT pt) const {
+  return impl_->FirstThat([&](const TBlob& b) { return b.IsTouchedBy(pt) != 0; });
+}
+
+int TBlobList::RectInRect(RECT outer, RECT inner) {
+  return PtInRect(outer, {inner.left, inner.top}) && PtInRect(outer, {inner.right, inner.bottom}) ? 1 : 0;
+}
+
+int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
+  int16 parent = 0;
+  int16 level = 1;
+  if (parentage) parentage->flush();
+  RECT best{-32000, -32000, 32000, 32000};
+  impl_->FirstThat([&](const TBlob& b) {
+    if (!RectInRect(best, b.Rect) || !RectInRect(b.Rect, r)) return false;
+    best = b.Rect;
+    level = Wrap16(b.Level + 1);
+    parent = b.Id;
+    if (parentage) {
+      *parentage = b.Parentage;
+      parentage->emplace(b.Key.str());
+    }
+    return false;
+  });
+  if (parentId) *parentId = parent;
+  return level;
+}
+
+int TBlobList::GetDefaultNo(RECT r, int16 parentId) const {
+  int result = 0;
+  impl_->FirstThat([&](const TBlob& b) {
+    if (b.ParentId != parentId || RectInRect(r, b.Rect)) return false;
+    result = std::max(result, LeadingNumber(b.Key.str()));
+    return false;
+  });
+  return result;
+}
+
+std::vector<TBlob*> TBlobList::Inside(RECT r) {
+  std::vector<TBlob*> inside;
+  impl_->FirstThat([&](TBlob& b) {
+    if (RectInRect(r, b.Rect)) inside.push_back(&b);
+    return false;
+  });
+  return inside;
+}
+
+void TBlobList::RectChanged(TBlob& blob) { PlaceOf(blob).rect = blob.Rect; }
+
+void TBlobList::Replace(TBlob& blob) {
+  if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;
+  std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
+  if (owned) impl_->Place(std::move(owned));
+}
+
+void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {
+  const std::vector<TBlob*> inside = Inside(r);
+  for (TBlob* b : inside) {
+    b->Level = Wrap16(b->Level + 1);
+    const std::size_t at = level > 0 ? static_cast<std::size_t>(level - 1) : 0;
+    b->Parentage.insertAt(at, std::make_unique<String>(key));
+    if (b->ParentId == parentId) b->ParentId = newId;
+  }
+  // Re-placed last to first, so the moved blobs keep their order among themselves.
+  for (auto it = inside.rbegin(); it != inside.rend(); ++it) Replace(**it);
+}
+
+void TBlobList::RemoveAsParentOf(const TBlob& x) {
+  const std::vector<TBlob*> inside = Inside(x.Rect);
+  for (TBlob* b : inside) {
+    if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1));
+    b->Level = Wrap16(b->Level - 1);
+    if (b->ParentId == x.Id) b->ParentId = x.ParentId;
+  }
+  for (auto it = inside.rbegin(); it != inside.rend(); ++it) Replace(**it);
+}
+
+void TBlobList::RemoveAsParent(int16 id) {
+  if (const TBlob* x = Find(id)) RemoveAsParentOf(*x);
+}
+
+void TBlobList::RenameHeritageOf(const TBlob& blob) {
+  if (!Find(blob.Id)) return;
+  if (blob.Level <= 0) return;
+  const auto at = static_cast<std::size_t>(blob.Level - 1);
+  for (TBlob* b : Inside(blob.Rect))
+    if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
+}
+
+void TBlobList::StartsEdge(int16 id, TEdge* edge) {
+  if (TBlob* b = Find(id)) b->StartsEdge(edge);
+}
+
+void TBlobList::EndsEdge(int16 id, TEdge* edge) {
+  if (TBlob* b = Find(id)) b->EndsEdge(edge);
+}
+
+void TBlobList::NoLongerStarts(TEdge& edge, int16 id) {
+  if (TBlob* b = Find(id != 0 ? id : edge.StartId)) b->NoLongerStarts(&edge);
+}
+
+void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
+  if (TBlob* b = Find(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
+}
+
+TBlob* TBlobList::Find(int16 id) const {
+  auto it = impl_->byId.find(id);
+  if (it == impl_->byId.end()) return nullptr;
+  TBlob* first = nullptr;
+  for (TBlob* b : it->second)
+    if (b->Id == id && (!first || Impl::ComesBefore(*b, *first))) first = b;
+  return first;
+}
+
+void TBlobList::Renumber(TBlob& blob, int16 id) {
+  if (PlaceOf(blob).list != this) {
+    blob.Id = id;
+    return;
+  }
+  impl_->UnindexId(blob);
+  blob.Id = id;
+  impl_->IndexId(blob);
+}
+
+std::optional<int16> TBlobList::TakeNextId() {
+  auto isFree = [&](int id) { return impl_->byId.find(static_cast<int16>(id)) == impl_->byId.end(); };
+  int id = NextId;
+  if (id <= 0 || !isFree(id)) {
+    // After a wrap or a clash: the lowest free identifier of the list's own range,
+    // else any free positive one.
+    id = 0;
+    const int first = impl_->firstId > 0 ? impl_->firstId : 1;
+    for (int c = first; c <= 32767 && id == 0; ++c)
+      if (isFree(c)) id = c;
+    for (int c = 1; c < first && id == 0; ++c)
+      if (isFree(c)) id = c;
+    if (id == 0) return std::nullopt;
+  }
+  NextId = Wrap16(id + 1);
+  return static_cast<int16>(id);
+}
+
+void TBlobList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }

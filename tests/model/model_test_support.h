@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers for building diagrams the way the drawing tools do.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+
+inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << ", " << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+// Draws a blob as the blob tools do: level and parent from the list, the blobs inside
+// it become its descendants, then it joins the list.
+inline TBlob& Draw(Document& doc, int16 kindCode, RECT r, const std::string& key) {
+  TBlobList& list = doc.BlobsOfKind(kindCode);
+  int16 parent = 0;
+  KeyArray parentage;
+  const int16 level = list.GetLevel(r, &parent, &parentage);
+  const int16 id = *list.TakeNextId();
+  list.UpdateLevel(parent, id, key, level, r);
+  auto blob = std::make_unique<TBlob>(doc, parent, id, level, kindCode, r, key, "", "", "");
+  blob->Parentage = parentage;
+  return list.add(std::move(blob));
+}
+
+inline TEdge& Connect(Document& doc, int16 id, int16 startKind, int16 startId, POINT start, int16 endKind,
+                      int16 endId, POINT end, int16 edgeStyle = style::SolidArrow) {
+  auto e = std::make_unique<TEdge>(doc, startId, startKind, endId, endKind, id, edgeStyle, start, end,
+                                   POINT{20, 0}, POINT{20, 0}, std::to_string(id), "", "", "");
+  return doc.EdgeList.add(std::move(e));
+}
+
+inline std::vector<std::string> Keys(const KeyArray& a) {
+  std::vector<std::string> keys;
+  for (const auto& k : a) keys.push_back(k->str());
+  return keys;
+}
+
+inline std::vector<std::string> ListKeys(const TBlobList& list) {
+  std::vector<std::string> keys;
+  for (const TBlob& b : list) keys.push_back(b.Key.str());
+  return keys;
+}
