@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "model_test_support.h"
+
+TEST(KeyArrays, AssignmentCopiesKeysDeeply) {
+  KeyArray three(5, 0, 5);
+  for (const char* k : {"1", "2", "3"}) three.emplace(k);
+  KeyArray copy;
+  copy = three;
+  three.removeAt(0);
+  EXPECT_EQ(Keys(copy), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Keys(three), (std::vector<std::string>{"2", "3"}));
+  copy = KeyArray();
+  EXPECT_TRUE(copy.empty());
+}
+
+TEST(KeyArrays, GrowingInsertingAndPlacingKeepOrder) {
+  KeyArray a(5, 0, 5);
+  for (int i = 0; i < 7; ++i) a.emplace(std::to_string(i));
+  EXPECT_EQ(a.count(), 7u);
+  a.insertAt(1, std::make_unique<String>("x"));
+  a.insertAt(99, std::make_unique<String>("end"));
+  a.placeAt(0, std::make_unique<String>("z"));
+  EXPECT_EQ(Keys(a), (std::vector<std::string>{"z", "x", "1", "2", "3", "4", "5", "6", "end"}));
+  KeyArray odd(0, 5, 5);  // bounds the wrong way round make an empty array, not a crash
+  EXPECT_TRUE(odd.empty());
+}
+
+TEST(EdgeReferences, DestroyingTheArrayLeavesTheEdges) {
+  Document doc;
+  TEdge& e = Connect(doc, 1, 0, 0, {}, 0, 0, {5, 5});
+  {
+    EdgeRefArray refs;
+    refs.emplace(&e);
+    refs.emplace(&e);
+    EXPECT_TRUE(refs[0].isEqual(refs[1]));
+  }
+  EXPECT_EQ(doc.EdgeList.count(), 1u);
+  TInt one(1), other(70000);
+  EXPECT_EQ(other.Value, 70000 - 65536);
+  EXPECT_FALSE(one.isEqual(other));
+  EXPECT_EQ(one.isA(), 262);
+}
