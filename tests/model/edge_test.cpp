@@ -120,8 +120,9 @@ TEST(EdgeListIdentifiers, TakingAndNotingIdentifiers) {
   TEdgeList& list = doc.EdgeList;
   Connect(doc, *list.TakeNextId(), 0, 0, {}, 0, 0, {5, 5});
   Connect(doc, 3, 0, 0, {}, 0, 0, {5, 5});
-  EXPECT_EQ(list.TakeNextId(), 2);
-  EXPECT_EQ(list.TakeNextId(), 4);  // 3 is in use: the lowest free one
+  EXPECT_EQ(list.NextId, 2);
+  list.NextId = 3;
+  EXPECT_EQ(list.TakeNextId(), 2);  // 3 is in use: the lowest free one
   list.NextId = -5;
   EXPECT_EQ(list.TakeNextId(), 2);
   list.NoteIdentifier(4);
