@@ -1,0 +1,24 @@
+#pragma once
+// The whole diagram: its bounding rectangle, drawing every item, and the mapping that
+// puts an area of it on one page.
+#include "model/document.h"
+#include "platform/dc.h"
+#include "render/text_layout.h"
+
+namespace render {
+
+// The rectangle enclosing every blob and every edge's end points and tangent ends;
+// always holds (0, 0, 1, 1).
+RECT SetBoundRect(const Document& doc);
+inline void SetBoundRect(const Document& doc, RECT* r) { *r = SetBoundRect(doc); }
+
+// Every Function blob, then every Process blob, in list order, then every edge with
+// copy-pen: the picture that the window, printing and export share.
+void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc);
+inline void DrawDiagram(platform::DC& dc, const Document& doc) { DrawDiagram(dc, DrawingLook::Of(doc), doc); }
+
+// Equal scale on both axes with the area's top-left corner at the page's, the area
+// filling the page in its tighter direction up to a 5 % margin.
+void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH);
+
+}  // namespace render

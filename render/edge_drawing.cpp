@@ -1,0 +1,164 @@
+#include "render/edge_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/document.h"
+
+namespace render {
+namespace {
+
+constexpr int kMarkHalf = 5;
+constexpr float kLabelAt = 0.5f;
+constexpr int kLabelMargin = 2;
+constexpr std::size_t kLabelCapacity = 99;  // a 100-byte buffer with its terminator
+
+int PointCount(const TEdge& edge) { return std::clamp<int>(edge.PointCount, 0, kMaxEdgePoints); }
+
+// Turns a decoration laid out along +x with its tip at the origin, and moves it to End.
+template <std::size_t N>
+std::array<POINT, N> Placed(std::array<POINT, N> shape, const TEdge& edge) {
+  Rotate(shape.data(), static_cast<int>(N), EndDirection(edge));
+  for (auto& p : shape) p = p + edge.End;
+  return shape;
+}
+
+void DrawLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge) {
+  const std::string label = EdgeLabel(edge, look.display_state);
+  int w = 0, h = 0;
+  if (dc.CanMeasureText()) {
+    const platform::Size s = dc.GetTextExtent(label);
+    w = s.cx;
+    h = s.cy;
+  } else {
+    w = GetTextWidth(look.GCharW, label.c_str(), static_cast<int>(label.size()));
+    h = look.GCharH;
+  }
+  const int cx = s_val_edge(edge.Start.x, edge.End.x, edge.StartTangent.x, edge.EndTangent.x, kLabelAt);
+  const int cy = s_val_edge(edge.Start.y, edge.End.y, edge.StartTangent.y, edge.EndTangent.y, kLabelAt);
+  const int top = cy - h / 2, left = cx - w / 2;
+  const RECT box = SetRect(left, top, left + w + kLabelMargin, top + h + kLabelMargin);
+  const int oldMode = dc.SetBkMode(platform::OPAQUE);
+  dc.ExtTextOut(box.left, box.top, platform::ETO_OPAQUE, &box, label.data(), static_cast<int>(label.size()));
+  dc.SetBkMode(oldMode);
+}
+
+RECT Square(POINT c, int half) { return SetRect(c.x - half, c.y - half, c.x + half, c.y + half); }
+
+void DrawHandle(platform::DC& dc, RECT& hotspot, POINT centre, int half) {
+  hotspot = Square(centre, half);
+  dc.Rectangle(hotspot.left, hotspot.top, hotspot.right, hotspot.bottom);
+}
+
+}  // namespace
+
+std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& show) {
+  std::string label;
+  if (!edge.Key.empty() && show[display::EdgeKey]) label = "<" + edge.Key.str() + ">";
+  if (show[display::EdgeName]) label += edge.Name.str();
+  if (label.size() > kLabelCapacity) label.resize(kLabelCapacity);
+  return label;
+}
+
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop) {
+  const int oldRop = dc.SetROP2(rop);
+  const int count = PointCount(edge);
+  // An end lying on another edge (kind 5 or more) gets no decoration.
+  const bool decorated = edge.EndKind < 5;
+  switch (edge.Style) {
+    case style::SolidArrow:
+      dc.Polyline(edge.Points.data(), count);
+      if (decorated) SolidArrow(dc, edge);
+      break;
+    case style::DoubleArrow:
+      dc.Polyline(edge.Points.data(), count);
+      if (decorated) DoubleArrow(dc, edge);
+      break;
+    case style::BroadArrow: {
+      const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+      dc.Polygon(edge.Points.data(), count);
+      dc.SelectBrush(oldBrush);
+      break;
+    }
+    case style::CrowsFoot:
+      dc.Polyline(edge.Points.data(), count);
+      if (decorated) CrowsFoot(dc, edge);
+      break;
+    default:
+      break;
+  }
+  if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) DrawLabel(dc, look, edge);
+  dc.SetROP2(oldRop);
+}
+
+// From the last polyline point before End that differs from it; the last point itself
+// can lie a unit short of End. When every point sits on End, the curve's own arrival
+// direction (the end tangent), or else the line from Start, gives the direction.
+float EndDirection(const TEdge& edge) {
+  const int count = PointCount(edge);
+  const auto differs = [&](int i) {
+    const POINT d = edge.End - edge.Points[static_cast<std::size_t>(i)];
+    return d.x != 0 || d.y != 0;
+  };
+  int i = count - 2;
+  while (i > 1 && !differs(i)) --i;
+  if (i >= 0 && differs(i)) {
+    const POINT d = edge.End - edge.Points[static_cast<std::size_t>(i)];
+    return static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
+  }
+  POINT d = edge.EndTangent;
+  if (d.x == 0 && d.y == 0) d = edge.End - edge.Start;
+  return static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
+}
+
+void SolidArrow(platform::DC& dc, const TEdge& edge) {
+  const auto head = Placed<3>({POINT{-8, -3}, POINT{0, 0}, POINT{-8, 3}}, edge);
+  const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
+  dc.Polygon(head.data(), 3);
+  dc.SelectBrush(oldBrush);
+}
+
+void DoubleArrow(platform::DC& dc, const TEdge& edge) {
+  const auto first = Placed<3>({POINT{-4, -4}, POINT{0, 0}, POINT{-4, 4}}, edge);
+  const auto second = Placed<3>({POINT{-9, -4}, POINT{-5, 0}, POINT{-9, 4}}, edge);
+  dc.Polyline(first.data(), 3);
+  dc.Polyline(second.data(), 3);
+}
+
+void CrowsFoot(platform::DC& dc, const TEdge& edge) {
+  const auto foot = Placed<3>({POINT{0, -8}, POINT{-8, 0}, POINT{0, 8}}, edge);
+  dc.Polyline(foot.data(), 3);
+}
+
+void DrawMeSelected(platform::DC& dc, const TEdge& edge) {
+  const int old = dc.SetROP2(platform::R2_NOTXORPEN);
+  const int x = edge.Start.x, y = edge.Start.y;
+  dc.MoveTo(x - kMarkHalf, y - kMarkHalf);
+  dc.LineTo(x + kMarkHalf, y + kMarkHalf);
+  dc.MoveTo(x + kMarkHalf, y - kMarkHalf);
+  dc.LineTo(x - kMarkHalf, y + kMarkHalf);
+  dc.SetROP2(old);
+}
+
+void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
+  const int H = doc.HotSpotSize;
+  auto& hot = doc.SelectList.HotSpots;
+  const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
+  const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_DOT, 1, platform::kBlue));
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const POINT startHandle = edge.Start + edge.StartTangent;
+  const POINT endHandle = edge.End - edge.EndTangent;
+  DrawHandle(dc, hot[0], edge.Start, H);
+  DrawHandle(dc, hot[1], startHandle, H);
+  dc.MoveTo(edge.Start.x, edge.Start.y);
+  dc.LineTo(startHandle.x, startHandle.y);
+  DrawHandle(dc, hot[2], edge.End, H);
+  DrawHandle(dc, hot[3], endHandle, H);
+  dc.MoveTo(edge.End.x, edge.End.y);
+  dc.LineTo(endHandle.x, endHandle.y);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+  dc.SetROP2(oldRop);
+}
+
+}  // namespace render

@@ -1,0 +1,36 @@
+#pragma once
+// Drawing an edge: its line or outline, the end decoration, the label, the selection
+// mark and the edit handles.
+#include <string>
+
+#include "model/edge.h"
+#include "render/text_layout.h"
+
+namespace render {
+
+// The label for the display flags: "<key>" when the key is shown and not empty, then
+// the name directly after it.
+std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& display_state);
+
+// Draws the edge with raster operation `rop` and the caller's pen.
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop);
+inline void DrawMe(platform::DC& dc, const Document& doc, const TEdge& edge, int rop) {
+  DrawMe(dc, DrawingLook::Of(doc), edge, rop);
+}
+
+// The direction in which the edge arrives at End, in radians (single precision).
+float EndDirection(const TEdge& edge);
+
+// End decorations, drawn at End along the end direction.
+void SolidArrow(platform::DC& dc, const TEdge& edge);
+void DoubleArrow(platform::DC& dc, const TEdge& edge);
+void CrowsFoot(platform::DC& dc, const TEdge& edge);
+
+// The cross on the start point, inverted, so a second drawing removes it.
+void DrawMeSelected(platform::DC& dc, const TEdge& edge);
+
+// The four edit handles, inverted, with their squares stored as the selection's first
+// four hotspots.
+void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge);
+
+}  // namespace render

@@ -1,0 +1,44 @@
+#pragma once
+// Measuring and wrapping item texts inside rectangles.
+#include <array>
+#include <string>
+
+#include "model/document.h"
+#include "platform/dc.h"
+
+namespace render {
+
+// What item drawing reads from a document: the display flags and the character metrics
+// of the drawing font measured at the last paint. The window draws with the document's
+// own; picture export draws a const document with flags and metrics of its own.
+struct DrawingLook {
+  const std::array<int16, 7>& display_state;
+  int16 GCharH;
+  const std::array<int16, 256>& GCharW;
+
+  static DrawingLook Of(const Document& doc) { return {doc.display_state, doc.GCharH, doc.GCharW}; }
+};
+
+// Removes carriage returns in place, each except one in the last place; the character
+// after a removed one is not looked at, so of two in a row only the first goes.
+char* strip13(char* text);
+void strip13(std::string& text);
+
+// Estimated width of the first n characters from the measured table, for surfaces that
+// cannot measure text; codes outside 32 to 125 count 0.
+int GetTextWidth(const std::array<int16, 256>& GCharW, const char* text, int n);
+inline int GetTextWidth(const Document& doc, const char* text, int n) { return GetTextWidth(doc.GCharW, text, n); }
+
+// Draws the text broken into lines at blanks, periods and line feeds so that each fits
+// r's width, as many lines as fit r's height; answers the number of lines drawn.
+int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string& text, RECT r);
+inline int WrappedTextOut(platform::DC& dc, const Document& doc, const std::string& text, RECT r) {
+  return WrappedTextOut(dc, DrawingLook::Of(doc), text, r);
+}
+
+// The window's paint measures the drawing font into the document before drawing, so
+// that pictures, which cannot measure, lay text out the same way.
+void MeasureCharacters(platform::DC& dc, int16& GCharH, std::array<int16, 256>& GCharW);
+inline void MeasureCharacters(platform::DC& dc, Document& doc) { MeasureCharacters(dc, doc.GCharH, doc.GCharW); }
+
+}  // namespace render
