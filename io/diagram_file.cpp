@@ -1,0 +1,75 @@
+#include "io/diagram_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "io/record_reader.h"
+#include "io/records.h"
+
+namespace io {
+
+void ReadRecords(Document& doc, std::string_view bytes) {
+  RecordReader in(bytes);
+  while (const auto tag = in.ReadTag()) {
+    if (*tag == tag::Font) LoadFont(in, doc.LogFont);
+    else if (*tag == tag::Function) LoadABlob(in, doc, doc.FuncList);
+    else if (*tag == tag::Process) LoadABlob(in, doc, doc.ProcList);
+    else if (*tag == tag::Edge) LoadAnEdge(in, doc);
+    // Any other tag: the rest of its line is scanned as further tags.
+  }
+}
+
+std::string DiagramText(const Document& doc) {
+  std::string out;
+  out.reserve(64 + (doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count()) * 120);
+  SaveFont(out, doc.LogFont);
+  for (const TBlob& b : doc.FuncList) SaveMe(out, b);
+  for (const TBlob& b : doc.ProcList) SaveMe(out, b);
+  for (const TEdge& e : doc.EdgeList) SaveMe(out, e);
+  return out;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
+  auto fail = [&](int err) {
+    if (error) *error = std::strerror(err);
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+    ::close(fd);
+    return fail(err);
+  }
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return fail(err);
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error) {
+  doc.Clear();
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, error)) return false;
+  ReadRecords(doc, bytes);
+  return true;
+}
+
+}  // namespace io

@@ -1,0 +1,23 @@
+#pragma once
+// A whole diagram file: its records read into a document, and a document written as
+// the file's text (the font record, every Function blob, every Process blob and every
+// edge, each in list order, with CR LF line ends). No window system is involved.
+#include <string>
+#include <string_view>
+
+#include "model/document.h"
+
+namespace io {
+
+// Reads every record of `bytes` into the document, keeping what it already holds.
+void ReadRecords(Document& doc, std::string_view bytes);
+
+std::string DiagramText(const Document& doc);
+
+// The whole content of a regular file; false with `error` set when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
+
+// Empties the document and reads the file into it, as Open does (no caption, no view).
+bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error);
+
+}  // namespace io

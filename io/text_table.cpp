@@ -1,0 +1,59 @@
+#include "io/text_table.h"
+
+namespace io {
+
+namespace {
+
+// Room the table gives an end item's description.
+constexpr std::size_t kItemDescRoom = 199;
+
+void Quoted(std::string& line, const std::string& text) {
+  line += "\t\"";
+  line += text;
+  line += '"';
+}
+
+}  // namespace
+
+void Strip13(std::string& text) {
+  std::size_t i = 0;
+  while (i + 1 < text.size()) {
+    if (text[i] == '\r') {
+      text.erase(i, 1);
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+}
+
+std::string BlobTableLine(const TBlob& blob) {
+  std::string line = "Blob (" + std::to_string(blob.Kind) + ")\t" + std::to_string(blob.Level);
+  Quoted(line, blob.HierarchyLabel());
+  Quoted(line, blob.Name);
+  Quoted(line, blob.Definition);
+  Quoted(line, blob.Comments);
+  Strip13(line);
+  return line;
+}
+
+std::string EdgeTableLine(const TEdge& edge) {
+  std::string line = "Edge (" + std::to_string(edge.Style) + ")\t" + edge.Key.str();
+  Quoted(line, edge.GetStartItemDesc().substr(0, kItemDescRoom) + " -> " +
+                   edge.GetEndItemDesc().substr(0, kItemDescRoom));
+  Quoted(line, edge.Name);
+  Quoted(line, edge.Definition);
+  Quoted(line, edge.Comments);
+  Strip13(line);
+  return line;
+}
+
+std::string DiagramTable(const Document& doc) {
+  std::string out;
+  for (const TBlob& b : doc.FuncList) out += BlobTableLine(b) + "\n";
+  for (const TBlob& b : doc.ProcList) out += BlobTableLine(b) + "\n";
+  for (const TEdge& e : doc.EdgeList) out += EdgeTableLine(e) + "\n";
+  return out;
+}
+
+}  // namespace io
