@@ -1,6 +1,7 @@
 #include "blob_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <unordered_map>
 
@@ -27,6 +28,74 @@ int LeadingNumber(const std::string& key) {
   return static_cast<int>(negative ? -n : n);
 }
 
+// Finds the blobs whose rectangle holds a point, without visiting the whole list. Level k
+// of the grid holds the rectangles whose larger side is at most 2^k, each in the cell
+// (of side 2^k) of its top-left corner; a rectangle holding a point then starts in one
+// of at most four cells of that level. Rectangles without area hold no point and stay
+// out of the grid.
+class ContainmentIndex {
+ public:
+  static constexpr int kLevels = 17;
+
+  static bool Holds(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+
+  void Insert(TBlob* blob, const RECT& r) {
+    if (!Holds(r)) return;
+    const int k = LevelOf(r);
+    cells_[k][Key(Shift(r.left) >> k, Shift(r.top) >> k)].push_back(blob);
+    ++used_[k];
+  }
+
+  void Erase(TBlob* blob, const RECT& r) {
+    if (!Holds(r)) return;
+    const int k = LevelOf(r);
+    auto it = cells_[k].find(Key(Shift(r.left) >> k, Shift(r.top) >> k));
+    if (it == cells_[k].end()) return;
+    auto& v = it->second;
+    auto at = std::find(v.begin(), v.end(), blob);
+    if (at == v.end()) return;
+    *at = v.back();
+    v.pop_back();
+    if (v.empty()) cells_[k].erase(it);
+    --used_[k];
+  }
+
+  void Clear() {
+    for (auto& c : cells_) c.clear();
+    used_.fill(0);
+  }
+
+  // Every indexed blob whose indexed rectangle may hold p (callers check the rectangle).
+  void Candidates(POINT p, std::vector<TBlob*>& out) const {
+    const unsigned ux = Shift(p.x), uy = Shift(p.y);
+    for (int k = 0; k < kLevels; ++k) {
+      if (used_[k] == 0) continue;
+      const unsigned reach = (1u << k) - 1;
+      const unsigned x0 = (ux > reach ? ux - reach : 0) >> k, x1 = ux >> k;
+      const unsigned y0 = (uy > reach ? uy - reach : 0) >> k, y1 = uy >> k;
+      for (unsigned cx = x0; cx <= x1; ++cx)
+        for (unsigned cy = y0; cy <= y1; ++cy) {
+          auto it = cells_[k].find(Key(cx, cy));
+          if (it != cells_[k].end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+    }
+  }
+
+ private:
+  static unsigned Shift(int16 v) { return static_cast<unsigned>(v + 32768); }
+  static std::uint32_t Key(unsigned cx, unsigned cy) { return (static_cast<std::uint32_t>(cx) << 16) | cy; }
+  static int LevelOf(const RECT& r) {
+    const unsigned w = static_cast<unsigned>(r.right - r.left), h = static_cast<unsigned>(r.bottom - r.top);
+    const unsigned size = w > h ? w : h;
+    int k = 0;
+    while ((1u << k) < size) ++k;
+    return k;
+  }
+
+  std::array<std::unordered_map<std::uint32_t, std::vector<TBlob*>>, kLevels> cells_;
+  std::array<std::size_t, kLevels> used_{};
+};
+
 }  // namespace
 
 struct TBlobList::Impl {
@@ -35,6 +104,8 @@ struct TBlobList::Impl {
   std::size_t count = 0;
   std::uint64_t nextSeq = 1;
   std::unordered_map<int16, std::vector<TBlob*>> byId;
+  ContainmentIndex index;
+  mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel
   // Sequential at() walks stay cheap: the group last visited and its first position.
   mutable std::size_t cursorGroup = 0;
   mutable std::size_t cursorStart = 0;
@@ -87,6 +158,19 @@ struct TBlobList::Impl {
     return *g.blobs.back();
   }
 
+  void IndexRect(TBlob& blob) {
+    TBlob::ListPlace& place = PlaceOf(blob);
+    place.rect = blob.Rect;
+    place.indexed = true;
+    index.Insert(&blob, place.rect);
+  }
+
+  void UnindexRect(TBlob& blob) {
+    TBlob::ListPlace& place = PlaceOf(blob);
+    if (place.indexed) index.Erase(&blob, place.rect);
+    place.indexed = false;
+  }
+
   void IndexId(TBlob& blob) {
     PlaceOf(blob).id = blob.Id;
     byId[blob.Id].push_back(&blob);
@@ -122,6 +206,7 @@ TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   TBlob& placed = impl_->Place(std::move(blob));
   PlaceOf(placed).list = this;
   impl_->IndexId(placed);
+  impl_->IndexRect(placed);
   return placed;
 }
 
@@ -130,6 +215,7 @@ std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (!owned) return nullptr;
   impl_->UnindexId(blob);
+  impl_->UnindexRect(blob);
   PlaceOf(blob) = TBlob::ListPlace{};
   return owned;
 }
@@ -143,6 +229,7 @@ void TBlobList::flush() {
   std::vector<LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
   impl_->byId.clear();
+  impl_->index.Clear();
   impl_->count = 0;
   impl_->ResetCursor();
   for (auto& g : dying)
@@ -171,22 +258,33 @@ int TBlobList::RectInRect(RECT outer, RECT inner) {
   return PtInRect(outer, {inner.left, inner.top}) && PtInRect(outer, {inner.right, inner.bottom}) ? 1 : 0;
 }
 
+// Walks, in list order, only the blobs that hold r's top-left corner: the others can
+// never be taken, so the answer is that of the walk over the whole list.
 int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
   int16 parent = 0;
   int16 level = 1;
   if (parentage) parentage->flush();
+  std::vector<TBlob*>& holding = impl_->candidates;
+  holding.clear();
+  impl_->index.Candidates({r.left, r.top}, holding);
+  holding.erase(std::remove_if(holding.begin(), holding.end(), [&](const TBlob* b) { return !RectInRect(b->Rect, r); }),
+                holding.end());
+  std::sort(holding.begin(), holding.end(), [](const TBlob* a, const TBlob* b) { return Impl::ComesBefore(*a, *b); });
   RECT best{-32000, -32000, 32000, 32000};
-  impl_->FirstThat([&](const TBlob& b) {
-    if (!RectInRect(best, b.Rect) || !RectInRect(b.Rect, r)) return false;
-    best = b.Rect;
-    level = Wrap16(b.Level + 1);
-    parent = b.Id;
+  const TBlob* taken = nullptr;
+  for (const TBlob* b : holding) {
+    if (!RectInRect(best, b->Rect)) continue;
+    best = b->Rect;
+    taken = b;
+  }
+  if (taken) {
+    level = Wrap16(taken->Level + 1);
+    parent = taken->Id;
     if (parentage) {
-      *parentage = b.Parentage;
-      parentage->emplace(b.Key.str());
+      *parentage = taken->Parentage;
+      parentage->emplace(taken->Key.str());
     }
-    return false;
-  });
+  }
   if (parentId) *parentId = parent;
   return level;
 }
@@ -210,7 +308,11 @@ std::vector<TBlob*> TBlobList::Inside(RECT r) {
   return inside;
 }
 
-void TBlobList::RectChanged(TBlob& blob) { PlaceOf(blob).rect = blob.Rect; }
+void TBlobList::RectChanged(TBlob& blob) {
+  if (PlaceOf(blob).list != this) return;
+  impl_->UnindexRect(blob);
+  impl_->IndexRect(blob);
+}
 
 void TBlobList::Replace(TBlob& blob) {
   if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;

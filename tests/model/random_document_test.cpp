@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "model_test_support.h"
+
+namespace {
+
+// The hierarchy walk as the list defines it, over every blob in list order.
+int16 LinearLevel(const TBlobList& list, RECT r, int16* parentId, std::vector<std::string>* keys) {
+  int16 level = 1;
+  *parentId = 0;
+  keys->clear();
+  RECT best{-32000, -32000, 32000, 32000};
+  for (const TBlob& b : list) {
+    if (!TBlobList::RectInRect(best, b.Rect) || !TBlobList::RectInRect(b.Rect, r)) continue;
+    best = b.Rect;
+    level = static_cast<int16>(b.Level + 1);
+    *parentId = b.Id;
+    *keys = Keys(b.Parentage);
+    keys->push_back(b.Key.str());
+  }
+  return level;
+}
+
+const TBlob* LinearFind(const TBlobList& list, int16 id) {
+  for (const TBlob& b : list)
+    if (b.Id == id) return &b;
+  return nullptr;
+}
+
+// Blobs on a grid of squares halved at each depth and inset by depth + 1: two squares are
+// nested or apart, never crossing, so every blob has one innermost container.
+struct Cell {
+  int depth, cx, cy;
+  auto operator<=>(const Cell&) const = default;
+};
+constexpr int kWorld = 4096, kOrigin = -2048, kDepths = 6;
+
+RECT RectOf(Cell c) {
+  const int size = kWorld >> c.depth, inset = c.depth + 1;
+  const int x = kOrigin + c.cx * size, y = kOrigin + c.cy * size;
+  return SetRect(x + inset, y + inset, x + size - inset, y + size - inset);
+}
+
+class RandomDiagram {
+ public:
+  explicit RandomDiagram(unsigned seed) : rng_(seed) {}
+
+  void Step() {
+    const int what = Pick(100);
+    if (what < 40) Create();
+    else if (what < 55) Move();
+    else if (what < 65) ResizeOne();
+    else if (what < 75) Delete();
+    else if (what < 92) Attach();
+    else DeleteEdge();
+  }
+
+  void CheckInvariants() {
+    for (TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
+      int16 lastLevel = -32768;
+      for (const TBlob& b : *list) {
+        SCOPED_TRACE(b.Rect);
+        EXPECT_GE(b.Level, lastLevel) << "list ordered by level";
+        lastLevel = b.Level;
+        ASSERT_EQ(b.Parentage.count(), static_cast<std::size_t>(b.Level - 1));
+        int16 parent = 0;
+        std::vector<std::string> keys;
+        EXPECT_EQ(LinearLevel(*list, b.Rect, &parent, &keys), b.Level);
+        EXPECT_EQ(parent, b.ParentId);
+        EXPECT_EQ(keys, Keys(b.Parentage));
+        if (b.Level == 1) {
+          EXPECT_EQ(b.ParentId, 0);
+        } else if (const TBlob* up = list->Find(b.ParentId)) {
+          EXPECT_EQ(up->Level, b.Level - 1);
+        } else {
+          ADD_FAILURE() << "parent " << b.ParentId << " missing";
+        }
+        CheckRegistrations(b);
+      }
+    }
+    for (const TEdge& e : doc.EdgeList) {
+      CheckEnd(e, e.StartKind, e.StartId, &TBlob::StartingEdges);
+      CheckEnd(e, e.EndKind, e.EndId, &TBlob::EndingEdges);
+    }
+  }
+
+  // The indexed answers equal the definitions on any rectangle, nested or not.
+  void CompareQueries() {
+    for (int i = 0; i < 20; ++i) {
+      const int x = Pick(kWorld) + kOrigin, y = Pick(kWorld) + kOrigin;
+      const RECT r = SetRect(x, y, x + Pick(1200) - 100, y + Pick(1200) - 100);
+      TBlobList& list = Pick(2) ? doc.FuncList : doc.ProcList;
+      int16 parent = 0, linearParent = 0;
+      KeyArray parentage;
+      std::vector<std::string> keys;
+      EXPECT_EQ(list.GetLevel(r, &parent, &parentage), LinearLevel(list, r, &linearParent, &keys)) << r;
+      EXPECT_EQ(parent, linearParent);
+      EXPECT_EQ(Keys(parentage), keys);
+      const int16 id = static_cast<int16>(Pick(60) + (&list == &doc.ProcList ? 15990 : 0));
+      EXPECT_EQ(list.Find(id), LinearFind(list, id));
+    }
+  }
+
+  Document doc;
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::optional<Cell> FreeCell(int16 kindCode, int depth) {
+    for (int tries = 0; tries < 20; ++tries) {
+      const int n = 1 << depth;
+      const Cell c{depth, Pick(n), Pick(n)};
+      if (!used_.count(std::make_tuple(kindCode, c))) return c;
+    }
+    return std::nullopt;
+  }
+
+  TBlob* AnyBlob() {
+    TBlobList& list = Pick(2) ? doc.FuncList : doc.ProcList;
+    if (list.empty()) return nullptr;
+    return &list.at(static_cast<std::size_t>(Pick(static_cast<int>(list.count()))));
+  }
+
+  void Create() {
+    const int16 kindCode = Pick(2) ? kind::Function : kind::Process;
+    const auto cell = FreeCell(kindCode, Pick(kDepths));
+    if (!cell) return;
+    TBlobList& list = doc.BlobsOfKind(kindCode);
+    const RECT r = RectOf(*cell);
+    int16 parent = 0;
+    KeyArray parentage;
+    const int16 level = list.GetLevel(r, &parent, &parentage);
+    const std::string key = std::to_string(list.GetDefaultNo(r, parent) + 1);
+    const auto id = list.TakeNextId();
+    ASSERT_TRUE(id);
+    list.UpdateLevel(parent, *id, key, level, r);
+    auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kindCode, r, key, "", "", "");
+    blob->Parentage = parentage;
+    TBlob& added = list.add(std::move(blob));
+    used_[std::make_tuple(kindCode, *cell)] = &added;
+    cellOf_[&added] = *cell;
+  }
+
+  void Move() {
+    TBlob* b = AnyBlob();
+    if (!b) return;
+    const Cell from = cellOf_[b];
+    const auto to = FreeCell(b->Kind, from.depth);
+    if (!to) return;
+    const RECT a = RectOf(from), z = RectOf(*to);
+    b->MoveBy({static_cast<int16>(z.left - a.left), static_cast<int16>(z.top - a.top)});
+    Relocate(b, *to);
+  }
+
+  void ResizeOne() {
+    TBlob* b = AnyBlob();
+    if (!b) return;
+    const auto to = FreeCell(b->Kind, Pick(kDepths));
+    if (!to) return;
+    b->Resize(RectOf(*to));
+    Relocate(b, *to);
+  }
+
+  void Relocate(TBlob* b, Cell to) {
+    used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
+    used_[std::make_tuple(b->Kind, to)] = b;
+    cellOf_[b] = to;
+  }
+
+  void Delete() {
+    TBlob* b = AnyBlob();
+    if (!b) return;
+    used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
+    cellOf_.erase(b);
+    TBlobList& list = doc.BlobsOfKind(b->Kind);
+    list.RemoveAsParent(b->Id);
+    list.destroy(*b);
+  }
+
+  void Attach() {
+    TBlob* from = AnyBlob();
+    TBlob* to = AnyBlob();
+    const auto id = doc.EdgeList.TakeNextId();
+    if (!id) return;
+    POINT start{0, 0}, end{10, 10};
+    if (from) start = {from->Rect.left, from->Rect.top};
+    if (to) end = {to->Rect.right, to->Rect.bottom};
+    const bool onEdge = !doc.EdgeList.empty() && Pick(5) == 0;
+    const int16 startKind = onEdge ? 7 : from ? from->Kind : kind::None;
+    const int16 startId = onEdge ? doc.EdgeList.at(0).Id : from ? from->Id : 0;
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, startId, startKind, to ? to->Id : 0, to ? to->Kind : 0, *id,
+                                             static_cast<int16>(5 + Pick(4)), start, end, POINT{30, 0},
+                                             POINT{30, 0}, "", "", "", ""));
+  }
+
+  void DeleteEdge() {
+    if (doc.EdgeList.empty()) return;
+    doc.EdgeList.destroy(doc.EdgeList.at(static_cast<std::size_t>(Pick(static_cast<int>(doc.EdgeList.count())))));
+  }
+
+  void CheckRegistrations(const TBlob& b) {
+    for (const auto* refs : {&b.StartingEdges, &b.EndingEdges}) {
+      const bool starts = refs == &b.StartingEdges;
+      for (const auto& ref : *refs) {
+        const TEdge* e = ref->Pointer;
+        const bool listed = std::any_of(doc.EdgeList.begin(), doc.EdgeList.end(), [&](const TEdge& x) { return &x == e; });
+        ASSERT_TRUE(listed) << "blob refers to an edge that is gone";
+        EXPECT_EQ(starts ? e->StartKind : e->EndKind, b.Kind);
+        EXPECT_EQ(starts ? e->StartId : e->EndId, b.Id);
+      }
+    }
+  }
+
+  void CheckEnd(const TEdge& e, int16 kindCode, int16 id, EdgeRefArray TBlob::*refs) {
+    if (!kind::IsBlob(kindCode) || id == 0) return;
+    const TBlob* b = doc.BlobsOfKind(kindCode).Find(id);
+    ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
+    const auto n = std::count_if((b->*refs).begin(), (b->*refs).end(), [&](const auto& r) { return r->Pointer == &e; });
+    EXPECT_EQ(n, 1) << "edge " << e.Id << " registered once";
+  }
+
+  std::mt19937 rng_;
+  std::map<std::tuple<int16, Cell>, TBlob*> used_;
+  std::map<TBlob*, Cell> cellOf_;
+};
+
+
+}  // namespace
+
+TEST(RandomDiagrams, HierarchyAndAttachmentsStayConsistent) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    RandomDiagram diagram(seed);
+    for (int step = 0; step < 1500; ++step) {
+      diagram.Step();
+      if (step % 100 == 99) {
+        diagram.CheckInvariants();
+        diagram.CompareQueries();
+      }
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    diagram.CheckInvariants();
+    diagram.CompareQueries();
+  }
+}
