@@ -1,0 +1,112 @@
+// Reading records into the document: the hierarchy, identifiers and edge ends that
+// result.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/diagram_file.h"
+
+namespace {
+
+std::string Blob(const char* tag, int parent, int id, int level, int kind, RECT r, const char* key) {
+  return std::string("\"") + tag + "\"," + std::to_string(parent) + "," + std::to_string(id) + "," +
+         std::to_string(level) + "," + std::to_string(kind) + "," + std::to_string(r.left) + "," +
+         std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom) + ",\"" + key +
+         "\",\"\",\"\",\"\",0\r\n";
+}
+std::string Func(int id, RECT r, const char* key, int level = 1, int parent = 0) {
+  return Blob("<Function>", parent, id, level, 1, r, key);
+}
+std::string Edge(int startId, int startKind, int endId, int endKind, int id) {
+  return "\"<Edge>\"," + std::to_string(startId) + "," + std::to_string(startKind) + "," + std::to_string(endId) +
+         "," + std::to_string(endKind) + "," + std::to_string(id) + ",5,0,0,100,0,50,0,50,0,\"" +
+         std::to_string(id) + "\",\"\",\"\",\"\",0\r\n";
+}
+
+std::vector<std::string> Keys(const TBlob& b) {
+  std::vector<std::string> keys;
+  for (const auto& k : b.Parentage) keys.push_back(k->str());
+  return keys;
+}
+
+TEST(Loading, LevelsParentsAndAncestorKeysComeFromTheBlobsReadBefore) {
+  Document doc;
+  io::ReadRecords(doc, Func(1, {0, 0, 1000, 1000}, "1") + Func(2, {100, 100, 900, 900}, "4", 1, 0) +
+                           Func(3, {200, 200, 300, 300}, "2", 7, 99));
+  const TBlob* inner = doc.FuncList.Find(3);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Level, 3) << "the stored level 7 is corrected silently";
+  EXPECT_EQ(inner->ParentId, 2);
+  EXPECT_EQ(Keys(*inner), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(inner->HierarchyLabel(), "1.4.2");
+  EXPECT_EQ(doc.FuncList.Find(2)->Level, 2);
+}
+
+TEST(Loading, ABlobListedBeforeItsEnclosingBlobStaysAtTopLevel) {
+  Document doc;
+  io::ReadRecords(doc, Func(2, {10, 10, 20, 20}, "2", 2, 1) + Func(1, {0, 0, 100, 100}, "1"));
+  EXPECT_EQ(doc.FuncList.Find(2)->Level, 1);
+  EXPECT_EQ(doc.FuncList.Find(2)->ParentId, 0);
+  EXPECT_TRUE(doc.FuncList.Find(2)->Parentage.empty());
+}
+
+TEST(Loading, FunctionAndProcessBlobsNestOnlyInTheirOwnKind) {
+  Document doc;
+  io::ReadRecords(doc, Blob("<Process>", 0, 16000, 1, 2, {0, 0, 100, 100}, "1") + Func(1, {10, 10, 20, 20}, "1"));
+  EXPECT_EQ(doc.FuncList.Find(1)->Level, 1);
+  EXPECT_EQ(doc.ProcList.count(), 1u);
+}
+
+TEST(Loading, IdentifierCountersMovePastEveryIdentifierRead) {
+  Document doc;
+  const int16 funcNext = doc.FuncList.NextId;
+  io::ReadRecords(doc, Blob("<Process>", 0, 16020, 1, 2, {0, 0, 10, 10}, "1") + Func(40, {0, 0, 10, 10}, "1"));
+  EXPECT_GE(doc.ProcList.NextId, 16021);
+  EXPECT_EQ(doc.FuncList.NextId, std::max<int16>(funcNext, 40) + 1);
+}
+
+TEST(Loading, AClashingEdgeIdentifierIsRenumbered) {
+  Document doc;
+  ASSERT_EQ(doc.EdgeList.NextId, 1);
+  io::ReadRecords(doc, Edge(0, 0, 0, 0, 4) + Edge(0, 0, 0, 0, 4));
+  ASSERT_EQ(doc.EdgeList.count(), 2u);
+  EXPECT_EQ(doc.EdgeList.at(0).Id, 4);
+  EXPECT_EQ(doc.EdgeList.at(1).Id, 5);
+  EXPECT_EQ(doc.EdgeList.NextId, 7);
+}
+
+TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
+  Document doc;
+  io::ReadRecords(doc, Func(1, {0, 0, 100, 100}, "1") + Blob("<Process>", 0, 16000, 1, 2, {200, 0, 300, 100}, "1") +
+                           Edge(1, 1, 16000, 2, 1) +  // blob to blob
+                           Edge(1, 7, 0, 0, 2) +      // starts on edge 1
+                           Edge(3, 7, 55, 1, 3));     // edge 3 and blob 55 are not there (yet)
+  ASSERT_EQ(doc.EdgeList.count(), 3u);
+  const TEdge& first = *doc.EdgeList.Find(1);
+  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges.count(), 1u);
+  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges[0].Pointer, &first);
+  EXPECT_EQ(doc.ProcList.Find(16000)->EndingEdges.count(), 1u);
+  EXPECT_EQ(first.StartingEdges.count(), 1u) << "edge 2 starts on edge 1";
+  const TEdge& dangling = *doc.EdgeList.Find(3);
+  EXPECT_EQ(dangling.StartId, 3);
+  EXPECT_EQ(dangling.EndId, 55) << "an end whose item is missing keeps what was read";
+  EXPECT_EQ(dangling.EndKind, 1);
+  EXPECT_EQ(first.PointCount, 20) << "the curve is computed on reading";
+}
+
+TEST(Loading, AFontRecordAloneChangesOnlyTheFont) {
+  Document doc;
+  io::ReadRecords(doc, "\"<Font>\",-30,\"Mono\",49\r\n");
+  EXPECT_EQ(doc.LogFont.lfHeight, -30);
+  EXPECT_EQ(doc.LogFont.lfFaceName, "Mono");
+  EXPECT_TRUE(doc.FuncList.empty() && doc.ProcList.empty() && doc.EdgeList.empty());
+}
+
+TEST(Loading, TheTagDecidesTheListAndTheKindIsKeptAsRead) {
+  Document doc;
+  io::ReadRecords(doc, Blob("<Function>", 0, 5, 1, 2, {0, 0, 10, 10}, "1"));
+  ASSERT_EQ(doc.FuncList.count(), 1u);
+  EXPECT_EQ(doc.FuncList.at(0).Kind, 2);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// How diagram records are written and read back, field by field.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "io/diagram_file.h"
+#include "io/escape.h"
+#include "io/record_reader.h"
+#include "io/records.h"
+
+namespace {
+
+TBlob& AddBlob(Document& doc, int16 id, RECT r, std::string_view key, std::string_view name = "",
+               std::string_view def = "", std::string_view com = "", int16 kind = kind::Function) {
+  TBlobList& list = doc.BlobsOfKind(kind);
+  auto b = std::make_unique<TBlob>(doc, 0, id, 1, kind, r, key, name, def, com);
+  b->Level = list.GetLevel(r, &b->ParentId, &b->Parentage);
+  return list.add(std::move(b));
+}
+
+std::string Line(const TBlob& b) {
+  std::string s;
+  io::SaveMe(s, b);
+  return s;
+}
+
+TEST(RecordFormat, TextsAreEscapedSoThatTheyReadBackWhole) {
+  struct Case {
+    std::string field, written, readBack;
+  } cases[] = {
+      {"a\r\nb,c\r\n\"", "a\\nb\\,c\\n\\\"", "a\r\nb,c\r\n\""},  // three lines of a definition
+      {"\\", "\\\\", "\\"},
+      {"x\ny", "xy", "xy"},  // a lone line feed is lost
+      {"caf\xe9 \xff!", "caf\xe9 \xff!", "caf\xe9 \xff!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(io::EscStr(c.field), c.written);
+    const std::string input = c.written + "\"rest";
+    io::RecordReader in(input);
+    EXPECT_EQ(in.ReadEscStr(capacity::Definition), c.readBack);
+    EXPECT_EQ(in.Position(), c.written.size()) << "the closing quote stays unread";
+  }
+}
+
+TEST(RecordFormat, UnescapingTakesTheByteAfterABackslashLiterally) {
+  struct Case {
+    std::string input, text;
+  } cases[] = {{"\\q\\,\\\\", "q,\\"}, {"ab\\", "ab"}, {"\\n\\n", "\r\n\r\n"}};
+  for (const auto& c : cases) {
+    io::RecordReader in(c.input);
+    EXPECT_EQ(in.ReadEscStr(100), c.text) << c.input;
+  }
+}
+
+TEST(RecordFormat, ABlobIsOneLineInTheFixedFieldOrder) {
+  Document doc;
+  TBlob& outer = AddBlob(doc, 3, {0, 0, 500, 400}, "1", "Sales, \"north\"", "a\r\nb", "c\\d");
+  TBlob& inner = AddBlob(doc, 4, {10, -20, 100, 90}, "2");
+  (void)inner;
+  EXPECT_EQ(Line(outer), "\"<Function>\",0,3,1,1,0,0,500,400,\"1\",\"Sales\\, \\\"north\\\"\",\"a\\nb\",\"c\\\\d\",0\r\n");
+  // The second blob is not inside the first (its top lies above), so it is top level too.
+  EXPECT_EQ(Line(doc.FuncList.at(0)).substr(0, 40), "\"<Function>\",0,4,1,1,10,-20,100,90,\"2\",\"");
+}
+
+TEST(RecordFormat, AnEdgeIsOneLineWithItsFourteenNumbers) {
+  Document doc;
+  TEdge e(doc, 0, 0, 0, 0, 9, style::CrowsFoot, {-5, 6}, {70, 80}, {1, 2}, {-3, -4}, "9", "n", "d", "c");
+  std::string s;
+  io::SaveMe(s, e, "\n");
+  EXPECT_EQ(s, "\"<Edge>\",0,0,0,0,9,8,-5,6,70,80,1,2,-3,-4,\"9\",\"n\",\"d\",\"c\",0\n");
+}
+
+TEST(RecordFormat, TheFontRecordKeepsHeightTypefaceAndPitch) {
+  LogFont font;
+  font.lfHeight = -13;
+  font.lfFaceName = "DejaVu Sans";
+  font.lfPitchAndFamily = 0x31;
+  std::string s;
+  io::SaveFont(s, font);
+  EXPECT_EQ(s, "\"<Font>\",-13,\"DejaVu Sans\",49\r\n");
+  Document doc;
+  io::ReadRecords(doc, s);
+  EXPECT_EQ(doc.LogFont.lfHeight, -13);
+  EXPECT_EQ(doc.LogFont.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(doc.LogFont.lfPitchAndFamily, 0x31);
+}
+
+TEST(RecordFormat, ATypefaceHoldingAQuoteIsCutThere) {
+  Document doc;
+  io::ReadRecords(doc, "\"<Font>\",-20,\"Ar\"ial\",34\r\n");
+  EXPECT_EQ(doc.LogFont.lfHeight, -20);
+  EXPECT_EQ(doc.LogFont.lfFaceName, "Ar");
+  // Writing such a name cuts it the same way, so the record stays readable.
+  doc.LogFont.lfFaceName = "Ar\"ial";
+  std::string s;
+  io::SaveFont(s, doc.LogFont);
+  EXPECT_EQ(s, "\"<Font>\",-20,\"Ar\",0\r\n");
+}
+
+TEST(RecordFormat, AFontRecordWithEmptyNumbersKeepsThoseProperties) {
+  Document doc;
+  io::ReadRecords(doc, "\"<Font>\",,\"Courier\",\r\n");
+  EXPECT_EQ(doc.LogFont.lfHeight, LogFont{}.lfHeight);
+  EXPECT_EQ(doc.LogFont.lfFaceName, "Courier");
+  EXPECT_EQ(doc.LogFont.lfPitchAndFamily, LogFont{}.lfPitchAndFamily);
+}
+
+TEST(RecordFormat, EveryByteOfATextSurvivesASaveAndAReload) {
+  std::string all;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\r' && c != '\n') all.push_back(static_cast<char>(c));
+  all += "\r\nend";
+  Document doc;
+  AddBlob(doc, 1, {0, 0, 10, 10}, "k", "", all, all);
+  Document back;
+  io::ReadRecords(back, io::DiagramText(doc));
+  ASSERT_EQ(back.FuncList.count(), 1u);
+  EXPECT_EQ(back.FuncList.at(0).Definition.str(), all);
+  EXPECT_EQ(back.FuncList.at(0).Comments.str(), all);
+}
+
+TEST(RecordFormat, TextsLongerThanTheirFieldKeepTheFieldsCapacity) {
+  Document doc;
+  io::ReadRecords(doc, "\"<Function>\",0,1,1,1,0,0,10,10,\"ABCDEFGH\",\"" + std::string(40, 'n') +
+                           "\",\"d\",\"c\",0\r\n");
+  ASSERT_EQ(doc.FuncList.count(), 1u);
+  const TBlob& b = doc.FuncList.at(0);
+  EXPECT_EQ(b.Key.str(), "ABCDE");
+  EXPECT_EQ(b.Name.str(), std::string(32, 'n'));
+  EXPECT_EQ(b.Definition.str(), "d");
+  EXPECT_EQ(b.Comments.str(), "c");
+}
+
+TEST(RecordFormat, BareLineFeedsReadLikeCarriageReturnLineFeeds) {
+  const std::string crlf =
+      "\"<Font>\",-12,\"Serif\",18\r\n"
+      "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"a\",\"x\\ny\",\"\",0\r\n"
+      "\"<Process>\",0,16000,1,2,0,0,50,50,\"1\",\"p\",\"\",\"\",0\r\n"
+      "\"<Edge>\",1,1,16000,2,1,5,0,0,50,50,25,25,25,25,\"1\",\"e\",\"\",\"\",0\r\n";
+  std::string lf = crlf;
+  for (std::size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.erase(i, 1);
+  Document a, b;
+  io::ReadRecords(a, crlf);
+  io::ReadRecords(b, lf);
+  EXPECT_EQ(io::DiagramText(a), io::DiagramText(b));
+  EXPECT_EQ(io::DiagramText(a), crlf);
+}
+
+TEST(RecordFormat, AnEmptyInputLeavesTheDocumentEmptyAndTheFontAsItWas) {
+  Document doc;
+  doc.LogFont.lfFaceName = "Mine";
+  io::ReadRecords(doc, "");
+  EXPECT_TRUE(doc.FuncList.empty());
+  EXPECT_TRUE(doc.EdgeList.empty());
+  EXPECT_EQ(doc.LogFont.lfFaceName, "Mine");
+}
+
+// Each input ends with a good blob record (identifier 7) that must still be read; the
+// records before it show what a damaged line does.
+TEST(RecordFormat, DamagedLinesLoseOnlyThemselves) {
+  const std::string good = "\"<Function>\",0,7,1,1,0,0,100,100,\"7\",\"good\",\"\",\"\",0\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::size_t blobs;  // blobs read in all, the good one included
+  } cases[] = {
+      {"unrecognised tag, balanced quotes", "\"<Note>\",\"hello\",\"world\"\r\n", 1},
+      {"unrecognised tag, number last", "\"<Note>\",5\r\n", 1},
+      {"empty tag", "\"\",0,1,1,1,0,0,10,10,\"1\",\"\",\"\",\"\",0\r\n", 1},
+      {"blank lines", "\r\n\n  \r\n", 1},
+      {"missing closing quote", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"no end,\"\",\"\",0\r\n", 1},
+      {"record cut after its numbers", "\"<Function>\",0,3,1,1,0,0,10,10\r\n", 1},
+      {"tag without its comma", "\"<Function>\"\r\n", 1},
+      {"NUL inside a name", std::string("\"<Function>\",0,4,1,1,0,0,10,10,\"4\",\"a") + '\0' + "b\",\"\",\"\",0\r\n", 2},
+      {"megabyte of junk", std::string(1 << 20, 'x') + "\r\n", 1},
+      {"megabyte of quotes", std::string(1 << 20, '"') + "\r\n", 1},
+      {"empty number fields", "\"<Function>\",,5,,1,,,10,10,\"5\",\"\",\"\",\"\",0\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    io::ReadRecords(doc, c.before + good);
+    EXPECT_EQ(doc.FuncList.count(), c.blobs) << c.what;
+    EXPECT_NE(doc.FuncList.Find(7), nullptr) << c.what;
+  }
+}
+
+TEST(RecordFormat, AnEmptyNumberFieldLeavesTheFieldAtZero) {
+  Document doc;
+  io::ReadRecords(doc, "\"<Function>\",,5,,1,,,10,10,\"5\",\"\",\"\",\"\",0\r\n"
+                       "\"<Edge>\",,,,,,5,1,2,,4,,,,,\"k\",\"\",\"\",\"\",0\r\n");
+  const TBlob* b = doc.FuncList.Find(5);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Rect, (RECT{0, 0, 10, 10}));
+  ASSERT_EQ(doc.EdgeList.count(), 1u);
+  const TEdge& e = doc.EdgeList.at(0);
+  EXPECT_EQ(e.Id, 0);
+  EXPECT_EQ(e.Start, (POINT{1, 2}));
+  EXPECT_EQ(e.End, (POINT{0, 4}));
+  EXPECT_EQ(e.Key.str(), "k");
+}
+
+TEST(RecordFormat, AFileCutInTheMiddleKeepsTheRecordsBeforeTheCut) {
+  const std::string full =
+      "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"a\",\"\",\"\",0\r\n"
+      "\"<Function>\",0,2,2,1,10,10,50,50,\"2\",\"b\",\"\",\"\",0\r\n";
+  const std::size_t firstLine = full.find('\n') + 1;
+  for (std::size_t cut = 0; cut < full.size(); ++cut) {
+    Document doc;
+    io::ReadRecords(doc, std::string_view(full).substr(0, cut));
+    // The second record is complete once its comments' closing quote is in.
+    const std::size_t expected = cut < firstLine - 4 ? 0 : (cut < full.size() - 4 ? 1 : 2);
+    EXPECT_EQ(doc.FuncList.count(), expected) << "cut at " << cut;
+  }
+}
+
+TEST(RecordFormat, BinaryGarbageNeverCrashesOrHangs) {
+  std::mt19937 rng(20261222);
+  const std::string alphabet = "\"<>,\\\r\n0123456789-FunctioPrcsEdgFont";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(rng() % 3000, '\0');
+    for (char& c : bytes) c = round % 2 ? static_cast<char>(rng()) : alphabet[rng() % alphabet.size()];
+    Document doc;
+    io::ReadRecords(doc, bytes);
+    io::ReadRecords(doc, io::DiagramText(doc));  // what was read can be written and read again
+  }
+}
+
+}  // namespace
