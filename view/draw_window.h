@@ -63,4 +63,9 @@ class TDrawWindow : public platform::Window {
   Document* doc_;
   std::unique_ptr<ToolSet, ToolSetDeleter> tools_;
   friend class ToolSet;
+
+  // --- gesture (view/draw_window_mouse.cpp)
+  ToolSet& Tools();  // made at the first press
+  void Hover(const platform::TMessage& msg);
+  void EndGesture();  // pen, raster mode, capture and GestureDC given back
 };

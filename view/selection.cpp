@@ -1,0 +1,186 @@
+#include "view/selection.h"
+
+#include <array>
+
+#include "model/blob.h"
+#include "model/edge.h"
+#include "render/blob_drawing.h"
+#include "render/edge_drawing.h"
+#include "view/selection_overlay.h"
+
+namespace selection {
+namespace {
+
+using platform::DC;
+
+// The eight squares around the bounds, clockwise from the top-left corner.
+std::array<RECT, 8> HotspotSquares(const RECT& b, int h) {
+  const int mx = (b.left + b.right) / 2;
+  const int my = (b.top + b.bottom) / 2;
+  const std::array<POINT, 8> centres{{{b.left, b.top},
+                                      {Wrap16(mx), b.top},
+                                      {b.right, b.top},
+                                      {b.right, Wrap16(my)},
+                                      {b.right, b.bottom},
+                                      {Wrap16(mx), b.bottom},
+                                      {b.left, b.bottom},
+                                      {b.left, Wrap16(my)}}};
+  std::array<RECT, 8> squares{};
+  for (std::size_t i = 0; i < centres.size(); ++i)
+    squares[i] = SetRect(centres[i].x - h, centres[i].y - h, centres[i].x + h, centres[i].y + h);
+  return squares;
+}
+
+// The bounds of whatever is selected, in list order; a lone edge has none.
+RECT BoundsOf(const TSelList& sel) {
+  if (sel.empty() || IsSingleEdge(sel)) return {};
+  RECT r = ItemExtent(*sel.at(0));
+  for (std::size_t i = 1; i < sel.count(); ++i) r = UnionRect(r, ItemExtent(*sel.at(i)));
+  return r;
+}
+
+// The current look of a selected item: handles for a lone edge, else its mark.
+void ToggleLook(Document& doc, Object& item, DC& dc) {
+  TEdge* edge = AsEdge(&item);
+  if (edge && IsSingleEdge(doc.SelectList)) {
+    ToggleHandles(doc, *edge, dc);
+    return;
+  }
+  ToggleMark(item, dc);
+}
+
+// A lone edge's hotspots are its handles: the bounds are cleared before they are drawn,
+// because clearing the bounds clears every hotspot.
+void ShowLoneEdge(Document& doc, TEdge& edge, DC& dc) {
+  doc.SelectList.SetBounds({});
+  ToggleHandles(doc, edge, dc);
+}
+
+}  // namespace
+
+bool IsSingleEdge(const TSelList& sel) { return sel.count() == 1 && AsEdge(sel.at(0)) != nullptr; }
+
+void ToggleMark(Object& item, DC& dc) {
+  if (TBlob* blob = AsBlob(&item)) {
+    render::DrawMeSelected(dc, *blob);
+    return;
+  }
+  if (TEdge* edge = AsEdge(&item)) render::DrawMeSelected(dc, *edge);
+}
+
+void ToggleHandles(Document& doc, TEdge& edge, DC& dc) { render::DrawMeEditable(dc, doc, edge); }
+
+void DrawHotspots(Document& doc, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  if (TSelList::IsBoundsEmpty(sel.Bounds)) return;
+  const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
+  const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
+  sel.HotSpots = HotspotSquares(sel.Bounds, doc.HotSpotSize);
+  for (const RECT& r : sel.HotSpots) dc.Rectangle(r.left, r.top, r.right, r.bottom);
+  dc.SelectBrush(oldBrush);
+  dc.SetROP2(oldRop);
+}
+
+void addnShow(Document& doc, Object* item, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  doc.LastObject = item;
+  if (sel.contains(item)) {
+    sel.Action = 2;
+    return;
+  }
+  sel.add(item);
+  sel.Action = 1;
+  DrawHotspots(doc, dc);
+  if (sel.count() == 1) {
+    if (TEdge* edge = AsEdge(item)) {
+      ShowLoneEdge(doc, *edge, dc);
+    } else {
+      ToggleMark(*item, dc);
+      sel.SetBounds(ItemExtent(*item));
+    }
+  }
+  if (sel.count() == 2) {
+    if (TEdge* first = AsEdge(sel.at(0))) {
+      ToggleHandles(doc, *first, dc);
+      ToggleMark(*first, dc);
+      sel.SetBounds(ItemExtent(*first));
+    }
+  }
+  if (sel.count() >= 2) {
+    ToggleMark(*item, dc);
+    sel.SetBounds(UnionRect(sel.Bounds, ItemExtent(*item)));
+  }
+  DrawHotspots(doc, dc);
+}
+
+void detachnShow(Document& doc, Object* item, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  if (doc.LastObject == item) doc.LastObject = nullptr;
+  if (!item || !sel.contains(item)) return;
+  ToggleLook(doc, *item, dc);
+  sel.detach(item);
+  DrawHotspots(doc, dc);
+  if (IsSingleEdge(sel)) {
+    TEdge& lone = *AsEdge(sel.at(0));
+    ToggleMark(lone, dc);
+    ShowLoneEdge(doc, lone, dc);
+  } else {
+    sel.SetBounds(BoundsOf(sel));
+  }
+  DrawHotspots(doc, dc);
+}
+
+void flushnShow(Document& doc, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  doc.LastObject = nullptr;
+  for (Object* item : sel) ToggleLook(doc, *item, dc);
+  DrawHotspots(doc, dc);
+  sel.flush();
+  sel.SetBounds({});
+}
+
+namespace {
+
+// One coordinate mapped from the old extent [o0, o1] onto the new one [n0, n1].
+int16 MapAxis(int v, int o0, int o1, int n0, int n1) {
+  const double mapped = n0 + static_cast<double>(n1 - n0) * (v - o0) / (o1 - o0);
+  // Truncation toward zero, then the plane's 16-bit wrap.
+  return Wrap16(static_cast<long>(mapped));
+}
+
+}  // namespace
+
+void ResizeSelection(Document& doc) {
+  const TSelList& sel = doc.SelectList;
+  const RECT n = sel.Bounds;
+  const RECT o = sel.OldBounds;
+  const bool mapX = o.right != o.left;
+  const bool mapY = o.bottom != o.top;
+  for (Object* item : sel) {
+    TBlob* blob = AsBlob(item);
+    if (!blob) continue;
+    RECT r = blob->Rect;
+    if (mapX) {
+      r.left = MapAxis(r.left, o.left, o.right, n.left, n.right);
+      r.right = MapAxis(blob->Rect.right, o.left, o.right, n.left, n.right);
+    }
+    if (mapY) {
+      r.top = MapAxis(r.top, o.top, o.bottom, n.top, n.bottom);
+      r.bottom = MapAxis(blob->Rect.bottom, o.top, o.bottom, n.top, n.bottom);
+    }
+    blob->Resize(r);
+  }
+}
+
+}  // namespace selection
+
+void PaintSelectionOverlay(platform::DC& dc, Document& doc) {
+  for (Object* item : doc.SelectList) {
+    TEdge* edge = AsEdge(item);
+    if (edge && selection::IsSingleEdge(doc.SelectList))
+      selection::ToggleHandles(doc, *edge, dc);
+    else
+      selection::ToggleMark(*item, dc);
+  }
+  selection::DrawHotspots(doc, dc);
+}

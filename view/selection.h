@@ -1,0 +1,32 @@
+#pragma once
+// The selection as the user sees it: adding, removing and emptying the selection keep
+// the overlay on screen in step, by toggling marks in not-xor-pen, so that outside a
+// gesture the window always shows what a repaint would draw.
+#include "model/document.h"
+#include "platform/dc.h"
+
+namespace selection {
+
+// Selects one more item. Action becomes 2 when it was already selected (nothing is
+// drawn), else 1; LastObject becomes the item either way.
+void addnShow(Document& doc, Object* item, platform::DC& dc);
+// Deselects one item (never deletes it). LastObject forgets it.
+void detachnShow(Document& doc, Object* item, platform::DC& dc);
+// Deselects everything (never deletes). LastObject is cleared.
+void flushnShow(Document& doc, platform::DC& dc);
+// Toggles the eight hotspot squares around Bounds and stores them; nothing when the
+// bounds are empty.
+void DrawHotspots(Document& doc, platform::DC& dc);
+
+// Maps every selected blob from OldBounds to Bounds in proportion; edges follow their
+// blobs. An axis whose old extent is zero cannot be mapped and stays as it was.
+void ResizeSelection(Document& doc);
+
+// The item's look in the overlay, toggled in not-xor-pen.
+void ToggleMark(Object& item, platform::DC& dc);
+void ToggleHandles(Document& doc, TEdge& edge, platform::DC& dc);
+
+// True when exactly one edge is selected: it shows edit handles instead of a mark.
+bool IsSingleEdge(const TSelList& sel);
+
+}  // namespace selection

@@ -1,0 +1,18 @@
+#pragma once
+// Drags out a new edge of one style; ends dropped on a blob's outline snap onto it and
+// leave or enter it at right angles.
+#include "view/tools/shape_tool.h"
+
+namespace tools {
+
+class EdgeTool : public ShapeTool {
+ public:
+  explicit EdgeTool(int16 style) : ShapeTool(LineFigure), style_(style) {}
+  void Press(TDrawWindow& w, POINT p) override;
+  void Release(TDrawWindow& w, std::uint16_t keys) override;
+
+ private:
+  int16 style_;
+};
+
+}  // namespace tools
