@@ -1,0 +1,127 @@
+// Blobs as the window, printing and pictures show them.
+#include <gtest/gtest.h>
+
+#include "render/blob_drawing.h"
+#include "render_test_support.h"
+
+using namespace render;
+using platform::RecordingDC;
+
+TEST(BlobDrawing, FunctionBlobWithOneLineTitle) {
+  Document doc;
+  Show(doc, {display::BlobHierarchy, display::BlobKey, display::BlobName});
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 100, 50), "1", "Alpha");
+  RecordingDC dc;
+  DrawMe(dc, doc, blob);
+  // Title area (3, 2, 97, 44); the box is as wide as "1 | Alpha" (72).
+  EXPECT_EQ(dc.Drawn(), (Lines{"Rectangle 0 0 100 50", "TextOut 3 2 1 | Alpha", "MoveTo 2 0", "LineTo 2 20",
+                               "LineTo 75 20", "LineTo 75 0"}));
+}
+
+TEST(BlobDrawing, ProcessBlobHasRoundCornersAndWiderInset) {
+  Document doc;
+  Show(doc, {display::BlobKey, display::BlobName});
+  const TBlob& blob = AddBlob(doc, kind::Process, SetRect(0, 0, 100, 60), "1", "Alpha");
+  RecordingDC dc;
+  DrawMe(dc, doc, blob);
+  // Corner ellipse 16, inset 8, title area (9, 2, 91, 53).
+  EXPECT_EQ(dc.Drawn(), (Lines{"RoundRect 0 0 100 60 16 16", "TextOut 9 2 1 | Alpha", "MoveTo 8 0", "LineTo 8 20",
+                               "LineTo 81 20", "LineTo 81 0"}));
+}
+
+TEST(BlobDrawing, TitleFollowsTheDisplayFlags) {
+  struct Case {
+    std::initializer_list<int> flags;
+    bool nested;
+    const char* title;
+  };
+  using namespace display;
+  const Case cases[] = {
+      {{BlobHierarchy, BlobKey, BlobName}, false, "1 | Alpha"},
+      {{BlobName}, false, "Alpha"},
+      {{BlobHierarchy, BlobName}, false, "Alpha"},
+      {{BlobHierarchy, BlobName}, true, "1.2 | Alpha"},
+      {{BlobHierarchy, BlobKey}, true, "1.2.3"},
+      {{BlobKey}, true, "3"},
+      {{BlobHierarchy, BlobKey, BlobName}, true, "1.2.3 | Alpha"},
+      {{BlobHierarchy}, false, ""},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    Show(doc, c.flags);
+    const TBlob& blob = c.nested ? AddBlob(doc, kind::Function, SetRect(0, 0, 200, 50), "3", "Alpha", {"1", "2"})
+                                 : AddBlob(doc, kind::Function, SetRect(0, 0, 200, 50), "1", "Alpha");
+    EXPECT_EQ(BlobTitle(blob, doc.display_state), c.title);
+  }
+}
+
+TEST(BlobDrawing, WithoutTitleFlagsOnlyTheOutlineIsDrawn) {
+  Document doc;
+  Show(doc, {display::BlobDefinition, display::BlobComments});
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 100, 50), "1", "Alpha", {}, "Def", "Note");
+  RecordingDC dc;
+  DrawMe(dc, doc, blob);
+  EXPECT_EQ(dc.Drawn(), (Lines{"Rectangle 0 0 100 50"}));
+}
+
+TEST(BlobDrawing, EmptyTitleBoxSpansTheWidthFourUnitsHigh) {
+  Document doc;
+  Show(doc, {display::BlobHierarchy});
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 100, 50), "1", "Alpha");
+  RecordingDC dc;
+  DrawMe(dc, doc, blob);
+  EXPECT_EQ(dc.Drawn(), (Lines{"Rectangle 0 0 100 50", "MoveTo 2 0", "LineTo 2 4", "LineTo 97 4", "LineTo 97 0"}));
+}
+
+TEST(BlobDrawing, BodyJoinsDefinitionAndCommentsUnderTheTitle) {
+  struct Case {
+    std::initializer_list<int> flags;
+    Lines body;
+  };
+  using namespace display;
+  const Case cases[] = {
+      {{BlobName, BlobDefinition, BlobComments}, {"TextOut 3 22 Def", "TextOut 3 38 ----", "TextOut 3 54 Note"}},
+      {{BlobName, BlobComments}, {"TextOut 3 22 Note"}},
+      {{BlobName, BlobDefinition}, {"TextOut 3 22 Def"}},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    Show(doc, c.flags);
+    const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 100, 100), "1", "Alpha", {}, "Def", "Note");
+    RecordingDC dc;
+    DrawMe(dc, doc, blob);
+    const Lines drawn = dc.CallsOf("TextOut");
+    EXPECT_EQ(Lines(drawn.begin() + 1, drawn.end()), c.body);
+  }
+}
+
+// A title longer than its area shows the lines that fit; the box then spans the title
+// area's width and every line drawn.
+TEST(BlobDrawing, LongTitleIsCutAndItsBoxSpansTheArea) {
+  Document doc;
+  Show(doc, {display::BlobKey, display::BlobName});
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 60, 50), "1", "Alpha Beta");
+  RecordingDC dc;
+  DrawMe(dc, doc, blob);
+  EXPECT_EQ(dc.Drawn(), (Lines{"Rectangle 0 0 60 50", "TextOut 3 2 1 |", "TextOut 3 18 Alpha", "MoveTo 2 0",
+                               "LineTo 2 36", "LineTo 57 36", "LineTo 57 0"}));
+}
+
+TEST(BlobDrawing, PictureSizesTheTitleBoxFromTheMeasuredTable) {
+  Document doc;
+  Show(doc, {display::BlobKey, display::BlobName});
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(0, 0, 100, 50), "1", "Alpha");
+  RecordingDC dc = PictureDC(doc, 7, 15);
+  DrawMe(dc, doc, blob);
+  EXPECT_EQ(dc.Drawn(), (Lines{"Rectangle 0 0 100 50", "TextOut 3 2 1 | Alpha", "MoveTo 2 0", "LineTo 2 19",
+                               "LineTo 66 19", "LineTo 66 0"}));
+}
+
+TEST(BlobDrawing, SelectionMarkIsAnInvertedCrossOnTheTopLeftCorner) {
+  Document doc;
+  const TBlob& blob = AddBlob(doc, kind::Function, SetRect(10, 20, 100, 50), "1");
+  RecordingDC dc;
+  DrawMeSelected(dc, blob);
+  EXPECT_EQ(dc.Calls(), (Lines{"SetROP2 10", "MoveTo 5 15", "LineTo 15 25", "MoveTo 15 15", "LineTo 5 25",
+                               "SetROP2 13"}));
+}

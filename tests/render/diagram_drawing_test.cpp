@@ -1,0 +1,102 @@
+// The whole diagram: its bounds, the drawing order, the page mapping, and inverting
+// feedback over a drawn diagram.
+#include <gtest/gtest.h>
+
+#include "platform/surfaces.h"
+#include "render/blob_drawing.h"
+#include "render/diagram_drawing.h"
+#include "render/edge_drawing.h"
+#include "render_test_support.h"
+
+using namespace render;
+using platform::RecordingDC;
+
+TEST(DiagramBounds, AlwaysHoldTheOriginAndEveryItem) {
+  Document empty;
+  EXPECT_EQ(SetBoundRect(empty), SetRect(0, 0, 1, 1));
+
+  Document one;
+  AddBlob(one, kind::Function, SetRect(100, 100, 200, 150), "1");
+  EXPECT_EQ(SetBoundRect(one), SetRect(0, 0, 200, 150));
+
+  Document mixed;
+  AddBlob(mixed, kind::Process, SetRect(-100, -50, 20, 10), "1");
+  AddBlob(mixed, kind::Function, SetRect(50, 50, 50, 90), "2");  // no width: adds nothing
+  // End + EndTangent counts, not the end handle End - EndTangent.
+  AddEdge(mixed, style::SolidArrow, {0, 0}, {200, 100}, {10, 10}, {100, 50});
+  EXPECT_EQ(SetBoundRect(mixed), SetRect(-100, -50, 300, 150));
+}
+
+TEST(DiagramBounds, StraightEdgeWithoutHeightAddsNothing) {
+  Document doc;
+  AddEdge(doc, style::SolidArrow, {0, 0}, {100, 0}, {50, 0}, {50, 0});
+  EXPECT_EQ(SetBoundRect(doc), SetRect(0, 0, 1, 1));
+}
+
+TEST(DiagramDrawing, FunctionBlobsThenProcessBlobsThenEdges) {
+  Document doc;
+  Show(doc, {});
+  AddEdge(doc, style::CrowsFoot, {0, 0}, {0, 100}, {0, 50}, {0, 50}, "", "", 5);
+  AddBlob(doc, kind::Process, SetRect(0, 0, 40, 40), "P");
+  AddBlob(doc, kind::Function, SetRect(0, 0, 30, 30), "F");
+  RecordingDC dc;
+  dc.SetROP2(platform::R2_NOTXORPEN);
+  dc.Clear();
+  DrawDiagram(dc, doc);
+  Lines kinds;
+  for (const auto& c : dc.Calls()) kinds.push_back(c.substr(0, c.find(' ')));
+  EXPECT_EQ(kinds, (Lines{"Rectangle", "RoundRect", "SetROP2", "Polyline", "SetROP2"}));
+  EXPECT_EQ(dc.CallsOf("SetROP2"), (Lines{"SetROP2 13", "SetROP2 10"}));
+}
+
+TEST(PrintMapping, AreaFillsThePageWithAFivePercentMargin) {
+  RecordingDC dc;
+  SetPrintMapping(dc, SetRect(-100, -50, 300, 150), 4800, 6400);
+  EXPECT_EQ(dc.Calls(), (Lines{"SetMapMode 7", "SetWindowExt 420 210", "SetWindowOrg -100 -50",
+                               "SetViewportExt 4800 6400"}));
+  POINT corners[] = {{-100, -50}, {320, -50}};
+  dc.LPtoDP(corners, 2);
+  EXPECT_EQ(corners[0], (POINT{0, 0}));
+  EXPECT_EQ(corners[1], (POINT{4800, 0}));
+}
+
+TEST(PrintMapping, WideDiagramKeepsItsExtent) {
+  RecordingDC dc;
+  SetPrintMapping(dc, SetRect(-20000, 0, 20000, 100), 1000, 1000);
+  EXPECT_EQ(dc.CallsOf("SetWindowExt"), (Lines{"SetWindowExt 42000 105"}));
+}
+
+// Marks, handles and an edge dragged in not-xor-pen over a painted diagram: drawn a
+// second time, they leave every pixel as it was.
+TEST(Feedback, DrawnTwiceOverADiagramLeavesItAsItWas) {
+  platform::EnsureGui();
+  Document doc;
+  Show(doc, {display::BlobHierarchy, display::BlobKey, display::BlobName, display::BlobDefinition,
+             display::EdgeKey, display::EdgeName});
+  const TBlob& a = AddBlob(doc, kind::Function, SetRect(-380, -280, -100, -80), "1", "Order goods", {},
+                           "Goods are ordered when the stock runs low.");
+  AddBlob(doc, kind::Process, SetRect(50, -250, 350, -20), "2", "Ship", {}, "Pack and send.");
+  const TEdge& arrow = AddEdge(doc, style::SolidArrow, {-100, -180}, {50, -130}, {60, 0}, {60, 40}, "E1", "Goods");
+  const TEdge& broad = AddEdge(doc, style::BroadArrow, {-300, -80}, {200, 250}, {0, 150}, {150, 0}, "E2", "Back");
+  auto surface = platform::CreateRasterSurface(800, 600);
+  auto dc = surface->CreateDC();
+  dc->SetMapMode(platform::MM_ISOTROPIC);
+  dc->SetWindowExt(800, 600);
+  dc->SetWindowOrg(-400, -300);
+  dc->SetViewportExt(800, 600);
+  dc->SelectBrush(platform::NULL_BRUSH);
+  MeasureCharacters(*dc, doc);
+  DrawDiagram(*dc, doc);
+  const auto painted = surface->Pixels();
+  const auto feedback = [&] {
+    DrawMe(*dc, doc, arrow, platform::R2_NOTXORPEN);
+    DrawMe(*dc, doc, broad, platform::R2_NOTXORPEN);
+    DrawMeEditable(*dc, doc, arrow);
+    DrawMeSelected(*dc, a);
+    DrawMeSelected(*dc, broad);
+  };
+  feedback();
+  EXPECT_NE(surface->Pixels(), painted);
+  feedback();
+  EXPECT_EQ(surface->Pixels(), painted);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Small diagrams and recording surfaces for the drawing stories.
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "platform/headless/recording_dc.h"
+
+inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << ", " << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
+  return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+// A blob placed straight into its list, with the ancestor keys given.
+inline TBlob& AddBlob(Document& doc, int16 kindCode, RECT r, const std::string& key, const std::string& name = "",
+                      std::initializer_list<const char*> ancestors = {}, const std::string& definition = "",
+                      const std::string& comments = "") {
+  TBlobList& list = doc.BlobsOfKind(kindCode);
+  const int16 id = *list.TakeNextId();
+  auto blob = std::make_unique<TBlob>(doc, 0, id, static_cast<int16>(ancestors.size() + 1), kindCode, r, key, name,
+                                      definition, comments);
+  for (const char* a : ancestors) blob->Parentage.emplace(a);
+  return list.add(std::move(blob));
+}
+
+inline TEdge& AddEdge(Document& doc, int16 edgeStyle, POINT start, POINT end, POINT startTangent, POINT endTangent,
+                      const std::string& key = "", const std::string& name = "", int16 endKind = kind::None) {
+  const int16 id = *doc.EdgeList.TakeNextId();
+  auto e = std::make_unique<TEdge>(doc, 0, kind::None, 0, endKind, id, edgeStyle, start, end, startTangent,
+                                   endTangent, key, name, "", "");
+  return doc.EdgeList.add(std::move(e));
+}
+
+inline void Show(Document& doc, std::initializer_list<int> flags) {
+  doc.display_state.fill(0);
+  for (int f : flags) doc.display_state[static_cast<std::size_t>(f)] = 1;
+}
+
+// A picture surface (cannot measure) with every character `w` wide and lines `h` high.
+inline platform::RecordingDC PictureDC(Document& doc, int w, int h) {
+  platform::RecordingDC::Options o;
+  o.technology = platform::DT_METAFILE;
+  doc.GCharH = static_cast<int16>(h);
+  for (int c = 32; c <= 125; ++c) doc.GCharW[static_cast<std::size_t>(c)] = static_cast<int16>(w);
+  return platform::RecordingDC(o);
+}
+
+using Lines = std::vector<std::string>;
