@@ -50,6 +50,22 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// A device or a pipe is not replaced by a file: the bytes go straight into it.
+bool WriteThrough(const std::string& target, std::string_view bytes, std::string* error, bool* created) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  if (created) *created = true;
+  bool ok = WriteAll(fd, bytes);
+  int err = ok ? 0 : errno;
+  if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false, err = errno;
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (!ok && error) *error = std::strerror(err);
+  return ok;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
@@ -64,6 +80,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return fail(EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) return WriteThrough(target, bytes, error, created);
 
   std::string tmpl = FolderOf(target) + "/.tessaly-save-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -3,7 +3,7 @@
 // temporary file in the same folder, which is flushed and then renamed over the
 // target. On any failure the previous file is untouched and the temporary file is
 // removed. An existing file keeps its permission bits; a link is followed, so the
-// file it points to is the one replaced.
+// file it points to is the one replaced. A device or pipe is written into directly.
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,279 @@
+// Open, Save and Save As as the user meets them: the dialogs, the questions, the caption
+// and what ends up on disk.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fake_ui.h"
+#include "io/diagram_file.h"
+#include "io/file_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+const std::string kOneBlob = "\"<Font>\",-11,\"Serif\",18\r\n"
+                             "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Sell\",\"\",\"\",0\r\n";
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tessaly-io-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A changed document holding one blob.
+  void Draw() {
+    io::ReadRecords(doc, kOneBlob);
+    doc.HasChanged = 3;
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir;
+  Document doc;
+  io_test::ScriptedUi ui;
+  io_test::MainWindow main{ui, doc};
+};
+
+TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
+  const fs::path file = dir / "plan.tsy";
+  Spit(file, kOneBlob);
+  io::ReadRecords(doc, "\"<Process>\",0,16000,1,2,0,0,5,5,\"1\",\"\",\"\",\"\",0\r\n");
+  ui.fileAnswers.push_back(file.string());
+  io::CMFileOpen(doc, main);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].mode, platform::FileDialogMode::Open);
+  EXPECT_EQ(ui.dialogs[0].pattern, "*.tsy");
+  EXPECT_EQ(doc.FuncList.count(), 1u);
+  EXPECT_TRUE(doc.ProcList.empty());
+  EXPECT_EQ(doc.FileName, file.string());
+  EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- " + file.string());
+  EXPECT_EQ(main.commands, std::vector<int>{cmd::ZoomOut});
+  EXPECT_EQ(doc.LogFont.lfFaceName, "Serif");
+}
+
+TEST_F(FileCommands, CancellingOpenAfterDiscardingKeepsTheDrawingAndSaveThenAsksForAName) {
+  Draw();
+  ui.boxAnswers.push_back(platform::ID_NO);
+  ui.fileAnswers.push_back(std::nullopt);
+  io::CMFileOpen(doc, main);
+  EXPECT_EQ(ui.boxes.at(0).caption, "Drawing has changed");
+  EXPECT_EQ(doc.FuncList.count(), 1u);
+  EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- Untitled");
+  EXPECT_EQ(doc.HasChanged, 0u);
+  EXPECT_EQ(doc.FileName, "*.tsy");
+  ui.fileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(io::CMFileSave(doc, main));
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(ui.dialogs[1].mode, platform::FileDialogMode::Save);
+}
+
+TEST_F(FileCommands, OpenIsCancelledByTheSaveQuestion) {
+  Draw();
+  ui.boxAnswers.push_back(platform::ID_CANCEL);
+  io::CMFileOpen(doc, main);
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_EQ(doc.HasChanged, 3u);
+  EXPECT_EQ(doc.FileName, "Untitled");
+}
+
+TEST_F(FileCommands, AFileThatCannotBeReadIsNamedInABoxAndLeavesAnEmptyDiagram) {
+  Draw();
+  const std::string missing = (dir / "gone.tsy").string();
+  EXPECT_FALSE(io::ReadAFile(doc, main, missing));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, missing);
+  EXPECT_EQ(ui.boxes[0].caption, "File Open Error");
+  EXPECT_EQ(ui.boxes[0].style, platform::MB_OKCANCEL);
+  EXPECT_TRUE(doc.FuncList.empty());
+  EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- Untitled");
+  EXPECT_EQ(doc.FileName, missing) << "a later Save writes there";
+  EXPECT_TRUE(main.commands.empty());
+  EXPECT_FALSE(io::ReadAFile(doc, main, dir.string())) << "a folder is no diagram";
+}
+
+TEST_F(FileCommands, SavingANewDiagramAsksForANameAndCancellingWritesNothing) {
+  Draw();
+  ui.fileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(io::CMFileSave(doc, main));
+  EXPECT_EQ(doc.FileName, "Untitled");
+  EXPECT_EQ(doc.HasChanged, 3u);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(FileCommands, SaveAsAddsTheExtensionOnlyWhenTheFileNameHasNone) {
+  struct Case {
+    std::string typed, written;
+  } cases[] = {
+      {"plan", "plan.tsy"},
+      {"plan.txt", "plan.txt"},
+      {".hidden/plan", ".hidden/plan.tsy"},  // a dotted folder does not count
+      {"v1.2/notes", "v1.2/notes.tsy"},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories((dir / c.typed).parent_path());
+    ui.fileAnswers.push_back((dir / c.typed).string());
+    Draw();
+    EXPECT_TRUE(io::CMFileSaveAs(doc, main)) << c.typed;
+    EXPECT_EQ(doc.FileName, (dir / c.written).string());
+    EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- " + (dir / c.written).string());
+    EXPECT_EQ(Slurp(dir / c.written), io::DiagramText(doc));
+    EXPECT_EQ(doc.HasChanged, 0u);
+  }
+}
+
+TEST_F(FileCommands, OverwritingAsksFirstAndNoKeepsEverything) {
+  const fs::path file = dir / "old.tsy";
+  Spit(file, "previous");
+  doc.FileName = "/somewhere/before.tsy";
+  main.SetWindowText("Tessaly Drawing Tool- /somewhere/before.tsy");
+  Draw();
+  ui.fileAnswers.push_back((dir / "old").string());
+  ui.boxAnswers.push_back(platform::ID_NO);
+  EXPECT_FALSE(io::CMFileSaveAs(doc, main));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "File " + file.string() + " exists. Overwrite?");
+  EXPECT_EQ(ui.boxes[0].caption, " Tessaly File Save");
+  EXPECT_EQ(ui.boxes[0].style, platform::MB_YESNO | platform::MB_ICONSTOP);
+  EXPECT_EQ(doc.FileName, "/somewhere/before.tsy");
+  EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- /somewhere/before.tsy");
+  EXPECT_EQ(Slurp(file), "previous");
+  EXPECT_EQ(doc.HasChanged, 3u);
+
+  ui.fileAnswers.push_back(file.string());
+  ui.boxAnswers.push_back(platform::ID_YES);
+  EXPECT_TRUE(io::CMFileSaveAs(doc, main));
+  EXPECT_EQ(Slurp(file), io::DiagramText(doc));
+}
+
+TEST_F(FileCommands, SavingKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
+  const fs::path file = dir / "shared.tsy";
+  Spit(file, "previous");
+  ::chmod(file.c_str(), 0640);
+  Draw();
+  doc.FileName = file.string();
+  EXPECT_TRUE(io::CMFileSave(doc, main));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Files(), std::vector<std::string>{"shared.tsy"});
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FileCommands, SavingThroughALinkReplacesTheFileItPointsTo) {
+  Spit(dir / "real.tsy", "previous");
+  fs::create_symlink(dir / "real.tsy", dir / "link.tsy");
+  Draw();
+  doc.FileName = (dir / "link.tsy").string();
+  EXPECT_TRUE(io::CMFileSave(doc, main));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.tsy"));
+  EXPECT_EQ(Slurp(dir / "real.tsy"), io::DiagramText(doc));
+}
+
+TEST_F(FileCommands, ALongPathWorksAndTheCaptionShowsAllOfIt) {
+  const fs::path deep = dir / std::string(90, 'd') / std::string(90, 'e');
+  fs::create_directories(deep);
+  const fs::path file = deep / "diagram.tsy";
+  Draw();
+  ui.fileAnswers.push_back(file.string());
+  EXPECT_TRUE(io::CMFileSaveAs(doc, main));
+  Document other;
+  io_test::MainWindow otherMain(ui, other);
+  EXPECT_TRUE(io::ReadAFile(other, otherMain, file.string()));
+  EXPECT_EQ(otherMain.GetWindowText(), "Tessaly Drawing Tool- " + file.string());
+  EXPECT_EQ(other.FuncList.count(), 1u);
+}
+
+// A failed save shows the path, leaves the previous file as it was, leaves no temporary
+// file behind and keeps the document marked as changed.
+TEST_F(FileCommands, AFailedSaveLosesNothing) {
+  Spit(dir / "kept.tsy", "previous");
+  fs::create_directories(dir / "folder.tsy");
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* caption;
+  } cases[] = {
+      {"missing folder", (dir / "no" / "such.tsy").string(), "File Open Error"},
+      {"folder under a file", (dir / "kept.tsy" / "x.tsy").string(), "File Open Error"},
+      {"a folder in the way", (dir / "folder.tsy").string(), "File Open Error"},
+  };
+  for (const auto& c : cases) {
+    ui.boxes.clear();
+    Draw();
+    doc.FileName = c.path;
+    EXPECT_FALSE(io::CMFileSave(doc, main)) << c.what;
+    ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(ui.boxes[0].caption, c.caption) << c.what;
+    EXPECT_NE(ui.boxes[0].text.find(c.path), std::string::npos) << c.what;
+    EXPECT_EQ(doc.HasChanged, 3u) << c.what;
+  }
+  EXPECT_EQ(Slurp(dir / "kept.tsy"), "previous");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"folder.tsy", "kept.tsy"}));
+}
+
+// A disk that fills up in the middle of the file: the size limit makes writing fail
+// the way a full file system does.
+TEST_F(FileCommands, AFullDiskKeepsThePreviousFile) {
+  const fs::path file = dir / "big.tsy";
+  Spit(file, "previous");
+  Draw();
+  for (int i = 0; i < 200; ++i)
+    io::ReadRecords(doc, "\"<Function>\",0," + std::to_string(i + 10) + ",1,1,0,0,5,5,\"" + std::to_string(i) +
+                             "\",\"" + std::string(30, 'n') + "\",\"\",\"\",0\r\n");
+  doc.FileName = file.string();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "cannot limit the file size here";
+  const bool saved = io::CMFileSave(doc, main);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].caption, "File Save Error");
+  EXPECT_EQ(ui.boxes[0].text.rfind(file.string(), 0), 0u) << ui.boxes[0].text;
+  EXPECT_EQ(Slurp(file), "previous");
+  EXPECT_EQ(Files(), std::vector<std::string>{"big.tsy"});
+  EXPECT_EQ(doc.HasChanged, 3u);
+}
+
+TEST_F(FileCommands, TheFullDeviceIsReportedAndNotTakenAsSaved) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Draw();
+  doc.FileName = "/dev/full";
+  EXPECT_FALSE(io::CMFileSave(doc, main));
+  EXPECT_EQ(doc.HasChanged, 3u);
+  EXPECT_TRUE(fs::exists("/dev/full"));
+  EXPECT_FALSE(fs::is_regular_file("/dev/full")) << "the device must not be replaced by a file";
+}
+
+}  // namespace
