@@ -1,9 +1,195 @@
-// Placeholder until the clipboard commands land.
 #include "app/edit_commands.h"
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "io/clipboard_format.h"
+#include "platform/backend.h"
+#include "platform/surfaces.h"
+#include "render/blob_drawing.h"
+#include "render/diagram_drawing.h"
+#include "render/edge_drawing.h"
+#include "view/draw_window.h"
+#include "view/selection.h"
+
 namespace tessaly {
-void CMEditCopy(Document&, platform::Window&, TDrawWindow&) {}
-void CMEditPaste(Document&, platform::Window&, TDrawWindow&) {}
-void CMEditDelete(Document&, platform::Window&, TDrawWindow&) {}
-void CMEditCut(Document&, platform::Window&, TDrawWindow&) {}
+namespace {
+
+// The bitmap copy of the picture is scaled down to this many pixels along its longer
+// side, so that a diagram spread over the whole plane still fits in memory.
+constexpr int kLargestBitmapSide = 4096;
+
+// Shows the wait cursor over both windows while a command works.
+class WaitCursor {
+ public:
+  WaitCursor(platform::Window& mainWindow, platform::Window& drawWindow)
+      : main_(mainWindow), draw_(drawWindow),
+        mainBefore_(mainWindow.SetCursor(platform::Cursor::Wait)),
+        drawBefore_(drawWindow.SetCursor(platform::Cursor::Wait)) {}
+  ~WaitCursor() {
+    draw_.SetCursor(drawBefore_);
+    main_.SetCursor(mainBefore_);
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  platform::Window& main_;
+  platform::Window& draw_;
+  platform::Cursor mainBefore_;
+  platform::Cursor drawBefore_;
+};
+
+platform::Clipboard& ClipboardOf(platform::Window& mainWindow) { return mainWindow.backend().clipboard(); }
+
+// The private format is registered at start-up; a document made elsewhere registers it
+// on first use.
+int PrivateFormat(Document& doc, platform::Clipboard& clipboard) {
+  if (doc.ClipFormat == 0) doc.ClipFormat = static_cast<uint16>(clipboard.RegisterFormat(io::kClipFormatName));
+  return doc.ClipFormat;
+}
+
+// The selected items drawn as on the screen, in selection order, in the frame of the
+// whole diagram: origin at its left and top, extent its width + 2 and height + 2.
+void DrawSelection(platform::DC& dc, const Document& doc, RECT frame, int deviceW, int deviceH) {
+  dc.SetMapMode(platform::MM_ISOTROPIC);
+  dc.SetWindowOrg(frame.left, frame.top);
+  dc.SetWindowExt(frame.right - frame.left + 2, frame.bottom - frame.top + 2);
+  dc.SetViewportExt(deviceW, deviceH);
+  const LogFont oldFont = dc.SelectFont(doc.LogFont);
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  for (Object* item : doc.SelectList) {
+    if (const TBlob* blob = AsBlob(item)) render::DrawMe(dc, doc, *blob);
+    else if (const TEdge* edge = AsEdge(item)) render::DrawMe(dc, doc, *edge, platform::R2_COPYPEN);
+  }
+  dc.SelectBrush(oldBrush);
+  dc.SelectFont(oldFont);
+}
+
+// The vector picture: a picture surface, which lays text out with the measured widths.
+std::vector<std::uint8_t> SvgPicture(const Document& doc, RECT frame) {
+  const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
+  std::vector<std::uint8_t> svg;
+  auto surface = platform::CreateSvgSurface(&svg, w, h, /*pictureTechnology=*/true);
+  {
+    auto dc = surface->CreateDC();
+    DrawSelection(*dc, doc, frame, w, h);
+  }
+  if (!surface->Finish()) svg.clear();
+  return svg;
+}
+
+// The surface writes PNG files only: the bitmap passes through a private temporary file.
+std::vector<std::uint8_t> PngBytes(const platform::RasterSurface& surface) {
+  static std::atomic<unsigned> serial{0};
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  const std::filesystem::path file =
+      dir / ("tessaly-clip-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".png");
+  std::vector<std::uint8_t> png;
+  if (surface.SavePng(file.string())) {
+    std::ifstream in(file, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(file, ec);
+  return png;
+}
+
+std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame) {
+  const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
+  const double scale = std::min(1.0, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
+  const int pw = std::max(1, static_cast<int>(w * scale)), ph = std::max(1, static_cast<int>(h * scale));
+  auto surface = platform::CreateRasterSurface(pw, ph);
+  surface->Fill(platform::Color{255, 255, 255});
+  {
+    auto dc = surface->CreateDC();
+    DrawSelection(*dc, doc, frame, pw, ph);
+  }
+  return PngBytes(*surface);
+}
+
+// A picture that could not be made is left out; the other formats still go.
+void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std::uint8_t> bytes) {
+  if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
+}
+
+// Removes one selected item from the selection and from the diagram.
+void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
+  selection::detachnShow(doc, item, dc);
+  if (TBlob* blob = AsBlob(item)) {
+    TBlobList& list = doc.BlobsOfKind(blob->Kind);
+    // The blobs it enclosed move up one level before it goes.
+    list.RemoveAsParent(blob->Id);
+    list.destroy(*blob);
+    return;
+  }
+  if (TEdge* edge = AsEdge(item)) doc.EdgeList.destroy(*edge);
+}
+
+}  // namespace
+
+void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (doc.SelectList.empty()) return;
+  WaitCursor wait(mainWindow, drawWindow);
+  const RECT frame = render::SetBoundRect(doc);
+  std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
+  std::vector<std::uint8_t> png = PngPicture(doc, frame);
+  std::vector<std::uint8_t> table = io::ClipboardBlock(io::ClipboardTextTable(doc.SelectList));
+  std::vector<std::uint8_t> records = io::ClipboardBlock(io::ClipboardRecords(doc.SelectList));
+
+  platform::Clipboard& clipboard = ClipboardOf(mainWindow);
+  const int format = PrivateFormat(doc, clipboard);
+  if (!clipboard.Open(&mainWindow)) return;
+  clipboard.Empty();
+  PutOnClipboard(clipboard, platform::CF_METAFILEPICT, std::move(svg));
+  PutOnClipboard(clipboard, platform::CF_PNG, std::move(png));
+  PutOnClipboard(clipboard, platform::CF_TEXT, std::move(table));
+  PutOnClipboard(clipboard, format, std::move(records));
+  clipboard.Close();
+}
+
+void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  platform::Clipboard& clipboard = ClipboardOf(mainWindow);
+  const int format = PrivateFormat(doc, clipboard);
+  if (!clipboard.Open(&mainWindow)) return;
+  const auto block = clipboard.IsFormatAvailable(format) ? clipboard.GetData(format) : std::nullopt;
+  clipboard.Close();
+  if (!block) return;
+
+  auto dc = drawWindow.GetDC();
+  drawWindow.SetView(*dc);
+  selection::flushnShow(doc, *dc);
+  const io::PasteResult pasted = io::PasteRecords(doc, *block);
+  for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
+  dc.reset();
+
+  if (pasted.listFull)
+    mainWindow.backend().MessageBox(&mainWindow, "The diagram has no identifiers left: not every item was pasted.",
+                                    "Paste", platform::MB_OK);
+  if (!pasted.items.empty()) ++doc.HasChanged;
+  drawWindow.InvalidateRect(true);
+}
+
+void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (doc.SelectList.empty()) return;
+  auto dc = drawWindow.GetDC();
+  drawWindow.SetView(*dc);
+  while (!doc.SelectList.empty()) DeleteItem(doc, doc.SelectList.at(0), *dc);
+  dc.reset();
+  ++doc.HasChanged;
+  mainWindow.InvalidateRect(true);
+}
+
+void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  CMEditCopy(doc, mainWindow, drawWindow);
+  CMEditDelete(doc, mainWindow, drawWindow);
+}
+
 }  // namespace tessaly

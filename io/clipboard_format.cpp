@@ -1,0 +1,231 @@
+#include "io/clipboard_format.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "io/record_reader.h"
+#include "io/records.h"
+#include "io/text_table.h"
+
+namespace io {
+
+std::string ClipboardRecords(const TSelList& selection) {
+  std::string out;
+  for (Object* item : selection) {
+    if (const TBlob* blob = AsBlob(item)) SaveMe(out, *blob, "\n");
+    else if (const TEdge* edge = AsEdge(item)) SaveMe(out, *edge, "\n");
+  }
+  return out;
+}
+
+std::string ClipboardTextTable(const TSelList& selection) {
+  std::string out;
+  for (Object* item : selection) {
+    if (const TBlob* blob = AsBlob(item)) out += BlobTableLine(*blob) + "\n";
+    else if (const TEdge* edge = AsEdge(item)) out += EdgeTableLine(*edge) + "\n";
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> ClipboardBlock(std::string_view text) {
+  std::vector<std::uint8_t> block(text.begin(), text.end());
+  block.push_back(0);
+  return block;
+}
+
+namespace {
+
+// One pasted blob. It stays out of its list until it has reached its new place, so
+// that neither the items it was copied from nor the other pasted blobs see it at the
+// old place (they would gain or lose it as an ancestor there).
+struct PastedBlob {
+  std::unique_ptr<TBlob> blob;
+  int16 readId;
+  TBlobList* list;  // chosen by the record's tag, whatever its kind number says
+  int16 listKind;   // the kind code edge ends use for that list
+  TBlob* placed = nullptr;
+};
+
+// One pasted edge and the ends as its record gave them.
+struct PastedEdge {
+  TEdge* edge;
+  int16 readId;
+};
+
+using BlobKey = std::pair<int16, int16>;  // kind, identifier read
+
+class Paste {
+ public:
+  Paste(Document& doc, std::string_view text) : doc_(doc), in_(text) {}
+
+  PasteResult Run() {
+    ReadRecords();
+    GiveBlobsIdentifiers();
+    for (PastedEdge& e : edges_) CarryOverEnds(e);
+    PlaceBlobs();
+    return Result();
+  }
+
+ private:
+  void ReadRecords() {
+    std::size_t blobsRead = 0;
+    while (blobsRead < kMaxPastedBlobs) {
+      const auto tag = in_.ReadTag();
+      if (!tag) return;
+      if (*tag == tag::Function || *tag == tag::Process) {
+        if (ReadBlob(*tag == tag::Function ? kind::Function : kind::Process)) ++blobsRead;
+      } else if (*tag == tag::Edge) {
+        ReadEdge();
+      }
+    }
+  }
+
+  bool ReadBlob(int16 listKind) {
+    TBlobList& list = doc_.BlobsOfKind(listKind);
+    TBlob* blob = LoadABlob(in_, doc_, list);
+    if (!blob) return false;  // a damaged record
+    const int16 readId = blob->Id;
+    order_.push_back({Kind::Blob, blobs_.size()});
+    blobs_.push_back({list.detach(*blob), readId, &list, listKind});
+    return true;
+  }
+
+  void ReadEdge() {
+    const int16 readId = PeekEdgeId();
+    TEdge* edge = LoadAnEdge(in_, doc_);
+    if (!edge) {
+      if (!in_.Broken()) listFull_ = true;  // no identifier was left for it
+      return;
+    }
+    // The loader attached the ends to whatever items carry the identifiers read; they
+    // belong to the pasted copies, if any, which are known only once all are read.
+    if (kind::IsBlob(edge->StartKind)) doc_.BlobsOfKind(edge->StartKind).NoLongerStarts(*edge, edge->StartId);
+    if (kind::IsBlob(edge->EndKind)) doc_.BlobsOfKind(edge->EndKind).NoLongerEnds(*edge, edge->EndId);
+    if (kind::IsEdge(edge->StartKind)) doc_.EdgeList.NoLongerStarts(*edge);
+    if (kind::IsEdge(edge->EndKind)) doc_.EdgeList.NoLongerEnds(*edge);
+    order_.push_back({Kind::Edge, edges_.size()});
+    edges_.push_back({edge, readId});
+    pastedEdges_.emplace(readId, edge);  // the first edge read under an identifier wins
+  }
+
+  // The identifier field of the edge record ahead, which the loader may replace.
+  int16 PeekEdgeId() const {
+    RecordReader ahead = in_;
+    for (int field = 0; field < 4; ++field) {
+      ahead.ReadNumber();
+      ahead.Consume(1);
+    }
+    const auto id = ahead.ReadNumber();
+    return id ? Wrap16(*id) : int16{0};
+  }
+
+  void GiveBlobsIdentifiers() {
+    for (PastedBlob& p : blobs_) {
+      const auto id = FreshId(p);
+      if (!id) {
+        listFull_ = true;
+        p.blob.reset();  // nothing is attached to it yet
+        continue;
+      }
+      p.blob->Id = *id;
+      pastedBlobs_.emplace(BlobKey{p.listKind, p.readId}, p.blob.get());  // the first one read wins
+    }
+  }
+
+  // The list hands out identifiers by what it holds, and the pasted blobs are not in it
+  // yet: after a wrap it could offer one of theirs again.
+  std::optional<int16> FreshId(const PastedBlob& p) {
+    std::set<int16>& given = given_[p.listKind];
+    for (int tries = 0; tries < 32768; ++tries) {
+      const auto id = p.list->TakeNextId();
+      if (!id) return std::nullopt;
+      if (given.insert(*id).second) return id;
+    }
+    return std::nullopt;
+  }
+
+  void CarryOverEnds(PastedEdge& p) {
+    TEdge& e = *p.edge;
+    CarryOver(e, e.StartId, e.StartKind, true);
+    CarryOver(e, e.EndId, e.EndKind, false);
+  }
+
+  // An end stays attached to the copy of its item when that was pasted too; else free.
+  void CarryOver(TEdge& e, int16& id, int16& endKind, bool start) {
+    if (endKind == kind::None || id == 0) return;
+    if (kind::IsBlob(endKind)) {
+      const auto it = pastedBlobs_.find(BlobKey{endKind, id});
+      if (it == pastedBlobs_.end()) {
+        id = 0;
+        return;
+      }
+      if (start) it->second->StartsEdge(&e);
+      else it->second->EndsEdge(&e);
+      id = it->second->Id;
+      return;
+    }
+    const auto it = pastedEdges_.find(id);
+    if (it == pastedEdges_.end() || it->second == &e) {
+      id = 0;
+      endKind = kind::None;  // a free end: its arrowhead shows again
+      return;
+    }
+    if (start) it->second->StartsEdge(&e);
+    else it->second->EndsEdge(&e);
+    id = it->second->Id;
+  }
+
+  // Each pasted blob is moved to its new place and enters its list there, taking its
+  // level, parent and ancestor keys from what lies around it and becoming the ancestor
+  // of what lies inside it, as a blob drawn there would.
+  void PlaceBlobs() {
+    for (PastedBlob& p : blobs_) {
+      if (!p.blob) continue;
+      TBlob& b = *p.blob;
+      TBlobList& list = *p.list;
+      b.Rect = OffsetRect(b.Rect, kPasteOffset);  // out of every list: nothing indexes it yet
+      for (const auto& ref : b.StartingEdges)
+        if (ref->Pointer) ref->Pointer->MoveStartBy(kPasteOffset);
+      for (const auto& ref : b.EndingEdges)
+        if (ref->Pointer) ref->Pointer->MoveEndBy(kPasteOffset);
+      b.Level = list.GetLevel(b.Rect, &b.ParentId, &b.Parentage);
+      list.UpdateLevel(b.ParentId, b.Id, b.Key.str(), b.Level, b.Rect);
+      p.placed = &list.add(std::move(p.blob));
+    }
+  }
+
+  PasteResult Result() const {
+    PasteResult result;
+    result.listFull = listFull_;
+    for (const auto& [what, index] : order_) {
+      if (what == Kind::Edge) result.items.push_back(edges_[index].edge);
+      else if (blobs_[index].placed) result.items.push_back(blobs_[index].placed);
+    }
+    return result;
+  }
+
+  enum class Kind { Blob, Edge };
+  Document& doc_;
+  RecordReader in_;
+  std::vector<PastedBlob> blobs_;
+  std::vector<PastedEdge> edges_;
+  std::vector<std::pair<Kind, std::size_t>> order_;
+  std::map<BlobKey, TBlob*> pastedBlobs_;
+  std::map<int16, TEdge*> pastedEdges_;
+  std::map<int16, std::set<int16>> given_;
+  bool listFull_ = false;
+};
+
+}  // namespace
+
+PasteResult PasteRecords(Document& doc, const std::vector<std::uint8_t>& block) {
+  const auto* bytes = reinterpret_cast<const char*>(block.data());
+  std::string_view text(bytes, block.size());
+  text = text.substr(0, text.find('\0'));  // the block ends at its zero byte
+  return Paste(doc, text).Run();
+}
+
+}  // namespace io
