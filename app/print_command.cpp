@@ -1,6 +1,53 @@
-// Placeholder until printing lands.
 #include "app/print_command.h"
 
+#include "platform/backend.h"
+#include "render/diagram_drawing.h"
+
 namespace tessaly {
-void CMFilePrint(Document&, platform::Window&) {}
+namespace {
+
+// Shows the wait cursor while the page is drawn.
+class WaitCursor {
+ public:
+  explicit WaitCursor(platform::Window& window) : window_(window), before_(window.SetCursor(platform::Cursor::Wait)) {}
+  ~WaitCursor() { window_.SetCursor(before_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  platform::Window& window_;
+  platform::Cursor before_;
+};
+
+// The one page: the drawing font, a hollow brush and a thin black pen, the area mapped
+// onto the page, and every item with copy-pen.
+void PrintPage(platform::DC& dc, const Document& doc, RECT area) {
+  const LogFont oldFont = dc.SelectFont(doc.LogFont);
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, platform::kBlack));
+  render::SetPrintMapping(dc, area, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES));
+  dc.SetROP2(platform::R2_COPYPEN);
+  render::DrawDiagram(dc, doc);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+  dc.SelectFont(oldFont);
 }
+
+}  // namespace
+
+void CMFilePrint(Document& doc, platform::Window& mainWindow) {
+  std::optional<platform::PrintJob> job = mainWindow.backend().PrintDlg(&mainWindow);
+  if (!job || !job->dc) return;
+  WaitCursor wait(mainWindow);
+  platform::DC& dc = *job->dc;
+  // The shown area when the user chose the selection range, else the whole diagram.
+  const RECT area = job->selectionRange ? doc.WorldRect : render::SetBoundRect(doc);
+  dc.StartDoc(doc.FileName);
+  dc.StartPage();
+  PrintPage(dc, doc, area);
+  dc.EndPage();
+  dc.EndDoc();
+  job->dc.reset();  // lets the printer go
+}
+
+}  // namespace tessaly
