@@ -13,6 +13,20 @@ namespace {
 
 using platform::DC;
 
+// Overlay marks are always drawn with the plain black pen, whatever feedback pen the
+// gesture holds, so that a mark drawn during a band or a move is removed exactly.
+class OverlayPen {
+ public:
+  explicit OverlayPen(DC& dc) : dc_(dc), saved_(dc.SelectPen(platform::Pen{})) {}
+  ~OverlayPen() { dc_.SelectPen(saved_); }
+  OverlayPen(const OverlayPen&) = delete;
+  OverlayPen& operator=(const OverlayPen&) = delete;
+
+ private:
+  DC& dc_;
+  platform::Pen saved_;
+};
+
 // The eight squares around the bounds, clockwise from the top-left corner.
 std::array<RECT, 8> HotspotSquares(const RECT& b, int h) {
   const int mx = (b.left + b.right) / 2;
@@ -61,6 +75,7 @@ void ShowLoneEdge(Document& doc, TEdge& edge, DC& dc) {
 bool IsSingleEdge(const TSelList& sel) { return sel.count() == 1 && AsEdge(sel.at(0)) != nullptr; }
 
 void ToggleMark(Object& item, DC& dc) {
+  OverlayPen pen(dc);
   if (TBlob* blob = AsBlob(&item)) {
     render::DrawMeSelected(dc, *blob);
     return;
@@ -68,11 +83,15 @@ void ToggleMark(Object& item, DC& dc) {
   if (TEdge* edge = AsEdge(&item)) render::DrawMeSelected(dc, *edge);
 }
 
-void ToggleHandles(Document& doc, TEdge& edge, DC& dc) { render::DrawMeEditable(dc, doc, edge); }
+void ToggleHandles(Document& doc, TEdge& edge, DC& dc) {
+  OverlayPen pen(dc);
+  render::DrawMeEditable(dc, doc, edge);
+}
 
 void DrawHotspots(Document& doc, DC& dc) {
   TSelList& sel = doc.SelectList;
   if (TSelList::IsBoundsEmpty(sel.Bounds)) return;
+  OverlayPen pen(dc);
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
   sel.HotSpots = HotspotSquares(sel.Bounds, doc.HotSpotSize);
