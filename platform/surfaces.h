@@ -40,6 +40,8 @@ class RasterSurface {
 };
 
 std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr = 1.0);
+// A surface holding a PNG file's picture; empty when the file cannot be read as one.
+std::unique_ptr<RasterSurface> LoadPngSurface(const std::string& path);
 
 // A vector picture or document being written. Draw through CreateDC (one at a time),
 // then Finish, which answers whether the file or byte sink was written completely.

@@ -22,6 +22,15 @@ std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr) {
   return std::make_unique<qt::QtRasterSurface>(w, h, dpr);
 }
 
+std::unique_ptr<RasterSurface> LoadPngSurface(const std::string& path) {
+  EnsureGui();
+  QImage image;
+  if (!image.load(QString::fromLocal8Bit(path.data(), static_cast<int>(path.size())), "PNG")) return nullptr;
+  auto surface = std::make_unique<qt::QtRasterSurface>(image.width(), image.height(), 1.0);
+  surface->Adopt(image.convertToFormat(QImage::Format_RGB32));
+  return surface;
+}
+
 }  // namespace platform
 
 namespace platform::qt {
@@ -94,6 +103,11 @@ void QtRasterSurface::Resize(int w, int h, double dpr) {
 bool QtRasterSurface::SavePng(const std::string& path) const {
   EndPainting();
   return image_.save(QString::fromLocal8Bit(path.data(), static_cast<int>(path.size())), "PNG");
+}
+
+void QtRasterSurface::Adopt(QImage image) {
+  EndPainting();
+  image_ = std::move(image);
 }
 
 std::unique_ptr<DC> QtRasterSurface::CreateDC() {

@@ -31,6 +31,8 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   // drawn into the window's Width x Height rectangle. Ends any painting in progress;
   // DCs carry on at their next call.
   const QImage& Image() const;
+  // Takes over a picture of the surface's pixel size, in Format_RGB32.
+  void Adopt(QImage image);
 
  private:
   QPainter* Acquire(PainterDC* dc) override;
