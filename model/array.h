@@ -55,10 +55,10 @@ class TInt : public Object {
 template <class T>
 class TArray : public Object {
  public:
-  TArray() { items_.reserve(6); }
-  TArray(int upper, int lower, unsigned /*growth*/) {
-    if (upper >= lower) items_.reserve(static_cast<std::size_t>(upper - lower) + 1);
-  }
+  // Room is made when the first element arrives: most arrays stay empty, and a large
+  // diagram holds tens of thousands of them.
+  TArray() = default;
+  TArray(int /*upper*/, int /*lower*/, unsigned /*growth*/) {}
   TArray(const TArray&) = delete;
   // Deep copy: the two arrays never share an element.
   TArray& operator=(const TArray& other) {

@@ -88,6 +88,8 @@ class TBlob : public Sortable {
     int16 id = 0;
     RECT rect{};
     bool indexed = false;
+    std::uint32_t slot = 0;
+    TBlob* nextSameId = nullptr;  // the list's other blobs indexed under the same identifier
   };
   void RecomputeHierarchy();
   Document* doc_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <unordered_map>
+#include <cstdint>
 
 #include "document.h"
 #include "edge.h"
@@ -103,8 +104,17 @@ struct TBlobList::Impl {
   int16 firstId = 1;
   std::size_t count = 0;
   std::uint64_t nextSeq = 1;
-  std::unordered_map<int16, std::vector<TBlob*>> byId;
+  // Identifier -> chain of the blobs indexed under it (through ListPlace::nextSameId).
+  std::vector<TBlob*> byId = std::vector<TBlob*>(65536, nullptr);
+  static std::size_t Slot(int16 id) { return static_cast<uint16>(id); }
   ContainmentIndex index;
+  // Every listed blob's rectangle side by side, for scans that look at rectangles only.
+  struct Extent {
+    RECT rect{};
+    TBlob* blob = nullptr;
+  };
+  std::vector<Extent> extents;
+  std::vector<std::uint32_t> freeSlots;
   mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel
   // Sequential at() walks stay cheap: the group last visited and its first position.
   mutable std::size_t cursorGroup = 0;
@@ -163,25 +173,43 @@ struct TBlobList::Impl {
     place.rect = blob.Rect;
     place.indexed = true;
     index.Insert(&blob, place.rect);
+    extents[place.slot] = {place.rect, &blob};
   }
 
   void UnindexRect(TBlob& blob) {
     TBlob::ListPlace& place = PlaceOf(blob);
     if (place.indexed) index.Erase(&blob, place.rect);
     place.indexed = false;
+    extents[place.slot] = {};
+  }
+
+  void TakeSlot(TBlob& blob) {
+    TBlob::ListPlace& place = PlaceOf(blob);
+    if (freeSlots.empty()) {
+      place.slot = static_cast<std::uint32_t>(extents.size());
+      extents.emplace_back();
+      return;
+    }
+    place.slot = freeSlots.back();
+    freeSlots.pop_back();
+  }
+
+  void SortInListOrder(std::vector<TBlob*>& blobs) const {
+    std::sort(blobs.begin(), blobs.end(), [](const TBlob* a, const TBlob* b) { return ComesBefore(*a, *b); });
   }
 
   void IndexId(TBlob& blob) {
-    PlaceOf(blob).id = blob.Id;
-    byId[blob.Id].push_back(&blob);
+    TBlob::ListPlace& place = PlaceOf(blob);
+    place.id = blob.Id;
+    place.nextSameId = byId[Slot(blob.Id)];
+    byId[Slot(blob.Id)] = &blob;
   }
 
   void UnindexId(TBlob& blob) {
-    auto it = byId.find(PlaceOf(blob).id);
-    if (it == byId.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), &blob), v.end());
-    if (v.empty()) byId.erase(it);
+    TBlob** link = &byId[Slot(PlaceOf(blob).id)];
+    while (*link && *link != &blob) link = &PlaceOf(**link).nextSameId;
+    if (*link) *link = PlaceOf(blob).nextSameId;
+    PlaceOf(blob).nextSameId = nullptr;
   }
 
   // Visits the blobs in list order; the visitor answers true to stop.
@@ -206,6 +234,7 @@ TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   TBlob& placed = impl_->Place(std::move(blob));
   PlaceOf(placed).list = this;
   impl_->IndexId(placed);
+  impl_->TakeSlot(placed);
   impl_->IndexRect(placed);
   return placed;
 }
@@ -216,6 +245,7 @@ std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
   if (!owned) return nullptr;
   impl_->UnindexId(blob);
   impl_->UnindexRect(blob);
+  impl_->freeSlots.push_back(PlaceOf(blob).slot);
   PlaceOf(blob) = TBlob::ListPlace{};
   return owned;
 }
@@ -228,8 +258,10 @@ void TBlobList::destroy(TBlob& blob) {
 void TBlobList::flush() {
   std::vector<LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
-  impl_->byId.clear();
+  std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);
   impl_->index.Clear();
+  impl_->extents.clear();
+  impl_->freeSlots.clear();
   impl_->count = 0;
   impl_->ResetCursor();
   for (auto& g : dying)
@@ -250,8 +282,20 @@ TBlob& TBlobList::at(std::size_t i) const {
   return *blobs[blobs.size() - 1 - (i - m.cursorStart)];
 }
 
+// Only blobs whose rectangle, grown by the tolerance, holds the point can be touched; of
+// those touched, the first in list order wins.
 TBlob* TBlobList::IsTouchedBy(POINT pt) const {
-  return impl_->FirstThat([&](const TBlob& b) { return b.IsTouchedBy(pt) != 0; });
+  const int t = std::max<int>(doc_->tol, 0);
+  TBlob* first = nullptr;
+  for (const Impl::Extent& x : impl_->extents) {
+    const RECT& r = x.rect;
+    const int lox = std::min(r.left, r.right), hix = std::max(r.left, r.right);
+    const int loy = std::min(r.top, r.bottom), hiy = std::max(r.top, r.bottom);
+    if (pt.x < lox - t || pt.x > hix + t || pt.y < loy - t || pt.y > hiy + t || !x.blob) continue;
+    if (first && Impl::ComesBefore(*first, *x.blob)) continue;
+    if (x.blob->IsTouchedBy(pt) != 0) first = x.blob;
+  }
+  return first;
 }
 
 int TBlobList::RectInRect(RECT outer, RECT inner) {
@@ -269,7 +313,7 @@ int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
   impl_->index.Candidates({r.left, r.top}, holding);
   holding.erase(std::remove_if(holding.begin(), holding.end(), [&](const TBlob* b) { return !RectInRect(b->Rect, r); }),
                 holding.end());
-  std::sort(holding.begin(), holding.end(), [](const TBlob* a, const TBlob* b) { return Impl::ComesBefore(*a, *b); });
+  impl_->SortInListOrder(holding);
   RECT best{-32000, -32000, 32000, 32000};
   const TBlob* taken = nullptr;
   for (const TBlob* b : holding) {
@@ -301,10 +345,9 @@ int TBlobList::GetDefaultNo(RECT r, int16 parentId) const {
 
 std::vector<TBlob*> TBlobList::Inside(RECT r) {
   std::vector<TBlob*> inside;
-  impl_->FirstThat([&](TBlob& b) {
-    if (RectInRect(r, b.Rect)) inside.push_back(&b);
-    return false;
-  });
+  for (const Impl::Extent& x : impl_->extents)
+    if (x.blob && RectInRect(r, x.rect)) inside.push_back(x.blob);
+  impl_->SortInListOrder(inside);
   return inside;
 }
 
@@ -370,11 +413,20 @@ void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
   if (TBlob* b = Find(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
 }
 
+void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
+  auto drop = [&](EdgeRefArray& refs) {
+    for (std::size_t i = refs.count(); i-- > 0;)
+      if (refs[i].Pointer == &edge) refs.removeAt(i);
+  };
+  for (TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*b).nextSameId) {
+    drop(b->StartingEdges);
+    drop(b->EndingEdges);
+  }
+}
+
 TBlob* TBlobList::Find(int16 id) const {
-  auto it = impl_->byId.find(id);
-  if (it == impl_->byId.end()) return nullptr;
   TBlob* first = nullptr;
-  for (TBlob* b : it->second)
+  for (TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*b).nextSameId)
     if (b->Id == id && (!first || Impl::ComesBefore(*b, *first))) first = b;
   return first;
 }
@@ -390,7 +442,7 @@ void TBlobList::Renumber(TBlob& blob, int16 id) {
 }
 
 std::optional<int16> TBlobList::TakeNextId() {
-  auto isFree = [&](int id) { return impl_->byId.find(static_cast<int16>(id)) == impl_->byId.end(); };
+  auto isFree = [&](int id) { return impl_->byId[static_cast<std::size_t>(id)] == nullptr; };
   int id = NextId;
   if (id <= 0 || !isFree(id)) {
     // After a wrap or a clash: the lowest free identifier of the list's own range,

@@ -58,7 +58,10 @@ class TBlobList {
 
  private:
   friend class TBlob;
+  friend class TEdge;
   struct Impl;
+  // Drops every reference to a dying edge from the blobs carrying this identifier.
+  void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
   void RemoveAsParentOf(const TBlob& x);
   void Replace(TBlob& blob);           // re-places a blob whose Level changed

@@ -62,10 +62,12 @@ void TEdge::RegisterEnds() {
   else if (EndKind != kind::None) doc_->EdgeList.EndsEdge(EndId, this);
 }
 
+// Whichever blob of that identifier the end was registered with (identifiers of blobs
+// read from files can repeat), no reference to this edge outlives it.
 void TEdge::UnregisterEnds() {
-  if (kind::IsBlob(StartKind)) doc_->BlobsOfKind(StartKind).NoLongerStarts(*this, 0);
+  if (kind::IsBlob(StartKind) && StartId != 0) doc_->BlobsOfKind(StartKind).ForgetEdge(*this, StartId);
   else if (StartKind != kind::None) doc_->EdgeList.NoLongerStarts(*this);
-  if (kind::IsBlob(EndKind)) doc_->BlobsOfKind(EndKind).NoLongerEnds(*this, 0);
+  if (kind::IsBlob(EndKind) && EndId != 0) doc_->BlobsOfKind(EndKind).ForgetEdge(*this, EndId);
   else if (EndKind != kind::None) doc_->EdgeList.NoLongerEnds(*this);
 }
 
@@ -104,10 +106,15 @@ std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
 std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, StartKind, StartId); }
 std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, EndKind, EndId); }
 
+void TEdge::PointsChanged() {
+  if (list_) list_->UpdateExtent(*this);
+}
+
 void TEdge::MoveBy(POINT d) {
   Start = Start + d;
   End = End + d;
   for (int i = 0; i < PointCount && i < kMaxEdgePoints; ++i) Points[static_cast<std::size_t>(i)] = Points[static_cast<std::size_t>(i)] + d;
+  PointsChanged();
 }
 
 void TEdge::MoveStartBy(POINT d) {
@@ -146,6 +153,7 @@ void TEdge::SetSpline() {
         static_cast<int16>(s_val_edge(Start.y, End.y, StartTangent.y, EndTangent.y, t))};
     t = static_cast<float>(t + step);  // the parameter is held in single precision
   }
+  PointsChanged();
 }
 
 namespace {
@@ -190,6 +198,7 @@ void TEdge::ResetSpline() {
     line(i, Start.x - o0.x, Start.y + o0.y, End.x - o1.x, End.y + o1.y, t);
     t = static_cast<float>(t - kOutlineStep);
   }
+  PointsChanged();
 }
 
 int TEdge::IsTouchedBy(POINT point, POINT* hitPoint, POINT* direction, int scale) const {

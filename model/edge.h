@@ -1,6 +1,7 @@
 #pragma once
 // One edge: a curved connector whose ends are free or attached to a blob or an edge.
 #include <array>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "text.h"
 
 class Document;
+class TEdgeList;
 
 namespace style {
 constexpr int16 SolidArrow = 5, DoubleArrow = 6, BroadArrow = 7, CrowsFoot = 8;
@@ -70,14 +72,23 @@ class TEdge : public Sortable {
   DefinitionText Definition;
   CommentsText Comments;
   uint16 Reserved = 0;
+  // The polyline: change it through ResetSpline, SetSpline or MoveBy, which keep the
+  // edge list's hit index in step.
   int16 PointCount = 0;
   std::array<POINT, kMaxEdgePoints> Points{};
   EdgeRefArray StartingEdges;
   EdgeRefArray EndingEdges;
 
  private:
+  friend class TEdgeList;
   void UnregisterEnds();
+  void PointsChanged();
   Document* doc_;
+  TEdgeList* list_ = nullptr;  // the list holding the edge, if any
+  std::uint32_t slot_ = 0;     // its place in that list's hit index
+  std::uint64_t seq_ = 0;      // order of adding, among edges of equal Id
+  TEdge* nextSameId_ = nullptr;  // the list's other edges indexed under the same Id
+  int16 indexedId_ = 0;          // the Id the list indexed the edge under
 };
 
 // One coordinate of the curve at parameter t (single-precision rules apply).

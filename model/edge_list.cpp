@@ -22,19 +22,47 @@ TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
                              [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
   TEdge& added = **edges_.insert(it, std::move(edge));
-  byId_[added.Id].push_back(&added);
+  added.indexedId_ = added.Id;
+  TEdge*& head = byId_[static_cast<uint16>(added.Id)];
+  added.nextSameId_ = head;
+  head = &added;
+  added.list_ = this;
+  added.seq_ = nextSeq_++;
+  if (freeSlots_.empty()) {
+    added.slot_ = static_cast<std::uint32_t>(extents_.size());
+    extents_.emplace_back();
+  } else {
+    added.slot_ = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  UpdateExtent(added);
   return added;
 }
 
+void TEdgeList::UpdateExtent(TEdge& edge) {
+  Extent x;
+  x.edge = &edge;
+  const int n = std::min<int>(edge.PointCount, kMaxEdgePoints);
+  if (n >= 2) {
+    x.left = x.right = edge.Points[0].x;
+    x.top = x.bottom = edge.Points[0].y;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
+      x.left = std::min(x.left, edge.Points[i].x), x.right = std::max(x.right, edge.Points[i].x);
+      x.top = std::min(x.top, edge.Points[i].y), x.bottom = std::max(x.bottom, edge.Points[i].y);
+    }
+  }
+  extents_[edge.slot_] = x;
+}
+
 void TEdgeList::Unindex(TEdge& edge) {
-  auto it = byId_.find(edge.Id);
-  if (it == byId_.end()) return;
-  auto& v = it->second;
-  v.erase(std::remove(v.begin(), v.end(), &edge), v.end());
-  if (v.empty()) byId_.erase(it);
+  TEdge** link = &byId_[static_cast<uint16>(edge.indexedId_)];
+  while (*link && *link != &edge) link = &(*link)->nextSameId_;
+  if (*link) *link = edge.nextSameId_;
+  edge.nextSameId_ = nullptr;
 }
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
+  if (edge.list_ != this) return nullptr;
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
                                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
@@ -46,36 +74,40 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   std::unique_ptr<TEdge> owned = std::move(*it);
   edges_.erase(it);
   Unindex(edge);
+  extents_[edge.slot_] = Extent{};
+  freeSlots_.push_back(edge.slot_);
+  edge.list_ = nullptr;
   return owned;
 }
 
 void TEdgeList::destroy(TEdge& edge) {
   doc_->Forget(&edge);
-  std::unique_ptr<TEdge> owned = detach(edge);
-  if (!owned) return;
-  // No other item may keep a reference to the edge once it is gone.
-  for (auto& other : edges_) {
-    DropReferences(other->StartingEdges, &edge);
-    DropReferences(other->EndingEdges, &edge);
-  }
-  for (TBlobList* list : {&doc_->FuncList, &doc_->ProcList})
-    for (TBlob& b : *list) {
-      DropReferences(b.StartingEdges, &edge);
-      DropReferences(b.EndingEdges, &edge);
-    }
+  detach(edge);  // the edge dies with the returned owner
 }
 
 void TEdgeList::flush() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
-  byId_.clear();
+  std::fill(byId_.begin(), byId_.end(), nullptr);
+  extents_.clear();
+  freeSlots_.clear();
+  for (auto& e : dying) e->list_ = nullptr;
   dying.clear();
 }
 
+// Only edges whose polyline box, grown by the hit margin, holds the point are tested;
+// of those touched, the first in list order wins.
 TEdge* TEdgeList::IsTouchedBy(POINT point) const {
-  for (const auto& e : edges_)
-    if (e->IsTouchedBy(point) != 0) return e.get();
-  return nullptr;
+  const int m = 3 * doc_->tol;
+  TEdge* first = nullptr;
+  for (const Extent& x : extents_) {
+    if (point.x < x.left - m || point.x > x.right + m || point.y < x.top - m || point.y > x.bottom + m) continue;
+    if (!x.edge || x.left > x.right) continue;
+    TEdge* e = x.edge;
+    if (first && (first->Id < e->Id || (first->Id == e->Id && first->seq_ < e->seq_))) continue;
+    if (e->IsTouchedBy(point) != 0) first = e;
+  }
+  return first;
 }
 
 void TEdgeList::StartsEdge(int16 id, TEdge* edge) {
@@ -86,26 +118,29 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
   if (TEdge* on = Find(id)) on->EndsEdge(edge);
 }
 
+// Every edge carrying the identifier is cleared, not only the first: identifiers can
+// repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  if (TEdge* on = Find(edge.StartId)) DropReferences(on->StartingEdges, &edge);
+  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_)
+    DropReferences(on->StartingEdges, &edge);
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  if (TEdge* on = Find(edge.EndId)) DropReferences(on->EndingEdges, &edge);
+  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_)
+    DropReferences(on->EndingEdges, &edge);
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
-  auto it = byId_.find(id);
-  if (it == byId_.end()) return nullptr;
-  for (TEdge* e : it->second)
-    if (e->Id == id) return e;
-  return nullptr;
+  TEdge* first = nullptr;
+  for (TEdge* e = byId_[static_cast<uint16>(id)]; e; e = e->nextSameId_)
+    if (e->Id == id && (!first || e->seq_ < first->seq_)) first = e;
+  return first;
 }
 
 std::optional<int16> TEdgeList::TakeNextId() {
-  auto isFree = [&](int id) { return byId_.find(static_cast<int16>(id)) == byId_.end(); };
+  auto isFree = [&](int id) { return byId_[static_cast<std::size_t>(id)] == nullptr; };
   int id = NextId;
   if (id <= 0 || !isFree(id)) {
     id = 0;

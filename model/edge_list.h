@@ -2,9 +2,9 @@
 // The owning list of all edges, ordered by identifier; an edge added with an identifier
 // already present goes after the edges that carry it.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "edge.h"
@@ -43,9 +43,19 @@ class TEdgeList {
   int16 NextId = 1;
 
  private:
+  friend class TEdge;
+  // Bounding box of an edge's polyline, kept side by side for a quick hover test.
+  struct Extent {
+    int16 left = 1, top = 1, right = 0, bottom = 0;  // left > right: nothing to touch
+    TEdge* edge = nullptr;
+  };
   void Unindex(TEdge& edge);
+  void UpdateExtent(TEdge& edge);
+  std::vector<Extent> extents_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::uint64_t nextSeq_ = 1;
   std::vector<std::unique_ptr<TEdge>> edges_;
-  std::unordered_map<int16, std::vector<TEdge*>> byId_;  // list order within one identifier
+  std::vector<TEdge*> byId_ = std::vector<TEdge*>(65536, nullptr);  // chains through nextSameId_
   Document* doc_;
 };
 

@@ -128,3 +128,17 @@ TEST(EdgeListIdentifiers, TakingAndNotingIdentifiers) {
   list.NoteIdentifier(4);
   EXPECT_EQ(list.NextId, 5);
 }
+
+TEST(EdgeOnRepeatedIdentifiers, NoBlobKeepsAReferenceToADeletedEdge) {
+  Document doc;
+  TBlobList& list = doc.FuncList;
+  // A file may hold two blobs with one identifier: the edge registers with the first.
+  TBlob& deep = list.add(std::make_unique<TBlob>(doc, 0, 5, 2, 1, SetRect(0, 0, 50, 50), "a", "", "", ""));
+  TEdge& e = Connect(doc, 1, kind::Function, 5, {0, 10}, kind::None, 0, {-50, 10});
+  TBlob& top = list.add(std::make_unique<TBlob>(doc, 0, 5, 1, 1, SetRect(100, 0, 150, 50), "b", "", "", ""));
+  ASSERT_EQ(list.Find(5), &top);
+  ASSERT_EQ(deep.StartingEdges.count(), 1u);
+  doc.EdgeList.destroy(e);
+  EXPECT_TRUE(deep.StartingEdges.empty());
+  EXPECT_TRUE(top.StartingEdges.empty());
+}

@@ -27,6 +27,18 @@ int16 LinearLevel(const TBlobList& list, RECT r, int16* parentId, std::vector<st
   return level;
 }
 
+const TBlob* LinearTouch(const TBlobList& list, POINT p) {
+  for (const TBlob& b : list)
+    if (b.IsTouchedBy(p)) return &b;
+  return nullptr;
+}
+
+const TEdge* LinearTouch(const TEdgeList& list, POINT p) {
+  for (const TEdge& e : list)
+    if (e.IsTouchedBy(p)) return &e;
+  return nullptr;
+}
+
 const TBlob* LinearFind(const TBlobList& list, int16 id) {
   for (const TBlob& b : list)
     if (b.Id == id) return &b;
@@ -104,6 +116,15 @@ class RandomDiagram {
       EXPECT_EQ(Keys(parentage), keys);
       const int16 id = static_cast<int16>(Pick(60) + (&list == &doc.ProcList ? 15990 : 0));
       EXPECT_EQ(list.Find(id), LinearFind(list, id));
+      if (list.empty()) continue;
+      // Points near a border or an edge, where the hover test has something to find.
+      const TBlob& b = list.at(static_cast<std::size_t>(Pick(static_cast<int>(list.count()))));
+      const POINT nearBlob{static_cast<int16>(b.Rect.left + Pick(9) - 4), static_cast<int16>(b.Rect.top + Pick(60))};
+      EXPECT_EQ(list.IsTouchedBy(nearBlob), LinearTouch(list, nearBlob)) << nearBlob;
+      if (doc.EdgeList.empty()) continue;
+      const TEdge& e = doc.EdgeList.at(static_cast<std::size_t>(Pick(static_cast<int>(doc.EdgeList.count()))));
+      const POINT onEdge = e.Points[static_cast<std::size_t>(Pick(20))] + POINT{static_cast<int16>(Pick(21) - 10), 0};
+      EXPECT_EQ(doc.EdgeList.IsTouchedBy(onEdge), LinearTouch(doc.EdgeList, onEdge)) << onEdge;
     }
   }
 
