@@ -66,6 +66,7 @@ RECT Window::GetClientRect() const {
 
 void Window::InvalidateRect(bool erase) {
   if (peer_) peer_->Invalidate(erase);
+  for (Window* child : children_) child->InvalidateRect(erase);
 }
 
 void Window::SetCapture() {
@@ -100,6 +101,10 @@ void Window::SetDoubleClicks(bool on) {
   if (Attr.doubleClicks == on) return;
   Attr.doubleClicks = on;
   if (peer_) peer_->DoubleClicksChanged();
+}
+
+void Window::DrawIcon(const std::string& name, int x, int y) {
+  if (peer_) peer_->DrawIcon(name, x, y);
 }
 
 void Window::Show() {

@@ -74,6 +74,9 @@ class WindowPeer {
   virtual std::unique_ptr<DC> GetDC() = 0;
   virtual void Show() = 0;
   virtual void Close() = 0;
+  // Draws the named icon resource into the back buffer, its top-left corner at the
+  // client pixel (x, y). Back ends without pictures draw nothing.
+  virtual void DrawIcon(const std::string& name, int x, int y) { (void)name; (void)x; (void)y; }
 };
 
 class Window {
@@ -117,6 +120,7 @@ class Window {
   const std::string& GetWindowText() const { return title_; }
   void MoveWindow(int x, int y, int w, int h, bool repaint);
   RECT GetClientRect() const;  // origin (0, 0)
+  // The whole window and its children are painted again.
   void InvalidateRect(bool erase = true);
   void SetCapture();
   void ReleaseCapture();
@@ -127,6 +131,8 @@ class Window {
   Scroller& scroller() { return scroller_; }
   void SetScrollPos(int x, int y);  // clamped to the range
   void SetDoubleClicks(bool on);
+  // Draws a named icon into the back buffer at client pixel (x, y).
+  void DrawIcon(const std::string& name, int x, int y);
   void Show();
   // Closes the window when CanClose() agrees; answers whether it closed.
   bool CloseWindow();

@@ -17,6 +17,10 @@ struct ToolSetDeleter {
 
 class TDrawWindow : public platform::Window {
  public:
+  static constexpr int kScrollUnit = 30;   // pixels per scroll step
+  static constexpr int kScrollRange = 50;  // steps; the view starts in the middle
+  static constexpr int kHotSpotPixels = 5;
+
   TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
   ~TDrawWindow() override;
 
@@ -25,6 +29,10 @@ class TDrawWindow : public platform::Window {
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
   void Paint(platform::DC& dc) override;
+  // GCharH and GCharW of the document, from the font selected in `dc`.
+  void MeasureFont(platform::DC& dc);
+  // Every blob and edge in copy mode, as Paint draws them.
+  void DrawItems(platform::DC& dc);
   void WMRButtonDown(const platform::TMessage&) override {}
   void WMScroll() override;
 

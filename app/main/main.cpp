@@ -1,9 +1,52 @@
-// Entry point: `tessaly [FILE]` opens the editor; `tessaly --export OUT IN` converts.
+// Entry point: `tessaly [FILE]` opens the editor; `tessaly --export OUT IN` converts
+// without a display; `tessaly --help` tells how.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/tessaly_app.h"
+#include "platform/qt/qt_backend.h"
+#if __has_include("app/converter.h")
+#include "app/converter.h"
+#define TESSALY_HAS_CONVERTER 1
+#endif
+
+namespace {
+
+bool IsConverterCall(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string first = argv[1];
+  return first.rfind("--export", 0) == 0 || first == "--help";
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("Tessaly Drawing Tool\nusage: tessaly [FILE]\n       tessaly --export OUT IN");
-  return 0;
+  if (IsConverterCall(argc, argv)) {
+#ifdef TESSALY_HAS_CONVERTER
+    return tessaly::RunConverter(argc, argv);
+#else
+    std::fputs("tessaly: --export is not available in this build\n", stderr);
+    return 2;
+#endif
+  }
+  if (!HasDisplay()) {
+    std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
+               stderr);
+    return 2;
+  }
+  platform::qt::QtBackend backend(argc, argv);
+  // The window system has taken its own options out of argv by now.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  TTessalyApp app(backend, std::move(args));
+  return app.Run();
 }

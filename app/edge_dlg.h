@@ -1,0 +1,12 @@
+#pragma once
+// "Edge Details" (DIALOG_2): the key, name, definition and comments of an edge and the
+// items at its ends (shown only), exchanged with the drawing window's EdgeDetails.
+#include "platform/dialog.h"
+#include "view/draw_window.h"
+
+class TEdgeDlg : public platform::Dialog {
+ public:
+  static constexpr int IdKey = 101, IdName = 102, IdDefinition = 103, IdComments = 104, IdStartItem = 105,
+                       IdEndItem = 106;
+  explicit TEdgeDlg(TDrawWindow* parent);
+};

@@ -1,0 +1,92 @@
+// The main window: construction, placement of the drawing window, the caption, the
+// save question and the command table.
+#include "app/main_window.h"
+
+#include <array>
+
+#include "app/dialogs.h"
+#include "io/file_commands.h"
+#include "model/commands.h"
+#include "render/diagram_drawing.h"
+
+TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
+    : platform::Window(backend, nullptr, title), doc_(&doc) {
+  doc.CurrentTool = 1;
+  doc.PreviousTool = 0;
+  toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
+  drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
+  ToolWindow = toolWindow_.get();
+  DrawWindow = drawWindow_.get();
+  DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
+  DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
+  Attr.menu = "COMMANDS";
+  Attr.icon = "ICON_0";
+  if (doc.CommandLine.empty() || path.empty()) return;
+  doc.FileName = path;
+  io::ReadAFile(doc, *this, path);
+  // The window is not on screen yet: the caption it shows is the one it was made with.
+  SetWindowText(title);
+}
+
+// The children go before the base window, whose peer holds theirs.
+TMainWindow::~TMainWindow() {
+  drawWindow_.reset();
+  toolWindow_.reset();
+}
+
+void TMainWindow::WMSize(int width, int height) { DrawWindow->MoveWindow(32, 0, width - 33, height, true); }
+
+void TMainWindow::ApplyTitle() {
+  doc_->TitleString = std::string(kCaptionPrefix) + doc_->FileName;
+  SetWindowText(doc_->TitleString);
+}
+
+bool TMainWindow::CanClose() {
+  if (doc_->HasChanged == 0) return true;
+  const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
+                                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  if (answer == platform::ID_NO) return true;
+  if (answer != platform::ID_YES) return false;
+  // Closing after a failed or cancelled save would lose the drawing: stay open instead.
+  lastSaveSucceeded_ = false;
+  SendCommand(cmd::FileSave);
+  return lastSaveSucceeded_ && doc_->HasChanged == 0;
+}
+
+namespace {
+
+struct CommandEntry {
+  int id;
+  void (TMainWindow::*handler)();
+};
+
+constexpr std::array<CommandEntry, 16> kCommands{{
+    {cmd::FileNew, &TMainWindow::CMFileNew},
+    {cmd::FileOpen, &TMainWindow::CMFileOpen},
+    {cmd::FileSave, &TMainWindow::CMFileSave},
+    {cmd::FileSaveAs, &TMainWindow::CMFileSaveAs},
+    {cmd::FilePrint, &TMainWindow::CMFilePrint},
+    {cmd::EditCut, &TMainWindow::CMEditCut},
+    {cmd::EditCopy, &TMainWindow::CMEditCopy},
+    {cmd::EditPaste, &TMainWindow::CMEditPaste},
+    {cmd::EditDelete, &TMainWindow::CMEditDelete},
+    {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
+    {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
+    {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
+    {cmd::HelpContents, &TMainWindow::CMHelpShort},
+    {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
+    {cmd::SelectButton, &TMainWindow::CMSelectButton},
+    {cmd::ZoomOut, &TMainWindow::ZoomOut},
+}};
+
+}  // namespace
+
+void TMainWindow::WMCommand(int id) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.id != id) continue;
+    (this->*entry.handler)();
+    return;
+  }
+}
+
+void TMainWindow::SetBoundRect(RECT* r) const { render::SetBoundRect(*doc_, r); }

@@ -1,0 +1,65 @@
+#pragma once
+// The main frame window: the tool palette and the drawing window as children, the
+// menu "COMMANDS", the caption, the save question and every command of the menu and
+// the accelerators, dispatched by number through one table.
+#include <memory>
+#include <string>
+
+#include "model/document.h"
+#include "platform/backend.h"
+#include "platform/window.h"
+#include "view/draw_window.h"
+#include "view/tool_window.h"
+
+class TMainWindow : public platform::Window {
+ public:
+  // Creates the palette and the drawing window (in that order), attaches the menu and,
+  // when the document's CommandLine is not empty, reads the file `path` into it.
+  TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path = "");
+  ~TMainWindow() override;
+
+  Document& doc() const { return *doc_; }
+  TToolWindow* ToolWindow;
+  TDrawWindow* DrawWindow;
+
+  void WMSize(int width, int height) override;
+  void WMCommand(int id) override;
+  bool CanClose() override;
+
+  // The title rule: the prefix followed by the document's name.
+  void ApplyTitle();
+  void SetBoundRect(RECT* r) const;
+
+  // File menu (main_window_file.cpp).
+  void CMFileNew();
+  void CMFileOpen();
+  void CMFileSave();
+  void CMFileSaveAs();
+  void CMFilePrint();
+  // Edit menu (main_window_edit.cpp).
+  void CMEditCut();
+  void CMEditCopy();
+  void CMEditPaste();
+  void CMEditDelete();
+  void CMEditRedraw();
+  void CMSelectButton();
+  void ZoomOut();
+  // Option menu (main_window_options.cpp).
+  void CMOptionDisplay();
+  void CMOptionFonts();
+  // Help menu (main_window_help.cpp).
+  void CMHelpShort();
+  void CMHelpAbout();
+
+  // Whether the last Save or Save As wrote the whole document.
+  bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
+
+ private:
+  Document* doc_;
+  std::unique_ptr<TToolWindow> toolWindow_;
+  std::unique_ptr<TDrawWindow> drawWindow_;
+  bool lastSaveSucceeded_ = false;
+};
+
+// The About box's text: its first line names the program.
+extern const char* const kAboutText;

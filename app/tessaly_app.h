@@ -1,0 +1,39 @@
+#pragma once
+// The application: start-up from the command line's words to the running main window.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "model/document.h"
+#include "platform/backend.h"
+
+class TTessalyApp {
+ public:
+  // `args` are the command line's words after the program name: the first is the
+  // diagram to open (it may hold blanks), all of them together the command line.
+  TTessalyApp(platform::Backend& backend, std::vector<std::string> args);
+  ~TTessalyApp();
+
+  // The caption prefix followed by the whole command line, or by "Untitled".
+  static std::string ApplicationName(const std::string& commandLine);
+
+  void InitApplication();
+  void InitInstance();
+  void InitMainWindow();
+  // Start-up, then the message loop until the main window closes: the exit status.
+  int Run();
+
+  Document& doc() { return doc_; }
+  TMainWindow* MainWindow() const { return mainWindow_.get(); }
+  const std::vector<platform::Accelerator>& Accelerators() const { return accelerators_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  platform::Backend* backend_;
+  Document doc_;
+  std::string name_;
+  std::string path_;
+  std::vector<platform::Accelerator> accelerators_;
+  std::unique_ptr<TMainWindow> mainWindow_;
+};

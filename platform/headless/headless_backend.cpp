@@ -1,0 +1,301 @@
+// The back end for tests: scripted answers, recorded calls, simulated input.
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/surfaces.h"
+
+namespace platform::headless {
+
+// --- Peers.
+
+HeadlessPeer::HeadlessPeer(HeadlessBackend& backend, Window& w) : window(w), backend_(backend) {
+  caption = w.GetWindowText();
+  x = w.Attr.x;
+  y = w.Attr.y;
+  const bool topLevel = w.Parent() == nullptr;
+  width = std::max(0, (topLevel && w.Attr.w <= 0) ? backend.defaultWidth : w.Attr.w);
+  height = std::max(0, (topLevel && w.Attr.h <= 0) ? backend.defaultHeight : w.Attr.h);
+  NewBuffer();
+  // Child windows show with their parent, as on screen.
+  if (!topLevel && w.Attr.visible) {
+    visible = true;
+    paintPending = erasePending = true;
+  }
+}
+
+HeadlessPeer::~HeadlessPeer() { backend_.Forget(this); }
+
+void HeadlessPeer::NewBuffer() {
+  // A buffer of no pixels still takes drawing; it is simply never seen. Resized in
+  // place, so that a context a gesture holds stays valid.
+  const int w = std::max(width, 1), h = std::max(height, 1);
+  if (!surface_)
+    surface_ = CreateRasterSurface(w, h, backend_.devicePixelRatio);
+  else
+    surface_->Resize(w, h, backend_.devicePixelRatio);
+}
+
+void HeadlessPeer::Move(int nx, int ny, int w, int h, bool repaint) {
+  x = nx;
+  y = ny;
+  if (w != width || h != height) Resize(w, h);
+  if (repaint) Invalidate(true);
+}
+
+void HeadlessPeer::Resize(int w, int h) {
+  width = std::max(0, w);
+  height = std::max(0, h);
+  NewBuffer();
+  paintPending = erasePending = true;
+  window.Dispatch(TMessage{WM_SIZE, 0, w, h});
+}
+
+void HeadlessPeer::Invalidate(bool erase) {
+  ++invalidations;
+  if (erase) ++erasures;
+  paintPending = true;
+  erasePending = erasePending || erase;
+}
+
+std::unique_ptr<DC> HeadlessPeer::GetDC() { return surface_->CreateDC(); }
+
+void HeadlessPeer::Show() {
+  if (visible) return;
+  // Showing a window the first time tells it its size and paints it, as on screen.
+  visible = true;
+  paintPending = erasePending = true;
+  window.Dispatch(TMessage{WM_SIZE, 0, width, height});
+}
+
+void HeadlessPeer::Close() {
+  closed = true;
+  visible = false;
+}
+
+void HeadlessPeer::PaintNow() {
+  paintPending = false;
+  ++paints;
+  // The background is erased first when an invalidation asked for it.
+  if (erasePending) surface_->Fill(Color{255, 255, 255});
+  erasePending = false;
+  std::unique_ptr<DC> dc = surface_->CreateDC();
+  window.Paint(*dc);
+}
+
+// --- Clipboard.
+
+int MemoryClipboard::RegisterFormat(const std::string& name) {
+  auto it = names_.find(name);
+  if (it != names_.end()) return it->second;
+  const int number = 0xC000 + static_cast<int>(names_.size());
+  names_[name] = number;
+  return number;
+}
+
+bool MemoryClipboard::Open(Window*) {
+  if (refuseOpen || open_) return false;
+  open_ = true;
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> MemoryClipboard::GetData(int format) {
+  auto it = data_.find(format);
+  if (it == data_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<int> MemoryClipboard::Formats() const {
+  std::vector<int> formats;
+  for (const auto& [format, bytes] : data_) formats.push_back(format);
+  return formats;
+}
+
+// --- Windows.
+
+HeadlessBackend::HeadlessBackend() { EnsureGui(); }
+HeadlessBackend::~HeadlessBackend() = default;
+
+std::unique_ptr<WindowPeer> HeadlessBackend::CreatePeer(Window& window) {
+  auto peer = std::make_unique<HeadlessPeer>(*this, window);
+  peers_.push_back(peer.get());
+  return peer;
+}
+
+void HeadlessBackend::Forget(HeadlessPeer* peer) {
+  peers_.erase(std::remove(peers_.begin(), peers_.end(), peer), peers_.end());
+}
+
+HeadlessPeer* HeadlessBackend::PeerOf(const Window& w) const { return dynamic_cast<HeadlessPeer*>(w.peer()); }
+
+HeadlessPeer& HeadlessBackend::Peer(const Window& w) const {
+  HeadlessPeer* p = PeerOf(w);
+  if (!p) std::abort();  // a test asked about a window it never created
+  return *p;
+}
+
+void HeadlessBackend::SetClientSize(Window& w, int width, int height) {
+  if (!w.IsCreated()) w.Create();
+  Peer(w).Resize(width, height);
+}
+
+int HeadlessBackend::PaintPending() {
+  int painted = 0;
+  // Painting may invalidate again; each window paints once per call.
+  const std::vector<HeadlessPeer*> snapshot = peers_;
+  for (HeadlessPeer* p : snapshot) {
+    if (std::find(peers_.begin(), peers_.end(), p) == peers_.end() || !p->paintPending) continue;
+    p->PaintNow();
+    ++painted;
+  }
+  return painted;
+}
+
+RasterSurface& HeadlessBackend::Surface(const Window& w) const { return *Peer(w).surface(); }
+
+Color HeadlessBackend::Pixel(const Window& w, int x, int y) const {
+  const RasterSurface& s = Surface(w);
+  const double dpr = s.DevicePixelRatio();
+  const std::uint32_t rgb = s.Pixel(static_cast<int>(x * dpr), static_cast<int>(y * dpr));
+  return Color{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
+
+// --- Mouse.
+
+void HeadlessBackend::Send(Window& w, int message, int x, int y, std::uint16_t keys) {
+  w.Dispatch(TMessage{message, keys, x, y});
+}
+
+void HeadlessBackend::Press(Window& w, int x, int y, std::uint16_t keys) {
+  buttonHeld_ = true;
+  Send(w, WM_LBUTTONDOWN, x, y, static_cast<std::uint16_t>(keys | MK_LBUTTON));
+}
+
+void HeadlessBackend::Move(Window& w, int x, int y, std::uint16_t keys) {
+  if (buttonHeld_) keys |= MK_LBUTTON;
+  Send(w, WM_MOUSEMOVE, x, y, keys);
+}
+
+void HeadlessBackend::Release(Window& w, int x, int y, std::uint16_t keys) {
+  buttonHeld_ = false;
+  Send(w, WM_LBUTTONUP, x, y, static_cast<std::uint16_t>(keys & ~MK_LBUTTON));
+}
+
+void HeadlessBackend::Click(Window& w, int x, int y, std::uint16_t keys) {
+  Press(w, x, y, keys);
+  Release(w, x, y, keys);
+}
+
+void HeadlessBackend::Drag(Window& w, POINT from, POINT to, std::uint16_t keys, int steps) {
+  Press(w, from.x, from.y, keys);
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    Move(w, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, keys);
+  }
+  Release(w, to.x, to.y, keys);
+}
+
+void HeadlessBackend::DoubleClick(Window& w, int x, int y, std::uint16_t keys) {
+  Click(w, x, y, keys);
+  if (!w.Attr.doubleClicks) {
+    Click(w, x, y, keys);
+    return;
+  }
+  buttonHeld_ = true;
+  Send(w, WM_LBUTTONDBLCLK, x, y, static_cast<std::uint16_t>(keys | MK_LBUTTON));
+  Release(w, x, y, keys);
+}
+
+void HeadlessBackend::RightPress(Window& w, int x, int y, std::uint16_t keys) {
+  Send(w, WM_RBUTTONDOWN, x, y, static_cast<std::uint16_t>(keys | MK_RBUTTON));
+}
+
+// --- Keys.
+
+void HeadlessBackend::SetAccelerators(Window& mainWindow, std::vector<Accelerator> table) {
+  mainWindow_ = &mainWindow;
+  accelerators_ = std::move(table);
+}
+
+int HeadlessBackend::Key(int vk, bool shift, bool control, int ch) {
+  if (!mainWindow_) return 0;
+  // A plain letter types itself; Ctrl with a letter types its control character.
+  if (ch == 0 && vk >= 'A' && vk <= 'Z') ch = control ? vk - 'A' + 1 : (shift ? vk : vk - 'A' + 'a');
+  if (ch == 0 && vk == VK_SPACE) ch = ' ';
+  const int command = TranslateAccelerator(accelerators_, vk, ch, shift, control);
+  if (command != 0) mainWindow_->SendCommand(command);
+  return command;
+}
+
+int HeadlessBackend::Char(int ch) {
+  if (!mainWindow_) return 0;
+  const int command = TranslateAccelerator(accelerators_, 0, ch, false, false);
+  if (command != 0) mainWindow_->SendCommand(command);
+  return command;
+}
+
+int HeadlessBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) {
+  SetAccelerators(mainWindow, accelerators);
+  mainWindow.Show();
+  return 0;
+}
+
+// --- Scripted answers.
+
+int HeadlessBackend::MessageBox(Window*, const std::string& text, const std::string& caption, unsigned style) {
+  int answer = 0;
+  if (!boxAnswers_.empty()) {
+    answer = boxAnswers_.front();
+    boxAnswers_.pop_front();
+  } else {
+    switch (style & 0x0F) {
+      case MB_OK: answer = ID_OK; break;
+      case MB_YESNO: answer = ID_NO; break;
+      default: answer = ID_CANCEL; break;
+    }
+  }
+  messageBoxes.push_back(MessageBoxCall{text, caption, style, answer});
+  return answer;
+}
+
+const MessageBoxCall& HeadlessBackend::LastMessageBox() const {
+  static const MessageBoxCall none;
+  return messageBoxes.empty() ? none : messageBoxes.back();
+}
+
+bool HeadlessBackend::GetFileName(Window*, FileDialogMode mode, std::string& path) {
+  fileDialogs.push_back(FileDialogCall{mode, path});
+  if (fileAnswers_.empty()) return false;
+  std::optional<std::string> answer = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  if (!answer) return false;
+  path = *answer;
+  return true;
+}
+
+bool HeadlessBackend::ChooseFont(Window*, LogFont& font) {
+  ++fontDialogs;
+  return onChooseFont_ ? onChooseFont_(font) : false;
+}
+
+int HeadlessBackend::ExecDialog(Dialog& dialog) {
+  dialogTemplates.push_back(dialog.templateName());
+  if (onDialog_) return onDialog_(dialog);
+  if (dialogAnswers_.empty()) return IDCANCEL;
+  const int answer = dialogAnswers_.front();
+  dialogAnswers_.pop_front();
+  return answer;
+}
+
+std::optional<PrintJob> HeadlessBackend::PrintDlg(Window* owner) {
+  ++printDialogs;
+  if (!onPrint_) return std::nullopt;
+  return onPrint_(owner);
+}
+
+void HeadlessBackend::WinHelp(Window*, const std::string& file, int command, int data) {
+  helpCalls.push_back(HelpCall{file, command, data});
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,219 @@
+#pragma once
+// A back end without a screen, for tests: windows get peers with a settable client
+// size and a raster back buffer; dialogs, message boxes, the file dialog, the font
+// chooser and the print dialog answer from scripts; every box and help call is
+// recorded; the clipboard lives in memory; mouse and keys are simulated.
+//
+//   platform::headless::HeadlessBackend ui;
+//   TMainWindow main(ui, doc, "Tessaly Drawing Tool- Untitled");
+//   main.Show();                         // creates the peers (client 640 x 480)
+//   ui.SetClientSize(main, 800, 600);    // resizes and sends WM_SIZE
+//   ui.AnswerMessageBox(platform::ID_NO);
+//   ui.AnswerFileDialog("/tmp/a.tsy");   // or ui.CancelFileDialog()
+//   ui.OnDialog([](platform::Dialog& d) { d.TypeText(101, "A1"); return platform::IDOK; });
+//   ui.Click(*drawWindow, 10, 10);       // press and release at client pixels
+//   ui.Drag(*drawWindow, {10, 10}, {90, 60});
+//   ui.Key(platform::VK_SPACE);          // through the accelerator table to the main window
+//   ui.PaintPending();                   // runs the paints the invalidations asked for
+//   EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dc.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+
+namespace platform {
+class RasterSurface;
+}
+
+namespace platform::headless {
+
+class HeadlessBackend;
+
+// The stand-in for a window on screen.
+class HeadlessPeer : public WindowPeer {
+ public:
+  HeadlessPeer(HeadlessBackend& backend, Window& window);
+  ~HeadlessPeer() override;
+
+  void SetText(const std::string& text) override { caption = text; }
+  void Move(int x, int y, int w, int h, bool repaint) override;
+  RECT ClientRect() const override { return SetRect(0, 0, width, height); }
+  void Invalidate(bool erase) override;
+  void SetCapture(bool on) override { captured = on; }
+  void SetCursor(Cursor c) override { cursor = c; }
+  void ScrollerChanged() override { ++scrollerChanges; }
+  void DoubleClicksChanged() override {}
+  std::unique_ptr<DC> GetDC() override;
+  void Show() override;
+  void Close() override;
+  void DrawIcon(const std::string& name, int x, int y) override { icons.push_back({name, x, y}); }
+
+  // Resizes the client area and the back buffer, then tells the window (WM_SIZE).
+  void Resize(int w, int h);
+  // Paints now on a context over the back buffer, as the screen does after an invalidation.
+  void PaintNow();
+  RasterSurface* surface() const { return surface_.get(); }
+
+  Window& window;
+  std::string caption;
+  int x = 0, y = 0, width = 0, height = 0;
+  int invalidations = 0;  // InvalidateRect calls since creation
+  int erasures = 0;       // of those, the ones that erase the background
+  int paints = 0;
+  bool paintPending = false;
+  bool erasePending = false;
+  bool captured = false;
+  bool visible = false;
+  bool closed = false;
+  Cursor cursor = Cursor::Arrow;
+  int scrollerChanges = 0;
+  struct IconDrawn {
+    std::string name;
+    int x = 0, y = 0;
+  };
+  std::vector<IconDrawn> icons;  // every DrawIcon, in order
+
+ private:
+  void NewBuffer();
+  HeadlessBackend& backend_;
+  std::unique_ptr<RasterSurface> surface_;
+};
+
+// A clipboard in memory; registered formats are numbered from 0xC000, one number per name.
+class MemoryClipboard : public Clipboard {
+ public:
+  int RegisterFormat(const std::string& name) override;
+  bool Open(Window* owner) override;
+  void Empty() override { data_.clear(); }
+  void SetData(int format, std::vector<std::uint8_t> bytes) override { data_[format] = std::move(bytes); }
+  bool IsFormatAvailable(int format) override { return data_.count(format) != 0; }
+  std::optional<std::vector<std::uint8_t>> GetData(int format) override;
+  void Close() override { open_ = false; }
+
+  bool isOpen() const { return open_; }
+  std::vector<int> Formats() const;
+  bool refuseOpen = false;  // simulates a clipboard held by another program
+
+ private:
+  std::map<std::string, int> names_;
+  std::map<int, std::vector<std::uint8_t>> data_;
+  bool open_ = false;
+};
+
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  unsigned style = 0;
+  int answer = 0;
+};
+
+struct FileDialogCall {
+  FileDialogMode mode = FileDialogMode::Open;
+  std::string pattern;  // what the path held on entry
+};
+
+struct HelpCall {
+  std::string file;
+  int command = 0;
+  int data = 0;
+};
+
+// It must outlive the windows it made peers for.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // --- Windows.
+  // Client size a top-level window gets when its peer is created (child windows get
+  // the size of their MoveWindow/Attr).
+  int defaultWidth = 640, defaultHeight = 480;
+  double devicePixelRatio = 1.0;  // back buffers are this many device pixels per pixel
+  HeadlessPeer* PeerOf(const Window& w) const;
+  HeadlessPeer& Peer(const Window& w) const;  // creates nothing: the window must exist
+  void SetClientSize(Window& w, int width, int height);
+  // Paints every window that was invalidated since its last paint; answers how many.
+  int PaintPending();
+  RasterSurface& Surface(const Window& w) const;
+  Color Pixel(const Window& w, int x, int y) const;  // of the back buffer, in client pixels
+
+  // --- Mouse, at client pixels; `keys` adds MK_SHIFT / MK_CONTROL.
+  void Press(Window& w, int x, int y, std::uint16_t keys = 0);
+  void Move(Window& w, int x, int y, std::uint16_t keys = 0);  // MK_LBUTTON added while pressed
+  void Release(Window& w, int x, int y, std::uint16_t keys = 0);
+  void Click(Window& w, int x, int y, std::uint16_t keys = 0);
+  // Press, `steps` moves along the line, release.
+  void Drag(Window& w, POINT from, POINT to, std::uint16_t keys = 0, int steps = 4);
+  // Down, up, then the second press (WM_LBUTTONDBLCLK when the window takes
+  // double-clicks, else a plain press) and its release.
+  void DoubleClick(Window& w, int x, int y, std::uint16_t keys = 0);
+  void RightPress(Window& w, int x, int y, std::uint16_t keys = 0);
+  bool ButtonHeld() const { return buttonHeld_; }
+
+  // --- Keys, through the accelerator table of Run (or SetAccelerators) to the main
+  // window; answers the command sent, 0 when the key is no accelerator.
+  void SetAccelerators(Window& mainWindow, std::vector<Accelerator> table);
+  int Key(int vk, bool shift = false, bool control = false, int ch = 0);
+  int Char(int ch);
+
+  // --- Scripted answers.
+  void AnswerMessageBox(int answer) { boxAnswers_.push_back(answer); }
+  void AnswerFileDialog(const std::string& path) { fileAnswers_.push_back(path); }
+  void CancelFileDialog() { fileAnswers_.push_back(std::nullopt); }
+  // The dialog callback may TypeText / ClickCheckBox and returns IDOK or IDCANCEL.
+  void OnDialog(std::function<int(Dialog&)> f) { onDialog_ = std::move(f); }
+  void AnswerDialog(int answer) { dialogAnswers_.push_back(answer); }  // used before OnDialog
+  void OnChooseFont(std::function<bool(LogFont&)> f) { onChooseFont_ = std::move(f); }
+  void OnPrintDlg(std::function<std::optional<PrintJob>(Window*)> f) { onPrint_ = std::move(f); }
+
+  // --- What happened. Unscripted boxes answer OK, Cancel, No or Cancel by their style;
+  // unscripted file, font, print and template dialogs are cancelled.
+  std::vector<MessageBoxCall> messageBoxes;
+  std::vector<FileDialogCall> fileDialogs;
+  std::vector<std::string> dialogTemplates;
+  std::vector<HelpCall> helpCalls;
+  int fontDialogs = 0;
+  int printDialogs = 0;
+  const MessageBoxCall& LastMessageBox() const;
+  MemoryClipboard& memoryClipboard() { return clipboard_; }
+
+  // Backend.
+  std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
+  int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
+  bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool ChooseFont(Window* owner, LogFont& font) override;
+  int ExecDialog(Dialog& dialog) override;
+  std::optional<PrintJob> PrintDlg(Window* owner) override;
+  void WinHelp(Window* owner, const std::string& file, int command, int data) override;
+  Clipboard& clipboard() override { return clipboard_; }
+  // Shows the main window and keeps the accelerators; returns at once with 0, since
+  // tests drive the program through the methods above.
+  int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+
+ private:
+  friend class HeadlessPeer;
+  void Forget(HeadlessPeer* peer);
+  void Send(Window& w, int message, int x, int y, std::uint16_t keys);
+
+  std::vector<HeadlessPeer*> peers_;
+  MemoryClipboard clipboard_;
+  std::deque<int> boxAnswers_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  std::deque<int> dialogAnswers_;
+  std::function<int(Dialog&)> onDialog_;
+  std::function<bool(LogFont&)> onChooseFont_;
+  std::function<std::optional<PrintJob>(Window*)> onPrint_;
+  Window* mainWindow_ = nullptr;
+  std::vector<Accelerator> accelerators_;
+  bool buttonHeld_ = false;
+};
+
+}  // namespace platform::headless

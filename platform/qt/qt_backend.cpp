@@ -1,0 +1,165 @@
+// The Qt back end: the application, the keyboard through the accelerator table, and
+// the dialogs and services of the window system.
+#include "platform/qt/qt_backend.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_help.h"
+#include "platform/qt/qt_print.h"
+#include "platform/qt/qt_window.h"
+
+namespace platform::qt {
+
+// Keys pressed in the main window go through the accelerator table first, as the
+// message loop translates them; a key that is an accelerator becomes its command.
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QtBackend& backend, Window& main, std::vector<Accelerator> table)
+      : backend_(backend), main_(main), table_(std::move(table)) {}
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+      return false;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget || widget->window() != QtBackend::WidgetOf(&main_)) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int command = Translate(*key);
+    if (command == 0) return false;
+    main_.SendCommand(command);
+    backend_.ShowBackBuffers();
+    return true;
+  }
+
+ private:
+  int Translate(const QKeyEvent& e) const {
+    const bool shift = e.modifiers() & Qt::ShiftModifier;
+    const bool control = e.modifiers() & Qt::ControlModifier;
+    int vk = 0;
+    const int k = e.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) vk = 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) vk = '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) vk = VK_F1 + (k - Qt::Key_F1);
+    switch (k) {
+      case Qt::Key_Delete: vk = VK_DELETE; break;
+      case Qt::Key_Insert: vk = VK_INSERT; break;
+      case Qt::Key_Space: vk = VK_SPACE; break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: vk = VK_RETURN; break;
+      case Qt::Key_Escape: vk = VK_ESCAPE; break;
+      case Qt::Key_Tab: vk = VK_TAB; break;
+      case Qt::Key_Backspace: vk = VK_BACK; break;
+      default: break;
+    }
+    // The character typed: Ctrl with a letter types its control code (Ctrl+C is 3).
+    int ch = 0;
+    if (control && vk >= 'A' && vk <= 'Z') {
+      ch = vk - 'A' + 1;
+    } else if (!control && e.text().size() == 1) {
+      ch = e.text().at(0).unicode();
+      if (ch > 255) ch = 0;
+    }
+    return TranslateAccelerator(table_, vk, ch, shift, control);
+  }
+
+  QtBackend& backend_;
+  Window& main_;
+  std::vector<Accelerator> table_;
+};
+
+namespace {
+QWidget* Owner(Window* w) { return QtBackend::WidgetOf(w); }
+}  // namespace
+
+QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+  QApplication::setApplicationName("Tessaly");
+  QApplication::setApplicationDisplayName("Tessaly Drawing Tool");
+  QApplication::setDesktopFileName("tessaly");
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtBackend::~QtBackend() {
+  if (keys_) app_->removeEventFilter(keys_.get());
+  keys_.reset();
+  help_.reset();
+  clipboard_.reset();
+}
+
+QWidget* QtBackend::WidgetOf(Window* window) {
+  if (!window) return nullptr;
+  auto* peer = dynamic_cast<QtPeer*>(window->peer());
+  return peer ? peer->frame() : nullptr;
+}
+
+std::unique_ptr<WindowPeer> QtBackend::CreatePeer(Window& window) {
+  QWidget* parentCanvas = nullptr;
+  if (window.Parent()) {
+    auto* parentPeer = dynamic_cast<QtPeer*>(window.Parent()->peer());
+    if (parentPeer) parentCanvas = parentPeer->canvas();
+  }
+  return std::make_unique<QtPeer>(*this, window, parentCanvas);
+}
+
+void QtBackend::Register(QtPeer* peer) { peers_.push_back(peer); }
+
+void QtBackend::Forget(QtPeer* peer) { peers_.erase(std::remove(peers_.begin(), peers_.end(), peer), peers_.end()); }
+
+void QtBackend::ShowBackBuffers() {
+  for (QtPeer* p : peers_) p->ShowBackBuffer();
+}
+
+int QtBackend::MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) {
+  const int answer = RunMessageBox(Owner(owner), text, caption, style);
+  ShowBackBuffers();
+  return answer;
+}
+
+bool QtBackend::GetFileName(Window* owner, FileDialogMode mode, std::string& path) {
+  return RunFileDialog(Owner(owner), mode, path);
+}
+
+bool QtBackend::ChooseFont(Window* owner, LogFont& font) { return RunFontDialog(Owner(owner), font); }
+
+int QtBackend::ExecDialog(Dialog& dialog) {
+  const DialogTemplate* tmpl = resources() ? resources()->Dialog(dialog.templateName()) : nullptr;
+  // A dialog without its template cannot be made: it counts as cancelled.
+  if (!tmpl) return IDCANCEL;
+  const int answer = RunTemplateDialog(Owner(dialog.parent()), dialog, *tmpl);
+  ShowBackBuffers();
+  return answer;
+}
+
+std::optional<PrintJob> QtBackend::PrintDlg(Window* owner) { return RunPrintDialog(Owner(owner)); }
+
+void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int data) {
+  (void)data;
+  const std::string html = resources() ? resources()->HelpHtml(file) : std::string();
+  if (html.empty()) {
+    RunMessageBox(Owner(owner), "The help file " + file + " cannot be found.", "Help", MB_OK | MB_ICONSTOP);
+    return;
+  }
+  if (!help_) help_ = std::make_unique<HelpViewer>();
+  constexpr int HELP_INDEX = 3;
+  help_->Show(Owner(owner), "Tessaly Drawing Tool Help", html, command == HELP_INDEX ? "index" : QString());
+}
+
+Clipboard& QtBackend::clipboard() {
+  if (!clipboard_) clipboard_ = CreateQtClipboard();
+  return *clipboard_;
+}
+
+int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) {
+  if (!mainWindow.IsCreated()) mainWindow.Create();
+  if (auto* peer = dynamic_cast<QtPeer*>(mainWindow.peer())) peer->LabelShortcuts(accelerators);
+  keys_ = std::make_unique<KeyFilter>(*this, mainWindow, accelerators);
+  app_->installEventFilter(keys_.get());
+  mainWindow.Show();
+  return app_->exec();
+}
+
+}  // namespace platform::qt

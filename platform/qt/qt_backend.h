@@ -1,0 +1,51 @@
+#pragma once
+// The real window system: QApplication, our windows as Qt widgets, message boxes, the
+// file dialog, the font chooser, the template dialogs, help, printing and the clipboard.
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+
+class QApplication;
+class QWidget;
+
+namespace platform::qt {
+
+class QtPeer;
+class HelpViewer;
+class KeyFilter;
+
+class QtBackend : public Backend {
+ public:
+  // Makes the QApplication; it takes its own options out of argc and argv.
+  QtBackend(int& argc, char** argv);
+  ~QtBackend() override;
+
+  std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
+  int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
+  bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool ChooseFont(Window* owner, LogFont& font) override;
+  int ExecDialog(Dialog& dialog) override;
+  std::optional<PrintJob> PrintDlg(Window* owner) override;
+  void WinHelp(Window* owner, const std::string& file, int command, int data) override;
+  Clipboard& clipboard() override;
+  int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+
+  // The widget that shows a window (its frame), or null.
+  static QWidget* WidgetOf(Window* window);
+  // Every window's screen is brought up to date with its back buffer; called after
+  // each message, since handlers draw into back buffers through their contexts.
+  void ShowBackBuffers();
+
+  void Register(QtPeer* peer);
+  void Forget(QtPeer* peer);
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<Clipboard> clipboard_;
+  std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<KeyFilter> keys_;
+  std::vector<QtPeer*> peers_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,241 @@
+// Message boxes, the file dialog, the font chooser and template dialogs.
+#include "platform/qt/qt_dialogs.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/qt/qt_fonts.h"
+
+namespace platform::qt {
+
+// --- Message boxes.
+
+int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned style) {
+  QMessageBox box(owner);
+  box.setWindowTitle(BytesToQString(caption.data(), static_cast<int>(caption.size())));
+  box.setText(BytesToQString(text.data(), static_cast<int>(text.size())));
+  if (style & MB_ICONSTOP) box.setIcon(QMessageBox::Critical);
+  if (style & MB_ICONQUESTION) box.setIcon(QMessageBox::Question);
+  switch (style & 0x0F) {
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case MB_YESNOCANCEL:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Ok);
+      break;
+  }
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return ID_OK;
+    case QMessageBox::Yes: return ID_YES;
+    case QMessageBox::No: return ID_NO;
+    default: return (style & 0x0F) == MB_OK ? ID_OK : ID_CANCEL;
+  }
+}
+
+// --- File dialog.
+
+bool RunFileDialog(QWidget* owner, FileDialogMode mode, std::string& path) {
+  const bool open = mode == FileDialogMode::Open;
+  QFileDialog dialog(owner, open ? "File Open" : "File Save As");
+  dialog.setNameFilters({"Tessaly diagrams (*.tsy)", "All files (*)"});
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The program asks itself before it overwrites a file.
+  if (!open) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (QGuiApplication::platformName() == "offscreen") dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The path holds a pattern, or the name the document has so far.
+  const QString given = QFile::decodeName(QByteArray::fromStdString(path));
+  if (!given.isEmpty() && !given.contains('*')) dialog.selectFile(given);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  return true;
+}
+
+// --- Font chooser. Drawing units are taken as pixels at 96 per inch.
+
+namespace {
+constexpr double kPointsPerUnit = 72.0 / 96.0;
+constexpr std::uint8_t FIXED_PITCH = 1, VARIABLE_PITCH = 2, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30;
+}  // namespace
+
+bool RunFontDialog(QWidget* owner, LogFont& font) {
+  QFont initial = QGuiApplication::font();
+  if (font.lfHeight != 0) {
+    initial = QFont(QString::fromLatin1(font.lfFaceName.c_str()));
+    initial.setPointSizeF(std::abs(font.lfHeight) * kPointsPerUnit);
+    initial.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.lfWeight, 100, 900)));
+    initial.setItalic(font.lfItalic != 0);
+  }
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, owner, "Font", QFontDialog::ScalableFonts);
+  if (!ok) return false;
+  const QFontInfo info(chosen);
+  font.lfHeight = static_cast<std::int16_t>(-std::max(1L, std::lround(chosen.pointSizeF() / kPointsPerUnit)));
+  font.lfWidth = 0;
+  font.lfWeight = static_cast<std::int16_t>(chosen.weight());
+  font.lfItalic = chosen.italic() ? 1 : 0;
+  font.lfFaceName = QStringToBytes(chosen.family()).substr(0, kFaceNameCapacity);
+  if (info.fixedPitch())
+    font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  else
+    font.lfPitchAndFamily = VARIABLE_PITCH | (chosen.styleHint() == QFont::Serif ? FF_ROMAN : FF_SWISS);
+  return true;
+}
+
+// --- Template dialogs.
+
+namespace {
+
+// Dialog units: a quarter of the font's average character width across, an eighth of
+// its height down.
+struct DialogUnits {
+  explicit DialogUnits(const QFont& font) {
+    const QFontMetricsF m(font);
+    baseX = m.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0;
+    baseY = m.height();
+  }
+  QRect Rect(int x, int y, int w, int h) const {
+    return QRect(X(x), Y(y), X(x + w) - X(x), Y(y + h) - Y(y));
+  }
+  int X(int v) const { return static_cast<int>(std::lround(v * baseX / 4)); }
+  int Y(int v) const { return static_cast<int>(std::lround(v * baseY / 8)); }
+  double baseX = 6, baseY = 13;
+};
+
+QString EditToQString(const DialogControl& c) {
+  QString s = BytesToQString(c.text.data(), static_cast<int>(c.text.size()));
+  if (c.multiLine) s.replace("\r\n", "\n");
+  return s;
+}
+
+// A multi-line edit that refuses text beyond its capacity, a line break counting two
+// characters (CR LF) as it will in the record.
+QPlainTextEdit* MultiLineEdit(QWidget* parent, DialogControl& c) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setTabChangesFocus(true);
+  edit->setPlainText(EditToQString(c));
+  const std::size_t capacity = c.capacity;
+  auto lastGood = std::make_shared<QString>(edit->toPlainText());
+  auto lastCursor = std::make_shared<int>(0);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, capacity, lastGood, lastCursor] {
+    const QString now = edit->toPlainText();
+    if (static_cast<std::size_t>(now.size() + now.count('\n')) <= capacity) {
+      *lastGood = now;
+      *lastCursor = edit->textCursor().position();
+      return;
+    }
+    const QSignalBlocker block(edit);
+    edit->setPlainText(*lastGood);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(std::min<int>(*lastCursor, static_cast<int>(lastGood->size())));
+    edit->setTextCursor(cursor);
+  });
+  QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit,
+                   [edit, lastCursor] { *lastCursor = edit->textCursor().position(); });
+  return edit;
+}
+
+QWidget* MakeEdit(QWidget* parent, const ControlTemplate& t, DialogControl* c) {
+  if (c && t.multiLine) return MultiLineEdit(parent, *c);
+  auto* edit = new QLineEdit(parent);
+  edit->setText(c ? EditToQString(*c) : QString::fromLatin1(t.text.c_str()));
+  if (c) edit->setMaxLength(static_cast<int>(c->capacity));
+  edit->setReadOnly(t.readOnly);
+  return edit;
+}
+
+void ReadEdit(QWidget* widget, DialogControl& c) {
+  QString text;
+  if (auto* line = dynamic_cast<QLineEdit*>(widget)) text = line->text();
+  if (auto* multi = dynamic_cast<QPlainTextEdit*>(widget)) text = multi->toPlainText();
+  c.text = Dialog::FitEditText(QStringToBytes(text), c.capacity, c.multiLine);
+}
+
+}  // namespace
+
+int RunTemplateDialog(QWidget* owner, Dialog& dialog, const DialogTemplate& tmpl) {
+  QDialog box(owner);
+  box.setWindowTitle(QString::fromLatin1(tmpl.caption.c_str()));
+  box.setModal(true);
+  const DialogUnits du(box.font());
+  box.setFixedSize(du.X(tmpl.w), du.Y(tmpl.h));
+  std::vector<std::pair<QWidget*, DialogControl*>> edits;
+  for (const ControlTemplate& t : tmpl.controls) {
+    DialogControl* c = t.id > 0 ? dialog.control(t.id) : nullptr;
+    QWidget* w = nullptr;
+    const QString text = QString::fromLatin1(t.text.c_str());
+    switch (t.kind) {
+      case ControlTemplate::Kind::Label: {
+        auto* label = new QLabel(text, &box);
+        label->setAlignment((t.align == ControlTemplate::Align::Right    ? Qt::AlignRight
+                             : t.align == ControlTemplate::Align::Center ? Qt::AlignHCenter
+                                                                         : Qt::AlignLeft) |
+                            Qt::AlignVCenter);
+        w = label;
+        break;
+      }
+      case ControlTemplate::Kind::Edit:
+        w = MakeEdit(&box, t, c);
+        if (c) edits.emplace_back(w, c);
+        break;
+      case ControlTemplate::Kind::GroupBox:
+        w = new QGroupBox(text, &box);
+        break;
+      case ControlTemplate::Kind::CheckBox: {
+        auto* check = new QCheckBox(text, &box);
+        if (c) {
+          check->setChecked(c->checked != 0);
+          QObject::connect(check, &QCheckBox::toggled, check, [c](bool on) {
+            c->checked = on ? 1 : 0;
+            if (c->onToggle) c->onToggle(c->checked);
+          });
+        }
+        w = check;
+        break;
+      }
+      case ControlTemplate::Kind::Button:
+      case ControlTemplate::Kind::DefaultButton: {
+        auto* button = new QPushButton(text, &box);
+        button->setDefault(t.kind == ControlTemplate::Kind::DefaultButton);
+        button->setAutoDefault(false);
+        if (t.id == IDOK) QObject::connect(button, &QPushButton::clicked, &box, &QDialog::accept);
+        if (t.id == IDCANCEL) QObject::connect(button, &QPushButton::clicked, &box, &QDialog::reject);
+        w = button;
+        break;
+      }
+    }
+    w->setGeometry(du.Rect(t.x, t.y, t.w, t.h));
+    if (t.disabled) w->setEnabled(false);
+    if (t.kind == ControlTemplate::Kind::GroupBox) w->lower();
+  }
+  if (box.exec() != QDialog::Accepted) return IDCANCEL;
+  for (auto& [widget, control] : edits) ReadEdit(widget, *control);
+  return IDOK;
+}
+
+}  // namespace platform::qt

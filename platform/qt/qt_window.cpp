@@ -1,0 +1,354 @@
+// Our windows as Qt widgets: frames, canvases over back buffers, scroll bars, menus.
+#include "platform/qt/qt_window.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QSvgRenderer>
+
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_raster_dc.h"
+
+namespace platform::qt {
+
+QString CaptionToQString(const std::string& text) {
+  if (QUtf8StringView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8())
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return BytesToQString(text.data(), static_cast<int>(text.size()));
+}
+
+// --- Canvas.
+
+Canvas::Canvas(QtPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  peer_.PaintTo(painter);
+}
+
+void Canvas::resizeEvent(QResizeEvent*) { peer_.ClientResized(); }
+
+void Canvas::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONDOWN, *e);
+  if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONUP, *e);
+}
+
+// The second press of a double-click is a double-click only for windows that take them.
+void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton)
+    peer_.Mouse(peer_.window().Attr.doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, *e);
+  if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* e) { peer_.Mouse(WM_MOUSEMOVE, *e); }
+
+// --- Child frames.
+
+ChildFrame::ChildFrame(const WindowAttr& attr, QWidget* parent) : QFrame(parent) {
+  if (attr.border) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    border_ = 1;
+  }
+}
+
+void ChildFrame::Place(Canvas* canvas, QScrollBar* hbar, QScrollBar* vbar) {
+  canvas_ = canvas;
+  hbar_ = hbar;
+  vbar_ = vbar;
+  Arrange();
+}
+
+QRect ChildFrame::ClientRectFor(QSize size) const {
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int w = size.width() - 2 * border_ - (vbar_ ? bar : 0);
+  const int h = size.height() - 2 * border_ - (hbar_ ? bar : 0);
+  return QRect(border_, border_, std::max(w, 0), std::max(h, 0));
+}
+
+void ChildFrame::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  Arrange();
+}
+
+void ChildFrame::Arrange() {
+  const QRect client = ClientRectFor(size());
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (canvas_) canvas_->setGeometry(client);
+  if (vbar_) vbar_->setGeometry(client.right() + 1, border_, bar, client.height());
+  if (hbar_) hbar_->setGeometry(border_, client.bottom() + 1, client.width(), bar);
+}
+
+// --- Main frame.
+
+void MainFrame::closeEvent(QCloseEvent* e) {
+  if (!peer_.MayClose()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  QCoreApplication::quit();
+}
+
+// --- Peer.
+
+QtPeer::QtPeer(QtBackend& backend, Window& window, QWidget* parentCanvas) : backend_(backend), window_(window) {
+  const WindowAttr& a = window.Attr;
+  if (!window.Parent()) {
+    auto* main = new MainFrame(*this);
+    frame_ = main;
+    canvas_ = new Canvas(*this, main);
+    main->setCentralWidget(canvas_);
+    main->resize(a.w > 0 ? a.w : 820, a.h > 0 ? a.h : 620);
+    BuildMenu();
+    const Resources* res = backend.resources();
+    const std::string svg = res && !a.icon.empty() ? res->IconSvg(a.icon) : std::string();
+    if (!svg.empty()) {
+      QSvgRenderer renderer(QByteArray::fromStdString(svg));
+      QIcon icon;
+      for (int side : {16, 32, 48, 64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        renderer.render(&p);
+        icon.addPixmap(pixmap);
+      }
+      main->setWindowIcon(icon);
+    }
+  } else {
+    auto* child = new ChildFrame(a, parentCanvas);
+    frame_ = child;
+    canvas_ = new Canvas(*this, child);
+    if (a.hscroll) hbar_ = new QScrollBar(Qt::Horizontal, child);
+    if (a.vscroll) vbar_ = new QScrollBar(Qt::Vertical, child);
+    for (QScrollBar* bar : {hbar_.data(), vbar_.data()}) {
+      if (bar) QObject::connect(bar, &QScrollBar::valueChanged, bar, [this](int) { ScrollBarMoved(); });
+    }
+    child->setGeometry(a.x, a.y, std::max(a.w, 0), std::max(a.h, 0));
+    child->Place(canvas_, hbar_, vbar_);
+    ScrollerChanged();
+    if (a.visible) child->show();
+  }
+  frame_->setWindowTitle(CaptionToQString(window.GetWindowText()));
+  backend_.Register(this);
+}
+
+QtPeer::~QtPeer() {
+  backend_.Forget(this);
+  if (waitCursor_) QGuiApplication::restoreOverrideCursor();
+  delete frame_.data();
+}
+
+void QtPeer::BuildMenu() {
+  const Resources* res = backend_.resources();
+  const std::vector<MenuItem>* menu = res && !window_.Attr.menu.empty() ? res->Menu(window_.Attr.menu) : nullptr;
+  if (!menu) return;
+  auto* main = static_cast<QMainWindow*>(frame_.data());
+  QMenuBar* bar = main->menuBar();
+  auto addCommand = [this](QAction* action, int command) {
+    actions_.emplace_back(action, command);
+    QObject::connect(action, &QAction::triggered, action, [this, command] {
+      window_.SendCommand(command);
+      backend_.ShowBackBuffers();
+    });
+  };
+  for (const MenuItem& item : *menu) {
+    if (!item.IsPopup()) {
+      addCommand(bar->addAction(QString::fromLatin1(item.text.c_str())), item.command);
+      continue;
+    }
+    QMenu* popup = bar->addMenu(QString::fromLatin1(item.text.c_str()));
+    for (const MenuItem& entry : item.items) {
+      if (entry.IsSeparator()) {
+        popup->addSeparator();
+        continue;
+      }
+      addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry.command);
+    }
+  }
+}
+
+void QtPeer::LabelShortcuts(const std::vector<Accelerator>& table) {
+  for (auto& [action, command] : actions_) {
+    if (action->text().contains('\t')) continue;
+    for (const Accelerator& a : table) {
+      if (a.command != command || a.type != Accelerator::Type::VirtualKey || !a.control) continue;
+      const QKeySequence keys(Qt::ControlModifier | (a.shift ? Qt::ShiftModifier : Qt::NoModifier) | Qt::Key(a.key));
+      action->setText(action->text() + '\t' + keys.toString(QKeySequence::NativeText));
+      break;
+    }
+  }
+}
+
+void QtPeer::SetText(const std::string& text) {
+  if (frame_) frame_->setWindowTitle(CaptionToQString(text));
+}
+
+void QtPeer::Move(int x, int y, int w, int h, bool repaint) {
+  if (!frame_) return;
+  if (window_.Parent())
+    frame_->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
+  else
+    frame_->resize(std::max(w, 1), std::max(h, 1));
+  if (repaint) Invalidate(true);
+}
+
+RECT QtPeer::ClientRect() const {
+  if (!canvas_) return RECT{};
+  QSize size = canvas_->size();
+  // A child's canvas follows its frame at once, even before the frame is on screen.
+  if (auto* child = dynamic_cast<ChildFrame*>(frame_.data())) size = child->ClientRectFor(child->size()).size();
+  return SetRect(0, 0, size.width(), size.height());
+}
+
+void QtPeer::Invalidate(bool erase) {
+  paintPending_ = true;
+  erasePending_ = erasePending_ || erase;
+  if (canvas_) canvas_->update();
+}
+
+void QtPeer::SetCapture(bool on) {
+  // The canvas keeps the mouse while its button is down; a capture asked for
+  // without a pressed button takes it explicitly.
+  if (!canvas_) return;
+  if (on && QGuiApplication::mouseButtons() == Qt::NoButton) canvas_->grabMouse();
+  if (!on && QWidget::mouseGrabber() == canvas_) canvas_->releaseMouse();
+}
+
+void QtPeer::SetCursor(Cursor c) {
+  if (!canvas_) return;
+  if (c == Cursor::Wait) {
+    if (!waitCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    return;
+  }
+  if (waitCursor_) QGuiApplication::restoreOverrideCursor();
+  waitCursor_ = false;
+  canvas_->setCursor(c == Cursor::Cross ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void QtPeer::ScrollerChanged() {
+  const Scroller& s = window_.scroller();
+  const RECT client = ClientRect();
+  updatingBars_ = true;
+  if (hbar_) {
+    hbar_->setRange(0, s.rangeX);
+    hbar_->setSingleStep(1);
+    hbar_->setPageStep(std::max(1, client.right / std::max(s.unitX, 1)));
+    hbar_->setValue(s.x);
+  }
+  if (vbar_) {
+    vbar_->setRange(0, s.rangeY);
+    vbar_->setSingleStep(1);
+    vbar_->setPageStep(std::max(1, client.bottom / std::max(s.unitY, 1)));
+    vbar_->setValue(s.y);
+  }
+  updatingBars_ = false;
+}
+
+void QtPeer::ScrollBarMoved() {
+  if (updatingBars_) return;
+  Scroller& s = window_.scroller();
+  if (hbar_) s.x = hbar_->value();
+  if (vbar_) s.y = vbar_->value();
+  window_.WMScroll();
+  backend_.ShowBackBuffers();
+}
+
+RasterSurface& QtPeer::Buffer() {
+  const RECT client = ClientRect();
+  const int w = std::max<int>(client.right, 1), h = std::max<int>(client.bottom, 1);
+  const double dpr = canvas_ ? canvas_->devicePixelRatioF() : 1.0;
+  if (!buffer_) {
+    buffer_ = CreateRasterSurface(w, h, dpr);
+    paintPending_ = erasePending_ = true;
+  } else if (buffer_->Width() != w || buffer_->Height() != h || buffer_->DevicePixelRatio() != dpr) {
+    // Resized in place: contexts held by a gesture stay valid.
+    buffer_->Resize(w, h, dpr);
+    paintPending_ = erasePending_ = true;
+  }
+  return *buffer_;
+}
+
+std::unique_ptr<DC> QtPeer::GetDC() { return Buffer().CreateDC(); }
+
+void QtPeer::PaintTo(QPainter& painter) {
+  RasterSurface& buffer = Buffer();
+  if (paintPending_) {
+    paintPending_ = false;
+    if (erasePending_) buffer.Fill(Color{255, 255, 255});
+    erasePending_ = false;
+    std::unique_ptr<DC> dc = buffer.CreateDC();
+    window_.Paint(*dc);
+  }
+  painter.drawImage(QRect(0, 0, buffer.Width(), buffer.Height()), AsQt(buffer).Image());
+}
+
+void QtPeer::DrawIcon(const std::string& name, int x, int y) {
+  const Resources* res = backend_.resources();
+  const std::string svg = res ? res->IconSvg(name) : std::string();
+  if (svg.empty()) return;
+  RasterSurface& buffer = Buffer();
+  // The image is ours while no context paints on it (Image() ends their painting).
+  auto& image = const_cast<QImage&>(AsQt(buffer).Image());
+  const double dpr = buffer.DevicePixelRatio();
+  QSvgRenderer renderer(QByteArray::fromStdString(svg));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(x * dpr, y * dpr, 32 * dpr, 32 * dpr));
+}
+
+void QtPeer::Mouse(int message, const QMouseEvent& e) {
+  std::uint16_t keys = 0;
+  if (e.buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (e.buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  if (e.buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (e.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (e.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  const QPoint p = e.position().toPoint();
+  window_.Dispatch(TMessage{message, keys, p.x(), p.y()});
+  backend_.ShowBackBuffers();
+}
+
+void QtPeer::ClientResized() {
+  paintPending_ = erasePending_ = true;
+  const RECT client = ClientRect();
+  ScrollerChanged();
+  window_.Dispatch(TMessage{WM_SIZE, 0, client.right, client.bottom});
+}
+
+bool QtPeer::MayClose() { return closing_ || window_.CanClose(); }
+
+void QtPeer::Show() {
+  if (!frame_) return;
+  frame_->show();
+  if (!window_.Parent()) frame_->activateWindow();
+}
+
+void QtPeer::Close() {
+  closing_ = true;
+  if (frame_) frame_->close();
+}
+
+void QtPeer::ShowBackBuffer() {
+  if (canvas_) canvas_->update();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,44 @@
+#pragma once
+// A running editor on the headless back end: the application started with a command
+// line, its main window 800 x 600, and quick access to the document and windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tessaly_app.h"
+#include "platform/headless/headless_backend.h"
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> args = {}) {
+    app = std::make_unique<TTessalyApp>(ui, std::move(args));
+    app->Run();
+    ui.SetClientSize(main(), 800, 600);
+  }
+  void TearDown() override { app.reset(); }
+
+  TMainWindow& main() { return *app->MainWindow(); }
+  TDrawWindow& drawing() { return *main().DrawWindow; }
+  TToolWindow& palette() { return *main().ToolWindow; }
+  Document& doc() { return app->doc(); }
+
+  // A Function blob drawn straight into the document, as a finished gesture leaves it.
+  TBlob& AddFunctionBlob(RECT r, const char* key = "1") {
+    const int16 id = *doc().FuncList.TakeNextId();
+    return doc().FuncList.add(std::make_unique<TBlob>(doc(), 0, id, 1, 1, r, key, "", "", ""));
+  }
+
+  static std::string Data(const char* name) { return std::string(TESSALY_TEST_DATA) + "/" + name; }
+  std::string TempPath(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tessaly_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+  }
+
+  platform::headless::HeadlessBackend ui;  // outlives the windows
+  std::unique_ptr<TTessalyApp> app;
+};

@@ -1,0 +1,146 @@
+// The drawing window's view of the world plane: mapping, scrolling and zoom-out.
+#include "app_fixture.h"
+#include "model/commands.h"
+#include "platform/surfaces.h"
+
+namespace {
+
+class DrawingViewTest : public EditorTest {
+ protected:
+  // Sets the view on a fresh context, as a paint or a press does.
+  std::unique_ptr<platform::DC> View() {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    return dc;
+  }
+  POINT ToWorld(platform::DC& dc, int x, int y) {
+    POINT p{static_cast<int16>(x), static_cast<int16>(y)};
+    dc.DPtoLP(&p, 1);
+    return p;
+  }
+  void SetDrawingClient(int w, int h) { ui.SetClientSize(drawing(), w, h); }
+};
+
+TEST_F(DrawingViewTest, AFreshWindowShowsTheWorldFromItsTopLeftCorner) {
+  Start();
+  SetDrawingClient(800, 500);  // wider than the world's 4 : 3, so the height limits
+  auto dc = View();
+  EXPECT_EQ(doc().WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(ToWorld(*dc, 0, 0), (POINT{-400, -300}));
+  EXPECT_EQ(ToWorld(*dc, 0, 500).y, 300);
+  EXPECT_GT(ToWorld(*dc, 800, 0).x, 400);  // more than WorldRect shows at the right
+  EXPECT_EQ(drawing().scroller().x, 25);
+  EXPECT_EQ(drawing().LastScrollX, 750);
+}
+
+// One scroll step is 30 pixels; the world moves by the ceiling of (30 - 0.8) pixels
+// times the world units per pixel.
+TEST_F(DrawingViewTest, AScrollStepMovesTheWorldByTheScaledStep) {
+  struct Case {
+    RECT world;
+    int step;
+    int moved;
+  };
+  const Case cases[] = {
+      {SetRect(-400, -300, 400, 300), +1, 30},   // 1 unit per pixel: ceiling of 29.2
+      {SetRect(-400, -300, 400, 300), -1, -30},  // ceiling of -30.8
+      {SetRect(-200, -150, 200, 150), +1, 15},   // 0.5 units per pixel: ceiling of 14.6
+  };
+  for (const Case& c : cases) {
+    Start();
+    SetDrawingClient(800, 600);
+    doc().WorldRect = c.world;
+    drawing().SetScrollPos(25 + c.step, 25 + c.step);
+    View();
+    EXPECT_EQ(doc().WorldRect, OffsetRect(c.world, POINT{static_cast<int16>(c.moved), static_cast<int16>(c.moved)}));
+    EXPECT_EQ(drawing().LastScrollX, 30 * (25 + c.step));
+    View();  // nothing more to fold in
+    EXPECT_EQ(doc().WorldRect.left, c.world.left + c.moved);
+  }
+}
+
+TEST_F(DrawingViewTest, HotspotsStayFivePixelsWhateverTheZoom) {
+  struct Case {
+    RECT world;
+    int hotSpot;
+  };
+  for (const Case c : {Case{SetRect(-400, -300, 400, 300), 5}, Case{SetRect(-800, -600, 800, 600), 10}}) {
+    Start();
+    SetDrawingClient(800, 600);
+    doc().WorldRect = c.world;
+    View();
+    EXPECT_EQ(doc().HotSpotSize, c.hotSpot);
+  }
+}
+
+TEST_F(DrawingViewTest, AWindowWithNoClientAreaLeavesTheViewAlone) {
+  Start();
+  SetDrawingClient(0, 300);
+  drawing().SetScrollPos(30, 30);
+  View();
+  ui.PaintPending();
+  EXPECT_EQ(doc().WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(drawing().LastScrollX, 750);
+}
+
+TEST_F(DrawingViewTest, PaintingMeasuresTheDrawingFont) {
+  Start();
+  ui.PaintPending();
+  EXPECT_GT(doc().GCharH, 1);
+  EXPECT_GT(doc().GCharW['W'], doc().GCharW['i']);
+  EXPECT_EQ(doc().GCharW[31], 0);
+}
+
+TEST_F(DrawingViewTest, ScrollingRepaintsTheDrawing) {
+  Start();
+  SetDrawingClient(800, 600);
+  ui.PaintPending();
+  const int before = ui.Peer(drawing()).invalidations;
+  drawing().scroller().x = 26;
+  drawing().WMScroll();
+  EXPECT_GT(ui.Peer(drawing()).invalidations, before);
+  ui.PaintPending();
+  EXPECT_EQ(doc().WorldRect.left, -400 + 30);
+}
+
+TEST_F(DrawingViewTest, ABlobIsDrawnWhereTheWorldPutsIt) {
+  Start();
+  SetDrawingClient(800, 600);
+  AddFunctionBlob(SetRect(0, 0, 100, 100));
+  ui.PaintPending();
+  // World (0, 0) is the pixel (400, 300) at one unit per pixel.
+  EXPECT_EQ(ui.Pixel(drawing(), 400, 350), platform::kBlack);
+  EXPECT_EQ(ui.Pixel(drawing(), 490, 390), (platform::Color{255, 255, 255}));
+}
+
+// Zoom-out shows the diagram with a fifth of margin, from the middle of the scroll range.
+TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
+  struct Case {
+    const char* story;
+    std::vector<RECT> blobs;
+    RECT world;
+  };
+  const Case cases[] = {
+      {"an empty diagram", {}, SetRect(0, 0, 1, 1)},
+      {"one blob away from the origin", {SetRect(100, 100, 200, 150)}, SetRect(-40, -30, 240, 180)},
+      {"blobs spanning (-100, -50, 300, 150)", {SetRect(-100, -50, 0, 0), SetRect(200, 100, 300, 150)},
+       SetRect(-180, -90, 380, 190)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    Start();
+    for (const RECT& r : c.blobs) AddFunctionBlob(r);
+    drawing().SetScrollPos(40, 10);
+    View();  // the scroll is folded in before the zoom
+    palette().SelectTool(4 * 32);
+    main().SendCommand(cmd::ZoomOut);
+    EXPECT_EQ(doc().WorldRect, c.world);
+    EXPECT_EQ(doc().CurrentTool, 1);
+    EXPECT_EQ(drawing().scroller().x, 25);
+    EXPECT_EQ(drawing().scroller().y, 25);
+    View();  // and nothing of it is folded in again afterwards
+    EXPECT_EQ(doc().WorldRect, c.world);
+  }
+}
+
+}  // namespace

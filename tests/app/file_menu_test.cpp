@@ -1,0 +1,147 @@
+// New, Open, Save and the question whether a changed drawing is to be saved.
+#include <fstream>
+#include <sstream>
+
+#include "app_fixture.h"
+#include "model/commands.h"
+
+using FileMenuTest = EditorTest;
+using platform::ID_CANCEL;
+using platform::ID_NO;
+using platform::ID_YES;
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+TEST_F(FileMenuTest, NewOnAnUnchangedDrawingAsksNothing) {
+  Start({Data("small.tsy")});
+  main().SendCommand(cmd::FileNew);
+  EXPECT_TRUE(ui.messageBoxes.empty());
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_EQ(doc().FileName, "Untitled");
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- Untitled");
+}
+
+TEST_F(FileMenuTest, CancellingTheQuestionLeavesDrawingAndNameUntouched) {
+  Start({Data("small.tsy")});
+  doc().HasChanged = 2;
+  ui.AnswerMessageBox(ID_CANCEL);
+  main().SendCommand(cmd::FileNew);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().text, "Do you want to save?");
+  EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
+  EXPECT_EQ(ui.LastMessageBox().style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FileName, Data("small.tsy"));
+  EXPECT_EQ(doc().HasChanged, 2u);
+}
+
+TEST_F(FileMenuTest, AfterNewBlobsKeepCountingAndEdgesStartAgainAtOne) {
+  Start({Data("small.tsy")});
+  AddFunctionBlob(SetRect(10, 10, 60, 60), "2");
+  const int16 nextBlob = doc().FuncList.NextId;
+  ASSERT_GT(doc().EdgeList.NextId, 1);
+  doc().HasChanged = 1;
+  ui.AnswerMessageBox(ID_NO);
+  main().SendCommand(cmd::FileNew);
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_TRUE(doc().EdgeList.empty());
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(doc().FuncList.NextId, nextBlob);
+  EXPECT_GE(doc().ProcList.NextId, 16001);
+  EXPECT_EQ(doc().EdgeList.NextId, 1);
+  EXPECT_EQ(AddFunctionBlob(SetRect(0, 0, 40, 40)).Id, nextBlob);
+}
+
+// Each answer to the question, and what closing the window does with it.
+TEST_F(FileMenuTest, ClosingAChangedDrawingFollowsTheAnswer) {
+  struct Case {
+    const char* story;
+    int answer;
+    bool named;           // the drawing has a file name already
+    bool nameChosen;      // the Save As dialog gets a name (untitled drawings)
+    bool closes;
+  };
+  const Case cases[] = {
+      {"No discards the changes", ID_NO, true, false, true},
+      {"Cancel keeps the window open", ID_CANCEL, true, false, false},
+      {"Yes saves under the drawing's name", ID_YES, true, false, true},
+      {"Yes on an untitled drawing asks for a name and saves", ID_YES, false, true, true},
+      {"Yes with the name dialog cancelled keeps everything", ID_YES, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    Start();
+    const std::string path = TempPath("closing.tsy");
+    std::filesystem::remove(path);
+    AddFunctionBlob(SetRect(0, 0, 50, 40));
+    doc().HasChanged = 1;
+    if (c.named) doc().FileName = path;
+    if (c.nameChosen) ui.AnswerFileDialog(path);
+    ui.AnswerMessageBox(c.answer);
+    EXPECT_EQ(main().CloseWindow(), c.closes);
+    EXPECT_EQ(ui.Peer(main()).closed, c.closes);
+    EXPECT_EQ(doc().FuncList.count(), 1u);
+    const bool saved = c.answer == ID_YES && c.closes;
+    EXPECT_EQ(std::filesystem::exists(path), saved);
+    if (saved) EXPECT_EQ(doc().HasChanged, 0u);
+    if (!c.closes) EXPECT_NE(doc().HasChanged, 0u);
+  }
+}
+
+// A save that cannot be written must not lose the drawing: the window stays open and
+// New keeps the diagram.
+TEST_F(FileMenuTest, YesWithAFailingSaveKeepsTheDrawing) {
+  Start();
+  AddFunctionBlob(SetRect(0, 0, 50, 40));
+  doc().HasChanged = 3;
+  doc().FileName = TempPath("no such folder") + "/x.tsy";
+  ui.AnswerMessageBox(ID_YES);
+  EXPECT_FALSE(main().CloseWindow());
+  EXPECT_FALSE(ui.Peer(main()).closed);
+
+  ui.AnswerMessageBox(ID_YES);
+  main().SendCommand(cmd::FileNew);
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().HasChanged, 3u);
+  EXPECT_NE(doc().FileName, "Untitled");
+}
+
+TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {
+  Start();
+  AddFunctionBlob(SetRect(-40, -30, 60, 50), "7");
+  doc().HasChanged = 1;
+  const std::string path = TempPath("round.tsy");
+  std::filesystem::remove(path);
+  ui.AnswerFileDialog(path);
+  main().SendCommand(cmd::FileSaveAs);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].mode, platform::FileDialogMode::Save);
+  EXPECT_TRUE(main().LastSaveSucceeded());
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
+  EXPECT_NE(ReadAll(path).find("\"7\""), std::string::npos);
+
+  main().SendCommand(cmd::FileNew);
+  ui.AnswerFileDialog(path);
+  main().SendCommand(cmd::FileOpen);
+  EXPECT_EQ(ui.fileDialogs.back().mode, platform::FileDialogMode::Open);
+  ASSERT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FuncList.at(0).Key, "7");
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
+}
+
+TEST_F(FileMenuTest, SaveOnAnUntitledDrawingAsksForAName) {
+  Start();
+  ui.CancelFileDialog();
+  main().SendCommand(cmd::FileSave);
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].mode, platform::FileDialogMode::Save);
+  EXPECT_FALSE(main().LastSaveSucceeded());
+}

@@ -1,0 +1,68 @@
+// Starting the editor with and without a diagram on the command line.
+#include "app_fixture.h"
+
+using StartupTest = EditorTest;
+
+TEST_F(StartupTest, WithoutCommandLineTheDrawingIsUntitledAndEmpty) {
+  Start();
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- Untitled");
+  EXPECT_EQ(doc().FileName, "Untitled");
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_TRUE(doc().EdgeList.empty());
+  EXPECT_EQ(doc().CurrentTool, 1);
+  EXPECT_EQ(doc().display_state, (std::array<int16, 7>{1, 1, 1, 0, 0, 1, 1}));
+  EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+TEST_F(StartupTest, TheFirstWordIsReadAndTheCaptionShowsTheWholeCommandLine) {
+  const std::string path = Data("small.tsy");
+  Start({path, "extra"});
+  EXPECT_EQ(doc().FileName, path);
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().ProcList.count(), 1u);
+  EXPECT_EQ(doc().EdgeList.count(), 1u);
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path + " extra");
+}
+
+TEST_F(StartupTest, APathWithBlanksIsOneDiagram) {
+  const std::string path = TempPath("my diagram.tsy");
+  std::filesystem::copy_file(Data("small.tsy"), path, std::filesystem::copy_options::overwrite_existing);
+  Start({path});
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
+}
+
+TEST_F(StartupTest, AFileThatCannotBeOpenedIsReportedAndTheDrawingStartsEmpty) {
+  Start({TempPath("missing.tsy")});
+  ASSERT_FALSE(ui.messageBoxes.empty());
+  EXPECT_EQ(ui.messageBoxes.front().caption, "File Open Error");
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_TRUE(doc().ProcList.empty());
+}
+
+TEST_F(StartupTest, TheWindowsAreLaidOutAndTheClipboardFormatRegistered) {
+  Start();
+  EXPECT_EQ(main().Attr.icon, "ICON_0");
+  EXPECT_EQ(main().Attr.menu, "COMMANDS");
+  EXPECT_EQ(main().Children(), (std::vector<platform::Window*>{&palette(), &drawing()}));
+  EXPECT_EQ(doc().ClipFormat, ui.memoryClipboard().RegisterFormat("Tessal"));
+  EXPECT_GE(doc().ClipFormat, 0xC000);
+}
+
+// The drawing window takes the client area right of the palette's strip, even when
+// that leaves it no width at all.
+TEST_F(StartupTest, ResizingPlacesTheDrawingWindowRightOfThePalette) {
+  Start();
+  struct Case {
+    int w, h, drawingW;
+  };
+  for (const Case c : {Case{800, 600, 767}, Case{33, 100, 0}, Case{20, 50, -13}}) {
+    ui.SetClientSize(main(), c.w, c.h);
+    const auto& peer = ui.Peer(drawing());
+    EXPECT_EQ(drawing().Attr.x, 32);
+    EXPECT_EQ(drawing().Attr.y, 0);
+    EXPECT_EQ(drawing().Attr.w, c.drawingW) << c.w;
+    EXPECT_EQ(drawing().Attr.h, c.h);
+    EXPECT_EQ(peer.x, 32);
+  }
+}

@@ -1,0 +1,97 @@
+// The drawing window's view: construction, the mapping of WorldRect onto the client
+// area with scrolling folded in, and the repaint of the whole diagram.
+#include <cmath>
+#include <cstdlib>
+
+#include "render/diagram_drawing.h"
+#include "view/draw_window.h"
+#include "view/selection_overlay.h"
+
+TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
+    : platform::Window(backend, parent, ""), doc_(&doc) {
+  Attr.child = true;
+  Attr.visible = true;
+  Attr.border = true;
+  Attr.hscroll = true;
+  Attr.vscroll = true;
+  Attr.doubleClicks = true;
+  doc.WorldRect = SetRect(-400, -300, 400, 300);
+  platform::Scroller& s = scroller();
+  s.unitX = s.unitY = kScrollUnit;
+  s.rangeX = s.rangeY = kScrollRange;
+  s.x = s.y = kScrollRange / 2;
+  LastScrollX = LastScrollY = static_cast<int16>(kScrollUnit * (kScrollRange / 2));
+  doc.LogFont = LogFont{};
+}
+
+TDrawWindow::~TDrawWindow() = default;
+
+void TDrawWindow::SetView(platform::DC& dc) {
+  Document& doc = *doc_;
+  RECT& world = doc.WorldRect;
+  // A world rectangle of no width or height is shown as one unit wide or high.
+  const int h = std::max(std::abs(world.bottom - world.top), 1);
+  const int w = std::max(std::abs(world.right - world.left), 1);
+  const platform::Scroller& s = scroller();
+  // Scroll positions are 16-bit pixel offsets.
+  const int16 sx = Wrap16(s.unitX * s.x);
+  const int16 sy = Wrap16(s.unitY * s.y);
+  const RECT client = GetClientRect();
+  const int ch = std::abs(client.bottom - client.top);
+  const int cw = std::abs(client.right - client.left);
+  // A minimised window has nothing to map onto: the view stays as it was.
+  if (ch == 0 || cw == 0) return;
+
+  const long double byHeight = static_cast<long double>(h) / ch;
+  const long double byWidth = static_cast<long double>(w) / cw;
+  // World units per pixel, kept in single precision.
+  const float scale = static_cast<float>(byHeight > byWidth ? byHeight : byWidth);
+  const int dx = static_cast<int>(std::ceil(((sx - LastScrollX) - 0.8) * scale));
+  const int dy = static_cast<int>(std::ceil(((sy - LastScrollY) - 0.8) * scale));
+  if (LastScrollX != sx) {
+    world.left = Wrap16(world.left + dx);
+    world.right = Wrap16(world.right + dx);
+    LastScrollX = sx;
+  }
+  if (LastScrollY != sy) {
+    world.top = Wrap16(world.top + dy);
+    world.bottom = Wrap16(world.bottom + dy);
+    LastScrollY = sy;
+  }
+
+  dc.SetMapMode(platform::MM_ISOTROPIC);
+  dc.SetWindowExt(w, h);
+  dc.SetWindowOrg(world.left, world.top);
+  dc.SetViewportExt(client.right, client.bottom);
+  SavedFont = dc.SelectFont(doc.LogFont);
+  dc.SelectBrush(platform::NULL_BRUSH);
+
+  POINT corner{kHotSpotPixels, kHotSpotPixels};
+  dc.DPtoLP(&corner, 1);
+  doc.HotSpotSize = Wrap16(std::abs(world.left - corner.x));
+}
+
+void TDrawWindow::MeasureFont(platform::DC& dc) {
+  Document& doc = *doc_;
+  doc.GCharH = Wrap16(dc.GetTextExtent("hHyj").cy + 1);
+  for (int c = 32; c <= 125; ++c) {
+    const char ch = static_cast<char>(c);
+    doc.GCharW[c] = Wrap16(dc.GetTextExtent(&ch, 1).cx + 1);
+  }
+}
+
+// Every Function blob, every Process blob, then every edge, in list order.
+void TDrawWindow::DrawItems(platform::DC& dc) { render::DrawDiagram(dc, *doc_); }
+
+void TDrawWindow::Paint(platform::DC& dc) {
+  const RECT client = GetClientRect();
+  if (IsRectEmpty(client)) return;
+  SetView(dc);
+  MeasureFont(dc);
+  SavedRop = dc.SetROP2(platform::R2_COPYPEN);
+  DrawItems(dc);
+  dc.SetROP2(SavedRop);
+  PaintSelectionOverlay(dc, *doc_);
+}
+
+void TDrawWindow::WMScroll() { InvalidateRect(true); }
