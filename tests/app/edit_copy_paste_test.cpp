@@ -1,0 +1,243 @@
+// Copying the selection to the clipboard and pasting it back as new items.
+#include "edit_fixture.h"
+
+namespace {
+
+TBlob* Named(const std::vector<TBlob*>& blobs, const std::string& name) {
+  for (TBlob* b : blobs)
+    if (b->Name == name) return b;
+  ADD_FAILURE() << "no blob named " << name;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(EditTest, CopyOfOneBlobHandsOverOneRecordOneLineAndAPictureOfTheWholeDiagram) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(3)});
+  const platform::Cursor before = ui.Peer(drawing()).cursor;
+  Choose(cmd::EditCopy);
+
+  EXPECT_EQ(Records(), "\"<Function>\",0,3,1,1,300,0,400,100,\"2\",\"Beta\",\"\",\"\",0\n");
+  EXPECT_EQ(Table(), "Blob (1)\t1\t\"2\"\t\"Beta\"\t\"\"\t\"\"\n");
+  // The picture's frame is the whole diagram (0, 0, 400, 100), not the selection.
+  EXPECT_NE(Block(platform::CF_METAFILEPICT).find("viewBox=\"0 0 402 102\""), std::string::npos);
+  const auto png = clipboard().GetData(platform::CF_PNG);
+  ASSERT_TRUE(png && png->size() > 8);
+  EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+  EXPECT_EQ(ui.Peer(drawing()).cursor, before);
+  EXPECT_FALSE(clipboard().isOpen());
+  EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+TEST_F(EditTest, PastedCopiesLandThirtyUnitsDownAndRightWithNewIdentifiersAndAloneSelected) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(1), &Function(3)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
+  ASSERT_EQ(copies.size(), 2u);
+  TBlob* alpha = Named(copies, "Alpha");
+  TBlob* beta = Named(copies, "Beta");
+  ASSERT_TRUE(alpha && beta);
+  EXPECT_EQ(alpha->Rect, SetRect(30, 30, 230, 130));
+  EXPECT_EQ(beta->Rect, SetRect(330, 30, 430, 130));
+  EXPECT_EQ(alpha->Key, "1");
+  EXPECT_EQ(beta->Key, "2");
+  for (TBlob* copy : copies) EXPECT_GT(copy->Id, 3);
+  EXPECT_NE(alpha->Id, beta->Id);
+  EXPECT_EQ(Selected(), (std::vector<Object*>{alpha, beta}));
+  EXPECT_EQ(Function(1).Rect, SetRect(0, 0, 200, 100));
+  EXPECT_EQ(doc().HasChanged, 1u);
+}
+
+TEST_F(EditTest, PastingABlobOverItsOriginalLeavesTheOriginalsChildrenInTheirPlace) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(1)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const TBlob& inner = Function(2);
+  EXPECT_EQ(inner.Level, 2);
+  EXPECT_EQ(inner.ParentId, 1);
+  EXPECT_EQ(inner.HierarchyLabel(), "1.1");
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0]->Level, 1);
+  EXPECT_EQ(copies[0]->ParentId, 0);
+}
+
+TEST_F(EditTest, ABlobPastedWithItsChildStaysItsParent) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(2), &Function(1)});  // the child first
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
+  ASSERT_EQ(copies.size(), 2u);
+  TBlob* alpha = Named(copies, "Alpha");
+  TBlob* inner = Named(copies, "Inner");
+  ASSERT_TRUE(alpha && inner);
+  EXPECT_EQ(inner->Level, 2);
+  EXPECT_EQ(inner->ParentId, alpha->Id);
+  EXPECT_EQ(inner->Rect, SetRect(50, 70, 110, 120));
+  EXPECT_EQ(Function(2).ParentId, 1);
+  EXPECT_EQ(Function(2).Level, 2);
+}
+
+// Whichever order the user picked the edge and its blobs in, the copy joins the copies.
+class EdgeWithItsBlobs : public EditTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EdgeWithItsBlobs, ComesBackAttachedToTheCopiesOfItsBlobs) {
+  Diagram(kTwoBlobsAndAnEdge);
+  if (GetParam()) Select({&Function(1), &Function(3), &Edge(1)});
+  else Select({&Edge(1), &Function(1), &Function(3)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
+  const auto edges = EdgesOtherThan({&Edge(1)});
+  ASSERT_EQ(edges.size(), 1u);
+  TBlob* alpha = Named(copies, "Alpha");
+  TBlob* beta = Named(copies, "Beta");
+  ASSERT_TRUE(alpha && beta);
+  const TEdge& pasted = *edges[0];
+  EXPECT_EQ(pasted.StartId, alpha->Id);
+  EXPECT_EQ(pasted.StartKind, kind::Function);
+  EXPECT_EQ(pasted.EndId, beta->Id);
+  EXPECT_EQ(pasted.Start, (POINT{230, 80}));
+  EXPECT_EQ(pasted.End, (POINT{330, 80}));
+  ASSERT_EQ(alpha->StartingEdges.count(), 1u);
+  EXPECT_EQ(alpha->StartingEdges[0].Pointer, &pasted);
+  ASSERT_EQ(beta->EndingEdges.count(), 1u);
+  EXPECT_EQ(beta->EndingEdges[0].Pointer, &pasted);
+  // The original keeps its own blobs.
+  ASSERT_EQ(Function(1).StartingEdges.count(), 1u);
+  EXPECT_EQ(Function(1).StartingEdges[0].Pointer, &Edge(1));
+
+  // Moving the pasted blob now carries the pasted edge.
+  alpha->MoveBy(POINT{0, 10});
+  EXPECT_EQ(pasted.Start, (POINT{230, 90}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionOrders, EdgeWithItsBlobs, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BlobsFirst" : "EdgeFirst"; });
+
+TEST_F(EditTest, AnEdgeCopiedAloneComesBackFreeAtItsOldPlace) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Edge(1)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const auto edges = EdgesOtherThan({&Edge(1)});
+  ASSERT_EQ(edges.size(), 1u);
+  const TEdge& pasted = *edges[0];
+  EXPECT_NE(pasted.Id, 1);
+  EXPECT_EQ(pasted.StartId, 0);
+  EXPECT_EQ(pasted.EndId, 0);
+  EXPECT_EQ(pasted.Start, Edge(1).Start);
+  EXPECT_EQ(pasted.End, Edge(1).End);
+  EXPECT_EQ(pasted.Points, Edge(1).Points);
+  EXPECT_EQ(Selected(), (std::vector<Object*>{edges[0]}));
+  EXPECT_EQ(Function(1).StartingEdges.count(), 1u);
+  EXPECT_EQ(Function(3).EndingEdges.count(), 1u);
+}
+
+TEST_F(EditTest, PastingTwiceGivesTwoSetsOfCopiesWithDifferentIdentifiers) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(3)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+  Choose(cmd::EditPaste);
+
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_NE(copies[0]->Id, copies[1]->Id);
+  EXPECT_EQ(copies[0]->Rect, SetRect(330, 30, 430, 130));
+  EXPECT_EQ(copies[1]->Rect, SetRect(330, 30, 430, 130));
+  ASSERT_EQ(Selected().size(), 1u);
+  EXPECT_EQ(doc().HasChanged, 2u);
+}
+
+TEST_F(EditTest, CutRemovesTheItemsAndPasteBringsThemBack) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(3), &Edge(1)});
+  Choose(cmd::EditCut);
+
+  EXPECT_EQ(doc().FuncList.Find(3), nullptr);
+  EXPECT_TRUE(doc().EdgeList.empty());
+  EXPECT_TRUE(Function(1).StartingEdges.empty());
+  EXPECT_EQ(Count(Records(), "\"<Function>\""), 1u);
+  EXPECT_EQ(Count(Records(), "\"<Edge>\""), 1u);
+  EXPECT_EQ(Count(Table(), "\n"), 2u);
+  EXPECT_EQ(doc().HasChanged, 1u);
+
+  Choose(cmd::EditPaste);
+  const auto copies = Others(doc().FuncList, {&Function(1), &Function(2)});
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0]->Name, "Beta");
+  EXPECT_GT(copies[0]->Id, 3);
+  EXPECT_EQ(copies[0]->Rect, SetRect(330, 30, 430, 130));
+  ASSERT_EQ(doc().EdgeList.count(), 1u);
+  const TEdge& edge = doc().EdgeList.at(0);
+  EXPECT_EQ(edge.Id, 1);  // nothing carries its identifier any more
+  EXPECT_EQ(edge.StartId, 0);  // Alpha was not cut with it
+  EXPECT_EQ(edge.EndId, copies[0]->Id);
+  // With its start free, the edge follows its end blob whole.
+  EXPECT_EQ(edge.Start, (POINT{230, 80}));
+  EXPECT_EQ(edge.End, (POINT{330, 80}));
+  EXPECT_EQ(doc().HasChanged, 2u);
+}
+
+// An end lying on an edge stays on the copy of that edge when it was pasted too.
+struct EdgeOnEdgeCase {
+  const char* story;
+  std::vector<int16> selected;  // edge identifiers, in selection order
+  bool staysOnCopy;
+};
+
+class EdgeOnEdge : public EditTest, public ::testing::WithParamInterface<EdgeOnEdgeCase> {};
+
+TEST_P(EdgeOnEdge, KeepsItsEndOnThePastedEdgeOrFreesIt) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Diagram("\"<Edge>\",1,5,0,0,2,5,250,50,250,150,0,30,0,30,\"e2\",\"Branch\",\"\",\"\",0\r\n");
+  ASSERT_EQ(Edge(1).StartingEdges.count(), 1u);
+  for (int16 id : GetParam().selected) Select({&Edge(id)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  TEdge* branch = nullptr;
+  TEdge* flow = nullptr;
+  for (TEdge* e : EdgesOtherThan({&Edge(1), &Edge(2)})) (e->Name == "Branch" ? branch : flow) = e;
+  ASSERT_NE(branch, nullptr);
+  if (GetParam().staysOnCopy) {
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(branch->StartId, flow->Id);
+    EXPECT_EQ(branch->StartKind, 5);
+    ASSERT_EQ(flow->StartingEdges.count(), 1u);
+    EXPECT_EQ(flow->StartingEdges[0].Pointer, branch);
+  } else {
+    EXPECT_EQ(branch->StartId, 0);
+    EXPECT_EQ(branch->StartKind, 0);
+  }
+  ASSERT_EQ(Edge(1).StartingEdges.count(), 1u);  // the original keeps only its own
+  EXPECT_EQ(Edge(1).StartingEdges[0].Pointer, &Edge(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, EdgeOnEdge,
+    ::testing::Values(EdgeOnEdgeCase{"BothEdges", {1, 2}, true},
+                      EdgeOnEdgeCase{"BranchPickedBeforeTheEdgeItLiesOn", {2, 1}, true},
+                      EdgeOnEdgeCase{"BranchAlone", {2}, false}),
+    [](const auto& info) { return std::string(info.param.story); });
+
+TEST_F(EditTest, PasteReadsAtMostAThousandBlobs) {
+  std::string block;
+  for (int i = 1; i <= 1001; ++i)
+    block += "\"<Process>\",0," + std::to_string(16000 + i) + ",1,2,0,0,40,40,\"k\",\"\",\"\",\"\",0\n";
+  PutRecords(block);
+  Choose(cmd::EditPaste);
+  EXPECT_EQ(doc().ProcList.count(), 1000u);
+  EXPECT_EQ(Selected().size(), 1000u);
+}
