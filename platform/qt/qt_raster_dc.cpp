@@ -13,8 +13,8 @@ void EnsureGui() {
   static int argc = 1;
   static char name[] = "tessaly";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
+  // Destroyed at exit, which lets the font system release what it holds.
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr) {
