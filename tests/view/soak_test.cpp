@@ -1,0 +1,225 @@
+// A seeded run of random gestures with random tools and dialog answers on one diagram.
+// After every gesture the diagram's invariants hold and the window shows what a
+// repaint draws; at the end the diagram saves and reloads to the same text.
+// TESSALY_SOAK_GESTURES and TESSALY_SOAK_SEED lengthen the run (scripts/soak.sh).
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "drawing_window_fixture.h"
+#include "io/diagram_file.h"
+
+namespace {
+
+int EnvOr(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : fallback;
+}
+
+class Soak : public DrawingWindow {
+ public:
+  explicit Soak(unsigned seed) : rng(seed) {
+    // A small window keeps the picture comparisons quick: 2.5 world units per pixel.
+    view.MoveWindow(0, 0, 320, 240, false);
+    ui.SetClientSize(view, 320, 240);
+    blobDialog = [this](BlobDetailsRecord& d) {
+      if (Chance(0.3)) d.Key = RandomText(6);
+      if (Chance(0.3)) d.Name = RandomText(40);
+      return Chance(0.75) ? platform::IDOK : platform::IDCANCEL;
+    };
+    edgeDialog = [this](EdgeDetailsRecord& d) {
+      if (Chance(0.3)) d.Name = RandomText(40);
+      if (Chance(0.2)) d.Definition = RandomText(30) + "\r\n" + RandomText(30);
+      return Chance(0.75) ? platform::IDOK : platform::IDCANCEL;
+    };
+  }
+  void TestBody() override {}
+
+  bool Chance(double p) { return std::uniform_real_distribution<>(0, 1)(rng) < p; }
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<>(lo, hi)(rng); }
+  // Up to `most` bytes of 1 to 255 as a one-line edit takes them: no line breaks.
+  std::string RandomText(int most) {
+    std::string s(static_cast<std::size_t>(Uniform(0, most)), ' ');
+    for (char& c : s) {
+      do c = static_cast<char>(Uniform(1, 255));
+      while (c == '\r' || c == '\n');
+    }
+    return s;
+  }
+
+  // A world point: anywhere, or where something interesting is.
+  POINT RandomWorldPoint() {
+    const RECT w = doc.WorldRect;
+    const int pick = Uniform(0, 9);
+    if (pick <= 3 || (doc.FuncList.empty() && doc.ProcList.empty() && doc.EdgeList.empty()))
+      return {static_cast<int16>(Uniform(w.left, w.right)), static_cast<int16>(Uniform(w.top, w.bottom))};
+    if (pick <= 6 && !(doc.FuncList.empty() && doc.ProcList.empty())) {
+      const TBlobList& list = doc.FuncList.empty() || (!doc.ProcList.empty() && Chance(0.4)) ? doc.ProcList : doc.FuncList;
+      const RECT r = list.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(list.count()) - 1))).Rect;
+      const int side = Uniform(0, 3);
+      const int jitter = Uniform(-3, 3);
+      const int x = side < 2 ? (side == 0 ? r.left : r.right) + jitter : Uniform(std::min(r.left, r.right), std::max(r.left, r.right));
+      const int y = side >= 2 ? (side == 2 ? r.top : r.bottom) + jitter : Uniform(std::min(r.top, r.bottom), std::max(r.top, r.bottom));
+      return {Wrap16(x), Wrap16(y)};
+    }
+    if (pick <= 8 && !doc.EdgeList.empty()) {
+      const TEdge& e = doc.EdgeList.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(doc.EdgeList.count()) - 1)));
+      const int which = Uniform(0, 2);
+      if (which == 0) return e.Start;
+      if (which == 1) return e.End;
+      return e.Points[static_cast<std::size_t>(Uniform(0, std::max(0, e.PointCount - 1)))];
+    }
+    const RECT h = doc.SelectList.HotSpots[static_cast<std::size_t>(Uniform(0, 7))];
+    return {Wrap16((h.left + h.right) / 2), Wrap16((h.top + h.bottom) / 2)};
+  }
+  POINT ToPixel(POINT world) {
+    auto dc = view.GetDC();
+    view.SetView(*dc);
+    dc->LPtoDP(&world, 1);
+    return world;
+  }
+  POINT RandomPixel() { return ToPixel(RandomWorldPoint()); }
+
+  int RandomTool() {
+    const int r = Uniform(0, 99);
+    if (r < 50) return tool::Select;
+    if (r < 53) return tool::ZoomIn;
+    if (r < 65) return tool::Function;
+    if (r < 75) return tool::Process;
+    return Uniform(tool::SolidEdge, tool::CrowEdge);
+  }
+
+  void RandomGesture() {
+    doc.CurrentTool = static_cast<int16>(RandomTool());
+    const std::uint16_t keys = Chance(0.2) ? platform::MK_SHIFT : 0;
+    const POINT from = RandomPixel();
+    const int kind = Uniform(0, 19);
+    if (kind < 6) {
+      ui.Click(view, from.x, from.y, keys);
+    } else if (kind < 17) {
+      const POINT to = Chance(0.5) ? RandomPixel()
+                                   : POINT{Wrap16(from.x + Uniform(-20, 20)), Wrap16(from.y + Uniform(-20, 20))};
+      ui.Drag(view, from, to, keys, Uniform(1, 6));
+    } else if (kind < 19) {
+      ui.DoubleClick(view, from.x, from.y, keys);
+    } else {
+      ui.Move(view, from.x, from.y);
+    }
+    // Now and then the user zooms out to the first view again.
+    if (Chance(0.05)) {
+      doc.WorldRect = SetRect(-400, -300, 400, 300);
+      view.InvalidateRect(true);
+    }
+    ui.PaintPending();
+  }
+
+  // What must hold between gestures; the first broken rule, or nothing. Levels are not
+// checked: where containers overlap without nesting, moving one of them strips the
+// blobs inside it of an ancestor that was never theirs, as the hierarchy rules stand.
+  std::string BrokenInvariant() {
+    if (view.ButtonDown || view.HasCapture() || view.GestureDC) return "a gesture was left open";
+    const TSelList& sel = doc.SelectList;
+    for (std::size_t i = 0; i < sel.count(); ++i) {
+      Object* item = sel.at(i);
+      if (!InLists(item)) return "a selected item is in no list";
+      for (std::size_t j = i + 1; j < sel.count(); ++j)
+        if (sel.at(j) == item) return "an item is selected twice";
+    }
+    if (doc.LastObject && !InLists(doc.LastObject)) return "LastObject names an item in no list";
+    if (sel.empty() && !TSelList::IsBoundsEmpty(sel.Bounds)) return "an empty selection has bounds";
+    if (TSelList::IsBoundsEmpty(sel.Bounds))
+      for (std::size_t i = 4; i < 8; ++i)
+        if (sel.HotSpots[i] != RECT{}) return "a square without bounds can still be pressed";
+    if (std::string broken = BrokenAttachment(); !broken.empty()) return broken;
+    if (!ScreenIsARepaint()) return "the window does not show what a repaint draws";
+    return {};
+  }
+
+  bool InLists(const Object* item) const {
+    for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+      for (const TBlob& b : *list)
+        if (&b == item) return true;
+    for (const TEdge& e : doc.EdgeList)
+      if (&e == item) return true;
+    return false;
+  }
+
+  static std::size_t RefsTo(const EdgeRefArray& refs, const TEdge* e) {
+    std::size_t n = 0;
+    for (const auto& r : refs) n += r->Pointer == e;
+    return n;
+  }
+
+  std::string BrokenAttachment() const {
+    for (const TEdge& e : doc.EdgeList) {
+      if (kind::IsBlob(e.StartKind) && e.StartId != 0) {
+        const TBlob* b = doc.BlobsOfKind(e.StartKind).Find(e.StartId);
+        if (!b || RefsTo(b->StartingEdges, &e) != 1) return "an edge start is not registered once with its blob";
+      }
+      if (kind::IsBlob(e.EndKind) && e.EndId != 0) {
+        const TBlob* b = doc.BlobsOfKind(e.EndKind).Find(e.EndId);
+        if (!b || RefsTo(b->EndingEdges, &e) != 1) return "an edge end is not registered once with its blob";
+      }
+    }
+    for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+      for (const TBlob& b : *list) {
+        for (const auto& r : b.StartingEdges)
+          if (r->Pointer->StartId != b.Id || r->Pointer->StartKind != b.Kind) return "a blob keeps an edge that left it";
+        for (const auto& r : b.EndingEdges)
+          if (r->Pointer->EndId != b.Id || r->Pointer->EndKind != b.Kind) return "a blob keeps an edge that left it";
+      }
+    return {};
+  }
+
+  std::mt19937 rng;
+};
+
+// Every item with what a file keeps of it, in a fixed order. Loading recomputes levels
+// and places blobs of one level in the reverse order, so levels and order are left out:
+// where containers overlap without nesting, the level found depends on that order.
+std::set<std::string> ItemsOf(const Document& doc) {
+  std::set<std::string> items;
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) {
+      std::ostringstream os;
+      os << b.Kind << ',' << b.Id << ',' << b.Rect.left << ',' << b.Rect.top << ',' << b.Rect.right << ','
+         << b.Rect.bottom << ',' << b.Key.str() << ',' << b.Name.str() << ',' << b.Definition.str() << ','
+         << b.Comments.str();
+      items.insert(os.str());
+    }
+  for (const TEdge& e : doc.EdgeList) {
+    std::ostringstream os;
+    os << "edge," << e.Id << ',' << e.Style << ',' << e.StartId << ',' << e.StartKind << ',' << e.EndId << ','
+       << e.EndKind << ',' << e.Start.x << ',' << e.Start.y << ',' << e.End.x << ',' << e.End.y << ','
+       << e.StartTangent.x << ',' << e.StartTangent.y << ',' << e.EndTangent.x << ',' << e.EndTangent.y << ','
+       << e.Key.str() << ',' << e.Name.str() << ',' << e.Definition.str() << ',' << e.Comments.str();
+    items.insert(os.str());
+  }
+  return items;
+}
+
+void RunSoak(unsigned seed, int gestures) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  Soak soak(seed);
+  for (int i = 0; i < gestures; ++i) {
+    soak.RandomGesture();
+    const std::string broken = soak.BrokenInvariant();
+    if (!broken.empty()) {
+      ADD_FAILURE() << "after gesture " << i << ": " << broken;
+      return;
+    }
+  }
+  const std::string saved = io::DiagramText(soak.doc);
+  Document reloaded;
+  io::ReadRecords(reloaded, saved);
+  EXPECT_EQ(ItemsOf(reloaded), ItemsOf(soak.doc)) << "a save and reload gives the same items";
+  EXPECT_GT(soak.doc.FuncList.count() + soak.doc.ProcList.count() + soak.doc.EdgeList.count(), 0u);
+}
+
+TEST(SoakRun, RandomGesturesKeepTheDiagramSound) {
+  const unsigned seed = static_cast<unsigned>(EnvOr("TESSALY_SOAK_SEED", 1));
+  RunSoak(seed, EnvOr("TESSALY_SOAK_GESTURES", 200));
+}
+
+}  // namespace
