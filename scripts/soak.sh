@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A long run of random gestures on the headless drawing window, under the address and
+# undefined-behaviour sanitizers: every seed from the first to the last gets its own
+# diagram and the given number of gestures.
+#   scripts/soak.sh [gestures per seed (20000)] [first seed (1)] [last seed (first)] [build dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+GESTURES=${1:-20000}
+FIRST=${2:-1}
+LAST=${3:-$FIRST}
+BUILD=${4:-build-soak}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF >/dev/null
+cmake --build "$BUILD" --target view_tests -j "${JOBS:-4}"
+
+for seed in $(seq "$FIRST" "$LAST"); do
+  echo "soak: seed $seed, $GESTURES gestures"
+  TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES \
+    "$BUILD/tests/view/view_tests" --gtest_filter='SoakRun.*' --gtest_brief=1
+done
+echo "soak: every seed kept the diagram sound"
