@@ -78,7 +78,6 @@ QWidget* Owner(Window* w) { return QtBackend::WidgetOf(w); }
 
 QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
   QApplication::setApplicationName("Tessaly");
-  QApplication::setApplicationDisplayName("Tessaly Drawing Tool");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);
 }

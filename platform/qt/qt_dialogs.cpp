@@ -233,6 +233,14 @@ int RunTemplateDialog(QWidget* owner, Dialog& dialog, const DialogTemplate& tmpl
     if (t.disabled) w->setEnabled(false);
     if (t.kind == ControlTemplate::Kind::GroupBox) w->lower();
   }
+  // The first field the user can change takes the typing, its text selected.
+  for (auto& [widget, control] : edits) {
+    auto* line = dynamic_cast<QLineEdit*>(widget);
+    if (!widget->isEnabled() || (line && line->isReadOnly())) continue;
+    widget->setFocus();
+    if (line) line->selectAll();
+    break;
+  }
   if (box.exec() != QDialog::Accepted) return IDCANCEL;
   for (auto& [widget, control] : edits) ReadEdit(widget, *control);
   return IDOK;

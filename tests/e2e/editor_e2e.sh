@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Starts the editor on a small diagram under Xvfb, checks the caption, clicks the
+# Function tool's palette cell and checks from screenshots that the cell shows
+# inverted and the diagram is drawn. Exit 77 (skipped) when the X tools are missing.
+set -euo pipefail
+EDITOR=$1
+DIAGRAM=$2
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+EDITOR_PID=""
+cleanup() {
+  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A free display number, told by the server itself.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+
+cp "$DIAGRAM" "$WORK/small diagram.tsy"
+QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/small diagram.tsy" >"$WORK/editor.log" 2>&1 &
+EDITOR_PID=$!
+
+fail() {
+  echo "FAIL: $*"
+  cat "$WORK/editor.log"
+  exit 1
+}
+
+WID=""
+for _ in $(seq 100); do
+  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "the editor's window did not appear"
+sleep 1  # let it paint
+
+CAPTION=$(xdotool getwindowname "$WID")
+EXPECTED="Tessaly Drawing Tool- $WORK/small diagram.tsy"
+[ "$CAPTION" = "$EXPECTED" ] || fail "caption is '$CAPTION', expected '$EXPECTED'"
+echo "caption: $CAPTION"
+
+eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+
+shot() { import -window root "$WORK/$1.png"; }
+# 1 when the screen pixel is dark.
+dark() {
+  local v
+  v=$(convert "$WORK/$1.png" -format "%[fx:p{$2,$3}.intensity < 0.5 ? 1 : 0]" info:)
+  echo "$v"
+}
+
+shot before
+# The palette's frame: the first dark pixel going down its left column, below the menu bar.
+TOP=""
+for ((y = Y; y < Y + 120; y++)); do
+  if [ "$(dark before $((X + 3)) "$y")" = 1 ]; then TOP=$y; break; fi
+done
+[ -n "$TOP" ] || fail "no palette found"
+# A corner of cell k that no icon covers, in screen pixels (inside the one-pixel border).
+cell_x=$((X + 3))
+cell_y() { echo $((TOP + 1 + ($1 - 1) * 32 + 2)); }
+
+[ "$(dark before $cell_x "$(cell_y 1)")" = 1 ] || fail "the select tool's cell is not inverted at start"
+[ "$(dark before $cell_x "$(cell_y 4)")" = 0 ] || fail "the Function tool's cell is inverted at start"
+
+# The diagram is drawn: the drawing area right of the palette holds dark lines.
+AREA_W=$((WIDTH - 60))
+AREA_H=$((HEIGHT - (TOP - Y) - 40))
+INK=$(convert "$WORK/before.png" -crop "${AREA_W}x${AREA_H}+$((X + 40))+$((TOP + 4))" -colorspace Gray \
+  -threshold 50% -negate -format "%[fx:mean]" info:)
+echo "ink in the drawing: $INK"
+awk -v ink="$INK" 'BEGIN { exit !(ink > 0.002) }' || fail "the diagram is not drawn"
+
+xdotool mousemove $((X + 17)) $((TOP + 1 + 3 * 32 + 16)) click 1
+sleep 0.7
+shot after
+[ "$(dark after $cell_x "$(cell_y 4)")" = 1 ] || fail "the Function tool's cell is not inverted after the click"
+[ "$(dark after $cell_x "$(cell_y 1)")" = 0 ] || fail "the select tool's cell is still inverted after the click"
+echo "PASS"
