@@ -24,8 +24,16 @@ void ReadRecords(Document& doc, std::string_view bytes) {
 }
 
 std::string DiagramText(const Document& doc) {
+  // Room for the whole text at once: a large diagram's text is never copied on growing.
+  std::size_t room = 64;
+  auto texts = [](const auto& item) {
+    return item.Key.size() + item.Name.size() + item.Definition.size() + item.Comments.size();
+  };
+  for (const TBlob& b : doc.FuncList) room += 100 + texts(b) * 9 / 8;
+  for (const TBlob& b : doc.ProcList) room += 100 + texts(b) * 9 / 8;
+  for (const TEdge& e : doc.EdgeList) room += 130 + texts(e) * 9 / 8;
   std::string out;
-  out.reserve(64 + (doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count()) * 120);
+  out.reserve(room);
   SaveFont(out, doc.LogFont);
   for (const TBlob& b : doc.FuncList) SaveMe(out, b);
   for (const TBlob& b : doc.ProcList) SaveMe(out, b);

@@ -8,5 +8,7 @@
 namespace io {
 
 std::string EscStr(std::string_view text);
+// The same, appended to `out`.
+void AppendEscStr(std::string& out, std::string_view text);
 
 }  // namespace io

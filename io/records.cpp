@@ -18,7 +18,7 @@ void Number(std::string& out, long v, char after) {
 
 // An escaped text with its closing quote and what follows it.
 void Field(std::string& out, std::string_view text, std::string_view after) {
-  out += EscStr(text);
+  AppendEscStr(out, text);
   out += after;
 }
 
