@@ -26,15 +26,8 @@ std::string Magnifier(bool plus) {
 
 const std::map<std::string, std::string>& Icons() {
   static const std::map<std::string, std::string> icons{
-      // Two nested blobs joined to a third by a curved edge.
-      {"ICON_0",
-       "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32' viewBox='0 0 32 32'>"
-       "<rect x='1' y='1' width='30' height='30' rx='4' fill='#fff' stroke='#204a87' stroke-width='1.5'/>"
-       "<rect x='4' y='5' width='12' height='10' fill='#fce94f' stroke='#000'/>"
-       "<rect x='6.5' y='8' width='5' height='4' fill='#fff' stroke='#000' stroke-width='0.8'/>"
-       "<rect x='17' y='18' width='12' height='10' rx='3' fill='#8ae234' stroke='#000'/>"
-       "<path d='M16 10 C24 10 23 13 23 17' fill='none' stroke='#000'/>"
-       "<path d='M20.5 15 L23 18 L25.5 15 Z' fill='#000'/></svg>"},
+      // Two nested blobs joined to a third by a curved edge: the program's own icon.
+      {"ICON_0", WindowIconSvg()},
       // Select: the arrow pointer.
       {"ICON_1", Svg("<path d='M10 5 L10 24 L14.5 19.5 L18 27 L21 25.5 L17.5 18.5 L23.5 18.5 Z' fill='#000'/>")},
       {"ICON_2", Magnifier(true)},

@@ -20,6 +20,7 @@ const platform::DialogTemplate& EdgeDetailsTemplate();     // "DIALOG_2"
 const platform::DialogTemplate& DisplayOptionsTemplate();  // "DIALOG_3"
 std::string IconSvg(const std::string& name);              // empty when unknown
 const std::string& HelpPageHtml();
+const std::string& WindowIconSvg();  // "ICON_0", also installed as the desktop icon
 
 constexpr const char* kHelpFile = "tessaly.hlp";
 constexpr int HELP_INDEX = 3;
