@@ -18,7 +18,8 @@ class TBlobList {
 
   // Sorted insertion: before the first blob whose Level is not less than its own.
   TBlob& add(std::unique_ptr<TBlob> blob);
-  // Removal without deleting (the caller takes the blob) and with deleting.
+  // Removal without deleting (the caller takes the blob) and with deleting. A detached
+  // blob keeps its edge references: add it back or delete it before those edges go.
   std::unique_ptr<TBlob> detach(TBlob& blob);
   void destroy(TBlob& blob);
   void flush();  // deletes every blob
@@ -26,7 +27,9 @@ class TBlobList {
   bool empty() const { return count() == 0; }
   TBlob& at(std::size_t i) const;  // list order
 
-  // In-order iteration over TBlob&.
+  // In-order iteration over TBlob&. Moving or resizing a blob can change its place in
+  // the list (the list stays ordered by level), so gestures move the blobs they hold in
+  // the selection, never while walking the list.
   class iterator;
   iterator begin() const;
   iterator end() const;
