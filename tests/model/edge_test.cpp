@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "model_test_support.h"
 
 namespace {
@@ -63,8 +65,10 @@ TEST(EdgeMoves, EachAttachmentMovesAsItShould) {
 
 TEST(EdgeOnEdge, StaysWhenTheEdgeItEndsOnMovesAndForgetsItOnDestruction) {
   Document doc;
+  for (int16 x : {0, 100, 200}) Draw(doc, kind::Function, SetRect(x, 300, x + 50, 350), "1");  // ids 1 to 3
   TEdge& base = Connect(doc, 3, kind::None, 0, {0, 0}, kind::None, 0, {200, 0});
   TEdge& lying = Connect(doc, 4, kind::None, 0, {100, 100}, 7, 3, {100, 0});
+  EXPECT_TRUE(doc.FuncList.Find(3)->EndingEdges.empty());  // kind 7 names the edge 3, not the blob 3
   ASSERT_EQ(base.EndingEdges.count(), 1u);
   EXPECT_EQ(base.EndingEdges[0].Pointer, &lying);
   base.MoveBy({0, 50});
@@ -141,4 +145,16 @@ TEST(EdgeOnRepeatedIdentifiers, NoBlobKeepsAReferenceToADeletedEdge) {
   doc.EdgeList.destroy(e);
   EXPECT_TRUE(deep.StartingEdges.empty());
   EXPECT_TRUE(top.StartingEdges.empty());
+}
+
+TEST(EdgeDump, ListsTheRecordAndTheReferenceAddresses) {
+  Document doc;
+  TEdge e(doc, 0, 0, 0, 0, 9, style::SolidArrow, {1, 2}, {3, 4}, {5, 6}, {7, 8}, "k", "n", "d", "c");
+  std::ostringstream os;
+  e.printOn(os);
+  EXPECT_EQ(os.str().rfind("(0,0,0,0,9,1,2,3,4,5,6,7,8,k,n,d,c,Edges:", 0), 0u) << os.str();
+  TBlob b(doc, 0, 2, 1, 1, SetRect(1, 2, 3, 4), "k", "n", "d", "c");
+  std::ostringstream bs;
+  b.printOn(bs);
+  EXPECT_EQ(bs.str().rfind("(0,2,1,1,1,2,3,4,k,n,d,c\n Parentage:", 0), 0u) << bs.str();
 }
