@@ -1,5 +1,7 @@
 #include "io/record_reader.h"
 
+#include <algorithm>
+
 namespace io {
 
 namespace {
@@ -43,19 +45,13 @@ std::optional<std::string> RecordReader::ReadTag() {
 }
 
 std::string RecordReader::TakeUntil(char delim, std::size_t capacity) {
-  std::string out;
-  if (broken_) return out;
-  while (!AtEnd()) {
-    const char c = in_[pos_];
-    if (c == delim) return out;
-    if (c == '\n') {
-      BreakAtLineFeed();
-      return out;
-    }
-    if (out.size() < capacity) out.push_back(c);
-    ++pos_;
-  }
-  broken_ = true;  // the input ended before the delimiter
+  if (broken_) return {};
+  std::size_t end = pos_;
+  while (end < in_.size() && in_[end] != delim && in_[end] != '\n') ++end;
+  std::string out(in_.substr(pos_, std::min(end - pos_, capacity)));
+  pos_ = end;
+  if (AtEnd()) broken_ = true;  // the input ended before the delimiter
+  else if (in_[pos_] == '\n') BreakAtLineFeed();
   return out;
 }
 
@@ -84,35 +80,40 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
   if (broken_) return out;
   bool full = false;  // once something did not fit, nothing after it is kept
   auto keep = [&](std::string_view s) {
-    if (full || out.size() + s.size() > capacity) {
+    if (full) return;
+    if (out.size() + s.size() > capacity) {
       full = true;
-      return;
+      s = s.substr(0, capacity - out.size());
     }
     out.append(s);
   };
   while (!AtEnd()) {
-    char c = in_[pos_];
+    // A run of plain bytes at once.
+    std::size_t end = pos_;
+    while (end < in_.size() && in_[end] != '"' && in_[end] != '\n' && in_[end] != '\\') ++end;
+    if (end > pos_) keep(in_.substr(pos_, end - pos_));
+    pos_ = end;
+    if (AtEnd()) break;
+    const char c = in_[pos_];
     if (c == '"') return out;
     if (c == '\n') {
       BreakAtLineFeed();
       return out;
     }
-    ++pos_;
-    if (c != '\\') {
-      keep(std::string_view(&c, 1));
-      continue;
-    }
+    ++pos_;  // the backslash
     if (AtEnd()) break;  // a backslash at the very end yields nothing
-    c = in_[pos_];
-    if (c == '\n') {
+    const char next = in_[pos_];
+    if (next == '\n') {
       BreakAtLineFeed();
       return out;
     }
     ++pos_;
-    if (c == 'n') {
-      keep("\r\n");  // a line break is kept whole or not at all
+    if (next == 'n') {
+      // A line break is kept whole or not at all.
+      if (!full && out.size() + 2 <= capacity) out += "\r\n";
+      else full = true;
     } else {
-      keep(std::string_view(&c, 1));
+      keep(std::string_view(&next, 1));
     }
   }
   broken_ = true;  // no closing quote

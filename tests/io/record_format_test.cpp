@@ -45,11 +45,20 @@ TEST(RecordFormat, TextsAreEscapedSoThatTheyReadBackWhole) {
 
 TEST(RecordFormat, UnescapingTakesTheByteAfterABackslashLiterally) {
   struct Case {
-    std::string input, text;
-  } cases[] = {{"\\q\\,\\\\", "q,\\"}, {"ab\\", "ab"}, {"\\n\\n", "\r\n\r\n"}};
+    std::string input;
+    std::size_t capacity;
+    std::string text;
+  } cases[] = {
+      {"\\q\\,\\\\", 100, "q,\\"},
+      {"ab\\", 100, "ab"},
+      {"\\n\\n", 100, "\r\n\r\n"},
+      {"abcdefg\"", 5, "abcde"},
+      {"abcd\\nef\"", 5, "abcd"},  // a line break that does not fit whole is not kept, nor what follows
+      {"abc\\nef\"", 5, "abc\r\n"},
+  };
   for (const auto& c : cases) {
     io::RecordReader in(c.input);
-    EXPECT_EQ(in.ReadEscStr(100), c.text) << c.input;
+    EXPECT_EQ(in.ReadEscStr(c.capacity), c.text) << c.input;
   }
 }
 
