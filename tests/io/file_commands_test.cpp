@@ -10,7 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "fake_ui.h"
+#include "main_window_stub.h"
+#include "platform/headless/headless_backend.h"
 #include "io/diagram_file.h"
 #include "io/file_commands.h"
 
@@ -57,7 +58,7 @@ class FileCommands : public ::testing::Test {
 
   fs::path dir;
   Document doc;
-  io_test::ScriptedUi ui;
+  platform::headless::HeadlessBackend ui;
   io_test::MainWindow main{ui, doc};
 };
 
@@ -65,11 +66,11 @@ TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
   const fs::path file = dir / "plan.tsy";
   Spit(file, kOneBlob);
   io::ReadRecords(doc, "\"<Process>\",0,16000,1,2,0,0,5,5,\"1\",\"\",\"\",\"\",0\r\n");
-  ui.fileAnswers.push_back(file.string());
+  ui.AnswerFileDialog(file.string());
   io::CMFileOpen(doc, main);
-  ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].mode, platform::FileDialogMode::Open);
-  EXPECT_EQ(ui.dialogs[0].pattern, "*.tsy");
+  ASSERT_EQ(ui.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui.fileDialogs[0].mode, platform::FileDialogMode::Open);
+  EXPECT_EQ(ui.fileDialogs[0].pattern, "*.tsy");
   EXPECT_EQ(doc.FuncList.count(), 1u);
   EXPECT_TRUE(doc.ProcList.empty());
   EXPECT_EQ(doc.FileName, file.string());
@@ -80,25 +81,25 @@ TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
 
 TEST_F(FileCommands, CancellingOpenAfterDiscardingKeepsTheDrawingAndSaveThenAsksForAName) {
   Draw();
-  ui.boxAnswers.push_back(platform::ID_NO);
-  ui.fileAnswers.push_back(std::nullopt);
+  ui.AnswerMessageBox(platform::ID_NO);
+  ui.CancelFileDialog();
   io::CMFileOpen(doc, main);
-  EXPECT_EQ(ui.boxes.at(0).caption, "Drawing has changed");
+  EXPECT_EQ(ui.messageBoxes.at(0).caption, "Drawing has changed");
   EXPECT_EQ(doc.FuncList.count(), 1u);
   EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- Untitled");
   EXPECT_EQ(doc.HasChanged, 0u);
   EXPECT_EQ(doc.FileName, "*.tsy");
-  ui.fileAnswers.push_back(std::nullopt);
+  ui.CancelFileDialog();
   EXPECT_FALSE(io::CMFileSave(doc, main));
-  ASSERT_EQ(ui.dialogs.size(), 2u);
-  EXPECT_EQ(ui.dialogs[1].mode, platform::FileDialogMode::Save);
+  ASSERT_EQ(ui.fileDialogs.size(), 2u);
+  EXPECT_EQ(ui.fileDialogs[1].mode, platform::FileDialogMode::Save);
 }
 
 TEST_F(FileCommands, OpenIsCancelledByTheSaveQuestion) {
   Draw();
-  ui.boxAnswers.push_back(platform::ID_CANCEL);
+  ui.AnswerMessageBox(platform::ID_CANCEL);
   io::CMFileOpen(doc, main);
-  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_TRUE(ui.fileDialogs.empty());
   EXPECT_EQ(doc.HasChanged, 3u);
   EXPECT_EQ(doc.FileName, "Untitled");
 }
@@ -107,10 +108,10 @@ TEST_F(FileCommands, AFileThatCannotBeReadIsNamedInABoxAndLeavesAnEmptyDiagram) 
   Draw();
   const std::string missing = (dir / "gone.tsy").string();
   EXPECT_FALSE(io::ReadAFile(doc, main, missing));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, missing);
-  EXPECT_EQ(ui.boxes[0].caption, "File Open Error");
-  EXPECT_EQ(ui.boxes[0].style, platform::MB_OKCANCEL);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].text, missing);
+  EXPECT_EQ(ui.messageBoxes[0].caption, "File Open Error");
+  EXPECT_EQ(ui.messageBoxes[0].style, platform::MB_OKCANCEL);
   EXPECT_TRUE(doc.FuncList.empty());
   EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- Untitled");
   EXPECT_EQ(doc.FileName, missing) << "a later Save writes there";
@@ -120,7 +121,7 @@ TEST_F(FileCommands, AFileThatCannotBeReadIsNamedInABoxAndLeavesAnEmptyDiagram) 
 
 TEST_F(FileCommands, SavingANewDiagramAsksForANameAndCancellingWritesNothing) {
   Draw();
-  ui.fileAnswers.push_back(std::nullopt);
+  ui.CancelFileDialog();
   EXPECT_FALSE(io::CMFileSave(doc, main));
   EXPECT_EQ(doc.FileName, "Untitled");
   EXPECT_EQ(doc.HasChanged, 3u);
@@ -138,7 +139,7 @@ TEST_F(FileCommands, SaveAsAddsTheExtensionOnlyWhenTheFileNameHasNone) {
   };
   for (const auto& c : cases) {
     fs::create_directories((dir / c.typed).parent_path());
-    ui.fileAnswers.push_back((dir / c.typed).string());
+    ui.AnswerFileDialog((dir / c.typed).string());
     Draw();
     EXPECT_TRUE(io::CMFileSaveAs(doc, main)) << c.typed;
     EXPECT_EQ(doc.FileName, (dir / c.written).string());
@@ -154,20 +155,20 @@ TEST_F(FileCommands, OverwritingAsksFirstAndNoKeepsEverything) {
   doc.FileName = "/somewhere/before.tsy";
   main.SetWindowText("Tessaly Drawing Tool- /somewhere/before.tsy");
   Draw();
-  ui.fileAnswers.push_back((dir / "old").string());
-  ui.boxAnswers.push_back(platform::ID_NO);
+  ui.AnswerFileDialog((dir / "old").string());
+  ui.AnswerMessageBox(platform::ID_NO);
   EXPECT_FALSE(io::CMFileSaveAs(doc, main));
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, "File " + file.string() + " exists. Overwrite?");
-  EXPECT_EQ(ui.boxes[0].caption, " Tessaly File Save");
-  EXPECT_EQ(ui.boxes[0].style, platform::MB_YESNO | platform::MB_ICONSTOP);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].text, "File " + file.string() + " exists. Overwrite?");
+  EXPECT_EQ(ui.messageBoxes[0].caption, " Tessaly File Save");
+  EXPECT_EQ(ui.messageBoxes[0].style, platform::MB_YESNO | platform::MB_ICONSTOP);
   EXPECT_EQ(doc.FileName, "/somewhere/before.tsy");
   EXPECT_EQ(main.GetWindowText(), "Tessaly Drawing Tool- /somewhere/before.tsy");
   EXPECT_EQ(Slurp(file), "previous");
   EXPECT_EQ(doc.HasChanged, 3u);
 
-  ui.fileAnswers.push_back(file.string());
-  ui.boxAnswers.push_back(platform::ID_YES);
+  ui.AnswerFileDialog(file.string());
+  ui.AnswerMessageBox(platform::ID_YES);
   EXPECT_TRUE(io::CMFileSaveAs(doc, main));
   EXPECT_EQ(Slurp(file), io::DiagramText(doc));
 }
@@ -183,7 +184,7 @@ TEST_F(FileCommands, SavingKeepsTheFilesPermissionsAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(Files(), std::vector<std::string>{"shared.tsy"});
-  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(ui.messageBoxes.empty());
 }
 
 TEST_F(FileCommands, SavingThroughALinkReplacesTheFileItPointsTo) {
@@ -201,7 +202,7 @@ TEST_F(FileCommands, ALongPathWorksAndTheCaptionShowsAllOfIt) {
   fs::create_directories(deep);
   const fs::path file = deep / "diagram.tsy";
   Draw();
-  ui.fileAnswers.push_back(file.string());
+  ui.AnswerFileDialog(file.string());
   EXPECT_TRUE(io::CMFileSaveAs(doc, main));
   Document other;
   io_test::MainWindow otherMain(ui, other);
@@ -225,13 +226,13 @@ TEST_F(FileCommands, AFailedSaveLosesNothing) {
       {"a folder in the way", (dir / "folder.tsy").string(), "File Open Error"},
   };
   for (const auto& c : cases) {
-    ui.boxes.clear();
+    ui.messageBoxes.clear();
     Draw();
     doc.FileName = c.path;
     EXPECT_FALSE(io::CMFileSave(doc, main)) << c.what;
-    ASSERT_EQ(ui.boxes.size(), 1u) << c.what;
-    EXPECT_EQ(ui.boxes[0].caption, c.caption) << c.what;
-    EXPECT_NE(ui.boxes[0].text.find(c.path), std::string::npos) << c.what;
+    ASSERT_EQ(ui.messageBoxes.size(), 1u) << c.what;
+    EXPECT_EQ(ui.messageBoxes[0].caption, c.caption) << c.what;
+    EXPECT_NE(ui.messageBoxes[0].text.find(c.path), std::string::npos) << c.what;
     EXPECT_EQ(doc.HasChanged, 3u) << c.what;
   }
   EXPECT_EQ(Slurp(dir / "kept.tsy"), "previous");
@@ -258,9 +259,9 @@ TEST_F(FileCommands, AFullDiskKeepsThePreviousFile) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].caption, "File Save Error");
-  EXPECT_EQ(ui.boxes[0].text.rfind(file.string(), 0), 0u) << ui.boxes[0].text;
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].caption, "File Save Error");
+  EXPECT_EQ(ui.messageBoxes[0].text.rfind(file.string(), 0), 0u) << ui.messageBoxes[0].text;
   EXPECT_EQ(Slurp(file), "previous");
   EXPECT_EQ(Files(), std::vector<std::string>{"big.tsy"});
   EXPECT_EQ(doc.HasChanged, 3u);
