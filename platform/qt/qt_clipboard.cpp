@@ -4,9 +4,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QString>
-#include <array>
 #include <cctype>
 #include <map>
+
+#include "platform/qt/qt_fonts.h"
 
 namespace platform::qt {
 namespace {
@@ -16,41 +17,22 @@ constexpr const char* kSvgMime = "image/svg+xml";
 constexpr const char* kPngMime = "image/png";
 constexpr int kFirstPrivateFormat = 0xC000;
 
-// Windows-1252 characters of the bytes 0x80 to 0x9F. The five codes without a
-// character keep their own value, so every byte survives the trip through text.
-constexpr std::array<char16_t, 32> kHighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// A text block ends at its zero byte; its bytes are Windows-1252 characters.
 QString BytesToText(const std::vector<std::uint8_t>& bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::uint8_t b : bytes) {
-    if (b == 0) break;  // a text block ends at its zero byte
-    const bool high = b >= 0x80 && b <= 0x9F;
-    text.append(QChar(high ? kHighControls[b - 0x80] : char16_t(b)));
-  }
-  return text;
-}
-
-std::uint8_t CharToByte(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
-  for (std::size_t i = 0; i < kHighControls.size(); ++i)
-    if (kHighControls[i] == c) return static_cast<std::uint8_t>(0x80 + i);
-  return '?';  // no Windows-1252 byte for it
+  std::size_t n = 0;
+  while (n < bytes.size() && bytes[n] != 0) ++n;
+  return BytesToQString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(n));
 }
 
 // Text from other programs, as bytes followed by the zero byte that ends a text block.
 std::vector<std::uint8_t> TextToBytes(const QString& text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()) + 1);
-  for (QChar c : text) {
-    const std::uint8_t b = CharToByte(c.unicode());
-    if (b != 0) bytes.push_back(b);
-  }
-  bytes.push_back(0);
-  return bytes;
+  const std::string bytes = QStringToBytes(text);
+  std::vector<std::uint8_t> block;
+  block.reserve(bytes.size() + 1);
+  for (char c : bytes)
+    if (c != 0) block.push_back(static_cast<std::uint8_t>(c));
+  block.push_back(0);
+  return block;
 }
 
 QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes) {
