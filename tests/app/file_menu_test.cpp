@@ -111,6 +111,12 @@ TEST_F(FileMenuTest, YesWithAFailingSaveKeepsTheDrawing) {
   EXPECT_EQ(doc().FuncList.count(), 1u);
   EXPECT_EQ(doc().HasChanged, 3u);
   EXPECT_NE(doc().FileName, "Untitled");
+
+  ui.AnswerMessageBox(ID_YES);
+  main().SendCommand(cmd::FileOpen);
+  EXPECT_TRUE(ui.fileDialogs.empty());  // Open stops before its dialog
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().HasChanged, 3u);
 }
 
 TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {

@@ -1,4 +1,7 @@
 // Starting the editor with and without a diagram on the command line.
+#include <algorithm>
+#include <cstdio>
+
 #include "app_fixture.h"
 
 using StartupTest = EditorTest;
@@ -65,4 +68,22 @@ TEST_F(StartupTest, ResizingPlacesTheDrawingWindowRightOfThePalette) {
     EXPECT_EQ(drawing().Attr.h, c.h);
     EXPECT_EQ(peer.x, 32);
   }
+}
+
+// Without a display the editor cannot open: it says so in one line, pointing to the
+// converter, and fails.
+TEST(StartupWithoutDisplay, TheEditorPointsToTheConverterAndFails) {
+  const std::string program = std::string(TESSALY_BINARY_DIR) + "/app/tessaly";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the editor is not built";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' some.tsy 2>&1; echo \"exit=$?\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  EXPECT_NE(out.find("--export"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the message and the status
+  EXPECT_EQ(out.find("exit=0"), std::string::npos) << out;
 }
