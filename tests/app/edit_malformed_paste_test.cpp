@@ -23,7 +23,9 @@ TEST_P(MalformedPaste, PastesOnlyWhatItUnderstands) {
   EXPECT_EQ(doc().FuncList.count() + doc().ProcList.count() + doc().EdgeList.count(), GetParam().pasted);
   EXPECT_EQ(doc().HasChanged, GetParam().pasted ? 1u : 0u);
   for (Object* item : Selected()) {
-    if (TBlob* b = AsBlob(item)) EXPECT_EQ(b->Name, "Good");
+    if (TBlob* b = AsBlob(item)) {
+      EXPECT_EQ(b->Name, "Good");
+    }
   }
 }
 
