@@ -241,3 +241,21 @@ TEST_F(EditTest, PasteReadsAtMostAThousandBlobs) {
   EXPECT_EQ(doc().ProcList.count(), 1000u);
   EXPECT_EQ(Selected().size(), 1000u);
 }
+
+TEST_F(EditTest, WhenTheListHasNoIdentifierLeftTheRestIsPastedAndTheUserTold) {
+  for (int id = 1; id <= 32767; ++id) {
+    const RECT r = SetRect(id % 180 * 10, id / 180 * 10, id % 180 * 10 + 5, id / 180 * 10 + 5);
+    doc().FuncList.add(std::make_unique<TBlob>(doc(), 0, static_cast<int16>(id), 1, 1, r, "k", "", "", ""));
+  }
+  PutRecords("\"<Function>\",0,5,1,1,0,0,4,4,\"f\",\"Full\",\"\",\"\",0\n"
+             "\"<Function>\",0,6,1,1,0,0,4,4,\"f\",\"Full\",\"\",\"\",0\n"
+             "\"<Process>\",0,16000,1,2,0,0,40,40,\"p\",\"Room\",\"\",\"\",0\n");
+  Choose(cmd::EditPaste);
+
+  EXPECT_EQ(doc().FuncList.count(), 32767u);
+  ASSERT_EQ(doc().ProcList.count(), 1u);
+  EXPECT_EQ(Selected(), (std::vector<Object*>{&doc().ProcList.at(0)}));
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().caption, "Paste");
+  EXPECT_EQ(doc().HasChanged, 1u);
+}
