@@ -239,6 +239,26 @@ TEST_F(FileCommands, AFailedSaveLosesNothing) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"folder.tsy", "kept.tsy"}));
 }
 
+TEST_F(FileCommands, AFolderWithoutWritePermissionIsReportedAndKeepsThePreviousFile) {
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked);
+  Spit(locked / "plan.tsy", "previous");
+  ::chmod(locked.c_str(), 0555);
+  if (::access(locked.c_str(), W_OK) == 0) {
+    ::chmod(locked.c_str(), 0755);
+    GTEST_SKIP() << "permissions do not bind this user";
+  }
+  Draw();
+  doc.FileName = (locked / "plan.tsy").string();
+  EXPECT_FALSE(io::CMFileSave(doc, main));
+  ::chmod(locked.c_str(), 0755);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].text, doc.FileName);
+  EXPECT_EQ(ui.messageBoxes[0].caption, "File Open Error");
+  EXPECT_EQ(Slurp(locked / "plan.tsy"), "previous");
+  EXPECT_EQ(doc.HasChanged, 3u);
+}
+
 // A disk that fills up in the middle of the file: the size limit makes writing fail
 // the way a full file system does.
 TEST_F(FileCommands, AFullDiskKeepsThePreviousFile) {

@@ -2,6 +2,7 @@
 // result.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "io/diagram_file.h"
@@ -73,6 +74,17 @@ TEST(Loading, AClashingEdgeIdentifierIsRenumbered) {
   EXPECT_EQ(doc.EdgeList.at(0).Id, 4);
   EXPECT_EQ(doc.EdgeList.at(1).Id, 5);
   EXPECT_EQ(doc.EdgeList.NextId, 7);
+}
+
+TEST(Loading, EdgeIdentifiersNeverRepeatWhenTheCounterWrapsAround) {
+  Document doc;
+  // After 32767 the counter wraps; the next clash would otherwise take 32767 again.
+  io::ReadRecords(doc, Edge(0, 0, 0, 0, 32767) + Edge(0, 0, 0, 0, 32766) + Edge(0, 0, 0, 0, 32766));
+  ASSERT_EQ(doc.EdgeList.count(), 3u);
+  std::set<int16> ids;
+  for (const TEdge& e : doc.EdgeList) ids.insert(e.Id);
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_GT(*ids.begin(), 0);
 }
 
 TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
