@@ -1,6 +1,7 @@
 #pragma once
 // Small owning arrays: a blob's ancestor keys and the references to attached edges.
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -51,20 +52,41 @@ class TInt : public Object {
   short Value;
 };
 
-// A dense, owning array: elements occupy places 0 to count - 1.
+// A dense, owning array: elements occupy places 0 to count - 1. The elements live in
+// the array itself (a diagram holds tens of thousands of these arrays, and one block
+// each keeps loading and emptying fast); walking it yields a pointer to each element.
 template <class T>
 class TArray : public Object {
+  template <class Base, class Ptr>
+  class Walk {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Ptr;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Ptr;
+    using reference = Ptr;
+    Walk() = default;
+    explicit Walk(Base it) : it_(it) {}
+    Ptr operator*() const { return &*it_; }
+    Walk& operator++() { ++it_; return *this; }
+    Walk operator++(int) { Walk t = *this; ++it_; return t; }
+    friend bool operator==(const Walk& a, const Walk& b) { return a.it_ == b.it_; }
+
+   private:
+    Base it_{};
+  };
+
  public:
-  // Room is made when the first element arrives: most arrays stay empty, and a large
-  // diagram holds tens of thousands of them.
+  using iterator = Walk<typename std::vector<T>::iterator, T*>;
+  using const_iterator = Walk<typename std::vector<T>::const_iterator, const T*>;
+
+  // Room is made when the first element arrives: most arrays stay empty.
   TArray() = default;
   TArray(int /*upper*/, int /*lower*/, unsigned /*growth*/) {}
   TArray(const TArray&) = delete;
   // Deep copy: the two arrays never share an element.
   TArray& operator=(const TArray& other) {
-    if (this == &other) return *this;
-    items_.clear();
-    for (const auto& e : other.items_) items_.push_back(std::make_unique<T>(*e));
+    if (this != &other) items_ = other.items_;
     return *this;
   }
 
@@ -75,30 +97,32 @@ class TArray : public Object {
     const auto* other = dynamic_cast<const TArray*>(&o);
     if (!other || other->count() != count()) return false;
     for (std::size_t i = 0; i < items_.size(); ++i)
-      if (!items_[i]->isEqual(*other->items_[i])) return false;
+      if (!items_[i].isEqual(other->items_[i])) return false;
     return true;
   }
   void printOn(std::ostream& os) const override {
     os << nameOf() << " { ";
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (i) os << ",\n    ";
-      items_[i]->printOn(os);
+      items_[i].printOn(os);
     }
     os << " }\n";
   }
 
-  void add(std::unique_ptr<T> e) { items_.push_back(std::move(e)); }
+  void add(std::unique_ptr<T> e) { if (e) items_.push_back(std::move(*e)); }
   template <class... A>
-  T& emplace(A&&... a) { items_.push_back(std::make_unique<T>(std::forward<A>(a)...)); return *items_.back(); }
+  T& emplace(A&&... a) { return items_.emplace_back(std::forward<A>(a)...); }
   // Inserts at i, moving later elements up; past the end it appends.
   void insertAt(std::size_t i, std::unique_ptr<T> e) {
+    if (!e) return;
     if (i > items_.size()) i = items_.size();
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), std::move(e));
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), std::move(*e));
   }
   // Stores at i, deleting what was there; past the end it appends.
   void placeAt(std::size_t i, std::unique_ptr<T> e) {
-    if (i >= items_.size()) { items_.push_back(std::move(e)); return; }
-    items_[i] = std::move(e);
+    if (!e) return;
+    if (i >= items_.size()) { items_.push_back(std::move(*e)); return; }
+    items_[i] = std::move(*e);
   }
   // Deletes the element at i and closes the gap.
   void removeAt(std::size_t i) {
@@ -108,16 +132,16 @@ class TArray : public Object {
   void flush() { items_.clear(); }
   std::size_t count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
-  T& operator[](std::size_t i) { return *items_[i]; }
-  const T& operator[](std::size_t i) const { return *items_[i]; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
 
-  auto begin() { return items_.begin(); }
-  auto end() { return items_.end(); }
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  iterator begin() { return iterator(items_.begin()); }
+  iterator end() { return iterator(items_.end()); }
+  const_iterator begin() const { return const_iterator(items_.begin()); }
+  const_iterator end() const { return const_iterator(items_.end()); }
 
  private:
-  std::vector<std::unique_ptr<T>> items_;
+  std::vector<T> items_;
 };
 
 using KeyArray = TArray<String>;
