@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSessionManager>
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
@@ -157,6 +158,12 @@ int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerat
   if (auto* peer = dynamic_cast<QtPeer*>(mainWindow.peer())) peer->LabelShortcuts(accelerators);
   keys_ = std::make_unique<KeyFilter>(*this, mainWindow, accelerators);
   app_->installEventFilter(keys_.get());
+  // The desktop session ending asks, like closing the window, whether to save first.
+  QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(), [&mainWindow](QSessionManager& session) {
+    if (!session.allowsInteraction()) return;
+    if (!mainWindow.CanClose()) session.cancel();
+    session.release();
+  });
   mainWindow.Show();
   return app_->exec();
 }
