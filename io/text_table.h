@@ -13,9 +13,9 @@ std::string BlobTableLine(const TBlob& blob);
 // "Edge (" style ")" TAB key TAB "start -> end" TAB "name" TAB "definition" TAB "comments"
 std::string EdgeTableLine(const TEdge& edge);
 
-// Removes carriage returns in the way the drawing does: each one except a last
-// character, and of two in a row only the first (the character after a removed one is
-// not looked at).
+// Removes carriage returns in the way the drawing does: after a removed one the next
+// two characters are not looked at, so a last character, the second of two in a row
+// and the one of a second CR LF straight after a first stay.
 void Strip13(std::string& text);
 
 // Every Function blob, every Process blob, then every edge, each line ending in "\n".
