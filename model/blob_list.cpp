@@ -256,6 +256,8 @@ void TBlobList::destroy(TBlob& blob) {
 }
 
 void TBlobList::flush() {
+  if (!doc_->SelectList.empty() || doc_->LastObject)
+    impl_->FirstThat([&](TBlob& b) { doc_->Forget(&b); return false; });
   std::vector<LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
   std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);

@@ -86,6 +86,8 @@ void TEdgeList::destroy(TEdge& edge) {
 }
 
 void TEdgeList::flush() {
+  if (!doc_->SelectList.empty() || doc_->LastObject)
+    for (auto& e : edges_) doc_->Forget(e.get());
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
   std::fill(byId_.begin(), byId_.end(), nullptr);

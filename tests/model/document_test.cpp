@@ -67,6 +67,11 @@ TEST(Selection, HoldsEachItemOnceAndNeverOwnsIt) {
   EXPECT_EQ(sel.FirstEdge(), nullptr);
   sel.SetBounds(SetRect(0, 0, 10, 10));
   sel.HotSpots[0] = SetRect(1, 1, 2, 2);
+  doc.LastObject = &a;
+  doc.FuncList.flush();  // emptying a list alone leaves no selected item behind either
+  EXPECT_TRUE(sel.empty());
+  EXPECT_EQ(doc.LastObject, nullptr);
+  Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   sel.flush();
   EXPECT_TRUE(sel.empty());
   EXPECT_EQ(sel.HotSpots[0], RECT{});
