@@ -1,6 +1,7 @@
 #include "render/diagram_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
@@ -23,7 +24,86 @@ RECT EdgeBox(const TEdge& e) {
   return box;
 }
 
+// How far an item's drawing can reach, in full integers so that nothing wraps.
+struct Reach {
+  long left, top, right, bottom;
+  bool Meets(const RECT& v) const { return left < v.right && v.left < right && top < v.bottom && v.top < bottom; }
+  // Near the edge of the 16-bit plane a drawing may wrap round to the other side.
+  bool NearPlaneEdge() const { return left < -32000 || top < -32000 || right > 32000 || bottom > 32000; }
+};
+
+// Texts stay inside the blob except for a line's last character on surfaces that
+// cannot measure, and glyphs may overhang their cell a little.
+int TextMargin(platform::DC& dc, const DrawingLook& look) {
+  int widest = 0;
+  for (int16 w : look.GCharW) widest = std::max<int>(widest, w);
+  const int lineHeight = dc.CanMeasureText() ? dc.GetTextExtent("hHyj").cy : look.GCharH;
+  return 2 * std::max(lineHeight, 0) + widest + 8;
+}
+
+bool BlobMeets(const TBlob& b, const RECT& v, int margin) {
+  const RECT& r = b.Rect;
+  if (r.right < r.left || r.bottom < r.top) return true;
+  const Reach reach{long{r.left} - margin, long{r.top} - margin, long{r.right} + margin, long{r.bottom} + margin};
+  return reach.NearPlaneEdge() || reach.Meets(v);
+}
+
+constexpr int kDecorationReach = 16;
+
+bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const RECT& v) {
+  Reach reach{long{e.End.x} - kDecorationReach, long{e.End.y} - kDecorationReach, long{e.End.x} + kDecorationReach,
+              long{e.End.y} + kDecorationReach};
+  const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
+  for (int i = 0; i < count; ++i) {
+    const POINT& p = e.Points[static_cast<std::size_t>(i)];
+    reach = {std::min(reach.left, long{p.x} - 2), std::min(reach.top, long{p.y} - 2),
+             std::max(reach.right, long{p.x} + 2), std::max(reach.bottom, long{p.y} + 2)};
+  }
+  if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) {
+    const RECT box = LabelBox(dc, look, e, EdgeLabel(e, look.display_state));
+    if (box.right < box.left || box.bottom < box.top) return true;
+    reach = {std::min(reach.left, long{box.left} - 4), std::min(reach.top, long{box.top} - 4),
+             std::max(reach.right, long{box.right} + 4), std::max(reach.bottom, long{box.bottom} + 4)};
+  }
+  return reach.NearPlaneEdge() || reach.Meets(v);
+}
+
 }  // namespace
+
+// Device corners and centre converted to the plane: a conversion that wrapped round
+// the 16-bit plane shows as a centre that is not midway.
+std::optional<RECT> VisibleRect(platform::DC& dc) {
+  const int w = dc.GetDeviceCaps(platform::HORZRES), h = dc.GetDeviceCaps(platform::VERTRES);
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return std::nullopt;
+  POINT p[] = {{0, 0}, {Wrap16(w / 2), Wrap16(h / 2)}, {Wrap16(w), Wrap16(h)}};
+  dc.DPtoLP(p, 3);
+  const auto plausible = [](int nearEnd, int mid, int farEnd, int device) {
+    const int span = farEnd - nearEnd;
+    const double expectedMid = nearEnd + span * (static_cast<double>(device / 2) / device);
+    return span > 0 && span < 60000 && std::abs(mid - expectedMid) <= 2;
+  };
+  if (!plausible(p[0].x, p[1].x, p[2].x, w) || !plausible(p[0].y, p[1].y, p[2].y, h)) return std::nullopt;
+  return RECT{p[0].x, p[0].y, p[2].x, p[2].y};
+}
+
+void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
+  const int margin = TextMargin(dc, look);
+  for (const TBlob& b : doc.FuncList)
+    if (BlobMeets(b, visible, margin)) DrawMe(dc, look, b);
+  for (const TBlob& b : doc.ProcList)
+    if (BlobMeets(b, visible, margin)) DrawMe(dc, look, b);
+  for (const TEdge& e : doc.EdgeList)
+    if (EdgeMeets(dc, look, e, visible)) DrawMe(dc, look, e, platform::R2_COPYPEN);
+}
+
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+  const std::optional<RECT> visible = VisibleRect(dc);
+  if (!visible) {
+    DrawDiagram(dc, look, doc);
+    return;
+  }
+  DrawDiagram(dc, look, doc, *visible);
+}
 
 RECT SetBoundRect(const Document& doc) {
   RECT r = SetRect(0, 0, 1, 1);

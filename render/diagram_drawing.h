@@ -1,6 +1,8 @@
 #pragma once
 // The whole diagram: its bounding rectangle, drawing every item, and the mapping that
 // puts an area of it on one page.
+#include <optional>
+
 #include "model/document.h"
 #include "platform/dc.h"
 #include "render/text_layout.h"
@@ -16,6 +18,19 @@ inline void SetBoundRect(const Document& doc, RECT* r) { *r = SetBoundRect(doc);
 // copy-pen: the picture that the window, printing and export share.
 void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc);
 inline void DrawDiagram(platform::DC& dc, const Document& doc) { DrawDiagram(dc, DrawingLook::Of(doc), doc); }
+
+// The part of the drawing plane that the surface shows; empty when the mapping is
+// mirrored or shows more than the 16-bit plane can express.
+std::optional<RECT> VisibleRect(platform::DC& dc);
+
+// As DrawDiagram, passing over the items that cannot reach `visible`: the picture is
+// the same, and a window showing a small part of a large diagram repaints quickly.
+void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible);
+// The window's repaint: DrawDiagram over what the surface shows.
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc);
+inline void DrawVisibleDiagram(platform::DC& dc, const Document& doc) {
+  DrawVisibleDiagram(dc, DrawingLook::Of(doc), doc);
+}
 
 // Equal scale on both axes with the area's top-left corner at the page's, the area
 // filling the page in its tighter direction up to a 5 % margin.

@@ -25,19 +25,7 @@ std::array<POINT, N> Placed(std::array<POINT, N> shape, const TEdge& edge) {
 
 void DrawLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge) {
   const std::string label = EdgeLabel(edge, look.display_state);
-  int w = 0, h = 0;
-  if (dc.CanMeasureText()) {
-    const platform::Size s = dc.GetTextExtent(label);
-    w = s.cx;
-    h = s.cy;
-  } else {
-    w = GetTextWidth(look.GCharW, label.c_str(), static_cast<int>(label.size()));
-    h = look.GCharH;
-  }
-  const int cx = s_val_edge(edge.Start.x, edge.End.x, edge.StartTangent.x, edge.EndTangent.x, kLabelAt);
-  const int cy = s_val_edge(edge.Start.y, edge.End.y, edge.StartTangent.y, edge.EndTangent.y, kLabelAt);
-  const int top = cy - h / 2, left = cx - w / 2;
-  const RECT box = SetRect(left, top, left + w + kLabelMargin, top + h + kLabelMargin);
+  const RECT box = LabelBox(dc, look, edge, label);
   const int oldMode = dc.SetBkMode(platform::OPAQUE);
   dc.ExtTextOut(box.left, box.top, platform::ETO_OPAQUE, &box, label.data(), static_cast<int>(label.size()));
   dc.SetBkMode(oldMode);
@@ -51,6 +39,23 @@ void DrawHandle(platform::DC& dc, RECT& hotspot, POINT centre, int half) {
 }
 
 }  // namespace
+
+// Pictures cannot measure: the label's size then comes from the measured table.
+RECT LabelBox(platform::DC& dc, const DrawingLook& look, const TEdge& edge, const std::string& label) {
+  int w = 0, h = 0;
+  if (dc.CanMeasureText()) {
+    const platform::Size s = dc.GetTextExtent(label);
+    w = s.cx;
+    h = s.cy;
+  } else {
+    w = GetTextWidth(look.GCharW, label.c_str(), static_cast<int>(label.size()));
+    h = look.GCharH;
+  }
+  const int cx = s_val_edge(edge.Start.x, edge.End.x, edge.StartTangent.x, edge.EndTangent.x, kLabelAt);
+  const int cy = s_val_edge(edge.Start.y, edge.End.y, edge.StartTangent.y, edge.EndTangent.y, kLabelAt);
+  const int top = cy - h / 2, left = cx - w / 2;
+  return SetRect(left, top, left + w + kLabelMargin, top + h + kLabelMargin);
+}
 
 std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& show) {
   std::string label;

@@ -12,6 +12,9 @@ namespace render {
 // the name directly after it.
 std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& display_state);
 
+// The opaque box of the label, centred on the curve at t = 0.5.
+RECT LabelBox(platform::DC& dc, const DrawingLook& look, const TEdge& edge, const std::string& label);
+
 // Draws the edge with raster operation `rop` and the caller's pen.
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop);
 inline void DrawMe(platform::DC& dc, const Document& doc, const TEdge& edge, int rop) {

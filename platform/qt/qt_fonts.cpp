@@ -53,6 +53,14 @@ const MeasuredFont& ReferenceFor(const LogFont& d) {
   m->ascent = fm.ascent();
   m->height = fm.height();
   for (int b = 0; b < 256; ++b) m->advance[b] = fm.horizontalAdvance(QChar(CharOfByte(static_cast<unsigned char>(b))));
+  m->raw = QRawFont::fromFont(f);
+  if (m->raw.isValid()) {
+    for (int b = 0; b < 256; ++b) {
+      const QChar c(CharOfByte(static_cast<unsigned char>(b)));
+      const QList<quint32> g = m->raw.glyphIndexesForString(QString(c));
+      m->glyph[static_cast<std::size_t>(b)] = g.isEmpty() ? 0 : g.front();
+    }
+  }
   return *cache.emplace(std::move(key), std::move(m)).first->second;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 
 #include "model/log_font.h"
@@ -28,6 +29,10 @@ struct MeasuredFont {
   double ascent = 0;        // reference pixels
   double height = 0;        // reference pixels
   std::array<double, 256> advance{};  // reference pixels per byte value
+  // The same face for drawing glyphs directly, byte by byte, without text shaping: the
+  // picture then shows exactly the widths that were measured.
+  QRawFont raw;
+  std::array<quint32, 256> glyph{};
 
   double Width(const char* text, int count) const {
     double w = 0;

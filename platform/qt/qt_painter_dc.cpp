@@ -14,13 +14,24 @@ namespace {
 
 QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
+const QPen& TextPen() {
+  static const QPen pen(Qt::black);
+  return pen;
+}
+
+// Opaque text cells and label boxes: whole pixels on raster surfaces.
+void FillWhite(QPainter& p, const QRectF& r, bool raster) {
+  if (raster) p.fillRect(r.toRect(), Qt::white);
+  else p.fillRect(r, Qt::white);
+}
+
 QRectF BoundsOf(const QPolygonF& points, double margin) {
   return points.boundingRect().adjusted(-margin, -margin, margin, margin);
 }
 
 }  // namespace
 
-PainterDC::PainterDC(PainterHost& host) : host_(host) {}
+PainterDC::PainterDC(PainterHost& host) : host_(host), measured_(&FontFor(font_)) {}
 
 PainterDC::~PainterDC() { host_.Release(this); }
 
@@ -51,6 +62,7 @@ int PainterDC::SelectBrush(int stockBrush) {
 LogFont PainterDC::SelectFont(const LogFont& font) {
   LogFont old = font_;
   font_ = font;
+  measured_ = &FontFor(font_);
   return old;
 }
 
@@ -72,18 +84,23 @@ QRectF PainterDC::MapRect(int left, int top, int right, int bottom) const {
 
 QPen PainterDC::QtPen() const {
   const double ratio = host_.PixelRatio();
+  const double scale = mapping_.Scale() * ratio;
+  if (qtPenScale_ == scale && qtPenOf_ == pen_) return qtPen_;
   double width = 0;  // cosmetic: one painter pixel
   if (host_.IsRaster()) {
-    if (pen_.width > 1) width = std::max(1.0, std::round(pen_.width * mapping_.Scale() * ratio));
+    if (pen_.width > 1) width = std::max(1.0, std::round(pen_.width * scale));
     else if (ratio >= 1.5) width = std::round(ratio);
   } else {
-    width = std::max(1, pen_.width) * mapping_.Scale() * ratio;
+    width = std::max(1, pen_.width) * scale;
   }
   QPen p(ToQColor(pen_.color), width);
   p.setCapStyle(Qt::FlatCap);
   p.setJoinStyle(Qt::MiterJoin);
   if (pen_.style == PS_DOT) p.setDashPattern({2, 2});
   if (pen_.style == PS_DASH) p.setDashPattern({6, 3});
+  qtPen_ = p;
+  qtPenOf_ = pen_;
+  qtPenScale_ = scale;
   return p;
 }
 
@@ -93,6 +110,7 @@ QBrush PainterDC::QtBrush() const {
   return Qt::NoBrush;
 }
 
+template <class Figure>
 void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
   QPainter* p = host_.Acquire(this);
   if (!p) return;
@@ -106,6 +124,7 @@ void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
 // Not-xor-pen: the figure is drawn once onto white and combined with the picture, so
 // that every pixel it covers is changed exactly once, however often its parts overlap;
 // white leaves a pixel as it is, and drawing the same figure again restores it.
+template <class Figure>
 void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target) {
   const double ratio = host_.PixelRatio();
   const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
@@ -212,10 +231,11 @@ void PainterDC::InvertRect(const RECT& rect) {
 
 void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCell) {
   if (count <= 0) return;
-  const MeasuredFont& f = FontFor(font_);
+  const MeasuredFont& f = *measured_;
   const double w = f.Width(text, count), h = f.LineHeight();
   const QRectF cell = QRectF(QPointF(X(x), Y(y)), QPointF(X(x + w), Y(y + h))).normalized();
   const QPointF origin(X(x), Y(y));
+  if (DrawGlyphs(cell, origin, text, count, fillCell)) return;
   const double ratio = host_.PixelRatio();
   const double sx = mapping_.ScaleX() * ratio * f.toLogical, sy = mapping_.ScaleY() * ratio * f.toLogical;
   const QString s = BytesToQString(text, count);
@@ -231,19 +251,56 @@ void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCel
   });
 }
 
+const QRawFont& PainterDC::DeviceFont(double pixelSize) {
+  if (deviceFontOf_ == measured_ && deviceFontSize_ == pixelSize) return deviceFont_;
+  deviceFont_ = measured_->raw;
+  deviceFont_.setPixelSize(pixelSize);
+  deviceFontOf_ = measured_;
+  deviceFontSize_ = pixelSize;
+  return deviceFont_;
+}
+
+// On raster surfaces each byte's glyph is placed at the measured advance, without
+// shaping: the line looks exactly as wide as it measured, and a repaint of a large
+// diagram stays fast. Pictures and pages keep real text, so that it can be searched.
+bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text, int count, bool fillCell) {
+  const MeasuredFont& f = *measured_;
+  const double scale = mapping_.ScaleX() * host_.PixelRatio() * f.toLogical;  // device pixels per reference pixel
+  if (!host_.IsRaster() || !f.raw.isValid() || scale <= 0 || mapping_.ScaleY() != mapping_.ScaleX()) return false;
+  const QRawFont& font = DeviceFont(f.raw.pixelSize() * scale);
+  glyphs_.resize(static_cast<std::size_t>(count));
+  positions_.resize(static_cast<std::size_t>(count));
+  double advance = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    glyphs_[static_cast<std::size_t>(i)] = f.glyph[b];
+    positions_[static_cast<std::size_t>(i)] = QPointF(advance, 0);
+    advance += f.advance[b] * scale;
+  }
+  run_.setRawFont(font);
+  run_.setRawData(glyphs_.data(), positions_.data(), count);
+  const QPointF baseline(origin.x(), origin.y() + f.ascent * scale);
+  Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
+    if (fillCell) FillWhite(p, cell, true);
+    p.setPen(TextPen());
+    p.drawGlyphRun(baseline, run_);
+  });
+  return true;
+}
+
 void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x, y, text, count, bkMode_ == OPAQUE); }
 
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
-    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { p.fillRect(r, Qt::white); });
+    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster()); });
   }
   DrawText(x, y, text, count, bkMode_ == OPAQUE);
 }
 
 // In drawing units, rounded up so that a line measured to fit never spills over.
 Size PainterDC::GetTextExtent(const char* text, int count) {
-  const MeasuredFont& f = FontFor(font_);
+  const MeasuredFont& f = *measured_;
   const double w = count > 0 ? f.Width(text, count) : 0.0;
   return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(f.LineHeight() - 1e-6))};
 }

@@ -2,13 +2,17 @@
 // A device context that paints through a QPainter: the one implementation behind the
 // raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
-#include <functional>
+#include <vector>
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPen>
+#include <QRawFont>
 #include <QRectF>
 
 #include "platform/dc.h"
 #include "platform/isotropic_mapping.h"
+#include "platform/qt/qt_fonts.h"
 
 namespace platform::qt {
 
@@ -79,7 +83,6 @@ class PainterDC : public DC {
   using DC::TextOut;
 
  private:
-  using Figure = std::function<void(QPainter&)>;
   double X(double x) const;
   double Y(double y) const;
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
@@ -87,9 +90,13 @@ class PainterDC : public DC {
   QPen QtPen() const;
   QBrush QtBrush() const;
   // Draws a figure covering `bounds` (painter units) with the current raster operation.
+  template <class Figure>
   void Draw(const QRectF& bounds, const Figure& figure);
+  template <class Figure>
   void DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target);
   void DrawText(int x, int y, const char* text, int count, bool fillCell);
+  bool DrawGlyphs(const QRectF& cell, QPointF origin, const char* text, int count, bool fillCell);
+  const QRawFont& DeviceFont(double pixelSize);
 
   PainterHost& host_;
   IsotropicMapping mapping_;
@@ -98,7 +105,19 @@ class PainterDC : public DC {
   Pen pen_;
   int brush_ = WHITE_BRUSH;
   LogFont font_;
+  const MeasuredFont* measured_;
   POINT current_;
+  // Reused for every text line: the drawing font at the device size and the glyphs.
+  QRawFont deviceFont_;
+  const MeasuredFont* deviceFontOf_ = nullptr;
+  double deviceFontSize_ = 0;
+  std::vector<quint32> glyphs_;
+  std::vector<QPointF> positions_;
+  QGlyphRun run_;
+  // The Qt pen for the selected pen at the current scale.
+  mutable QPen qtPen_;
+  mutable Pen qtPenOf_;
+  mutable double qtPenScale_ = -1;
 };
 
 }  // namespace platform::qt

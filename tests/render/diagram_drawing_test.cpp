@@ -100,3 +100,61 @@ TEST(Feedback, DrawnTwiceOverADiagramLeavesItAsItWas) {
   feedback();
   EXPECT_EQ(surface->Pixels(), painted);
 }
+
+// The window shows part of a diagram: items out of sight are passed over, and the
+// picture is exactly the one drawn with every item.
+TEST(VisibleDrawing, PassingOverHiddenItemsKeepsThePicture) {
+  platform::EnsureGui();
+  Document doc;
+  Show(doc, {display::BlobHierarchy, display::BlobKey, display::BlobName, display::BlobDefinition,
+             display::BlobComments, display::EdgeKey, display::EdgeName});
+  const std::string words = "Words enough to wrap over several lines of the blob and past its border.";
+  AddBlob(doc, kind::Function, SetRect(-60, -40, 90, 70), "1", "Straddles the top-left corner", {}, words, words);
+  AddBlob(doc, kind::Process, SetRect(380, 250, 520, 400), "2", "Straddles the bottom-right", {}, words);
+  AddBlob(doc, kind::Function, SetRect(-900, -900, -700, -700), "3", "Far away", {}, words);
+  AddBlob(doc, kind::Function, SetRect(100, 152, 300, 260), "4", "Just below", {}, words);
+  // A curve out of sight whose label reaches in, an arrow whose head pokes in from
+  // below, and an edge wholly outside.
+  AddEdge(doc, style::DoubleArrow, {-250, 60}, {-250, 90}, {400, 0}, {-400, 0}, "E1", "A label reaching in");
+  AddEdge(doc, style::SolidArrow, {100, 260}, {100, 148}, {0, -50}, {0, -50}, "E2", "");
+  AddEdge(doc, style::CrowsFoot, {-800, -500}, {-600, -450}, {50, 0}, {50, 0}, "E3", "Gone");
+  const auto paint = [&](bool passOver) {
+    auto surface = platform::CreateRasterSurface(400, 300);
+    auto dc = surface->CreateDC();
+    dc->SetMapMode(platform::MM_ISOTROPIC);
+    dc->SetWindowExt(200, 150);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportExt(400, 300);  // two pixels per unit: (0, 0, 200, 150) is shown
+    dc->SelectBrush(platform::NULL_BRUSH);
+    MeasureCharacters(*dc, doc);
+    if (passOver) DrawVisibleDiagram(*dc, doc);
+    else DrawDiagram(*dc, doc);
+    return surface->Pixels();
+  };
+  EXPECT_EQ(paint(true), paint(false));
+
+  platform::RecordingDC::Options shown;
+  shown.deviceWidth = 400;
+  shown.deviceHeight = 300;
+  RecordingDC dc(shown);
+  dc.SetMapMode(platform::MM_ISOTROPIC);
+  dc.SetWindowExt(200, 150);
+  dc.SetViewportExt(400, 300);
+  MeasureCharacters(dc, doc);
+  DrawVisibleDiagram(dc, doc);
+  std::string all;
+  for (const auto& call : dc.Drawn()) all += call + "\n";
+  EXPECT_EQ(all.find("Far away"), std::string::npos);
+  EXPECT_EQ(all.find("Gone"), std::string::npos);
+  EXPECT_NE(all.find("<E1>A label reaching in"), std::string::npos);
+}
+
+TEST(VisibleDrawing, MappingsThatOutgrowThePlaneShowEverything) {
+  RecordingDC dc;
+  dc.SetMapMode(platform::MM_ISOTROPIC);
+  dc.SetWindowExt(65000, 100);
+  dc.SetViewportExt(100, 1000);
+  EXPECT_FALSE(VisibleRect(dc).has_value());
+  RecordingDC plain;
+  EXPECT_EQ(VisibleRect(plain), SetRect(0, 0, 800, 600));
+}
