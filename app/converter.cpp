@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "           .tsy  the diagram file, as Save writes it\n"
     "           .tsv  the tab-separated text table of every blob and edge\n"
     "           .png, .svg, .pdf  a picture of the whole diagram\n"
-    "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits),\n"
-    "                      PDF page size in points\n"
+    "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
+    "                      a width alone keeps the height that fits), PDF page size in points\n"
     "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
@@ -60,7 +60,8 @@ bool ParseSize(const std::string& text, PictureOptions& options) {
   int w = 0, h = 0;
   char x = 0, rest = 0;
   const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
-  if (n != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0) return false;
+  if (n == 1 && w > 0) h = 0;  // a width alone: the height that fits
+  else if (n != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0) return false;
   options.width = w;
   options.height = h;
   return true;
@@ -109,7 +110,7 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
       r.out = *v;
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
-      if (!v || !ParseSize(*v, r.picture)) return BadUsage("--size wants WIDTHxHEIGHT, such as 1600x1200");
+      if (!v || !ParseSize(*v, r.picture)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");

@@ -98,6 +98,7 @@ TEST_F(Converter, PicturesAreWrittenByTheirExtension) {
       {"a.png", {"--size", "320x200"}, "\x89PNG"},
       {"a.svg", {"--show", "name,edge-name"}, "<"},
       {"a.pdf", {}, "%PDF"},
+      {"b.png", {"--size=800"}, "\x89PNG"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"--export", (dir / c.name).string(), in.string()};
