@@ -29,12 +29,11 @@ struct ControlTemplate {
   bool autoHScroll = false;   // edits: scrolls horizontally
 };
 
-// A named dialog template: caption, size in dialog units, controls in creation order.
+// A named dialog template: caption, size in dialog units (scaled to the dialog font by
+// the back end), controls in creation order.
 struct DialogTemplate {
   std::string caption;
   int w = 0, h = 0;
-  std::string fontFace = "Sans Serif";
-  int fontPoints = 8;
   std::vector<ControlTemplate> controls;
   const ControlTemplate* Find(int id) const;
 };

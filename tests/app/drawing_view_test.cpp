@@ -113,6 +113,19 @@ TEST_F(DrawingViewTest, ABlobIsDrawnWhereTheWorldPutsIt) {
   EXPECT_EQ(ui.Pixel(drawing(), 490, 390), (platform::Color{255, 255, 255}));
 }
 
+TEST_F(DrawingViewTest, ARightClickChangesNothing) {
+  Start();
+  TBlob& blob = AddFunctionBlob(SetRect(0, 0, 100, 100));
+  ui.PaintPending();
+  const int paints = ui.Peer(drawing()).paints;
+  ui.RightPress(drawing(), 400, 350);
+  EXPECT_TRUE(doc().SelectList.empty());
+  EXPECT_EQ(blob.Rect, SetRect(0, 0, 100, 100));
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(ui.PaintPending(), 0);
+  EXPECT_EQ(ui.Peer(drawing()).paints, paints);
+}
+
 // Zoom-out shows the diagram with a fifth of margin, from the middle of the scroll range.
 TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
   struct Case {
