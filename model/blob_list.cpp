@@ -228,7 +228,8 @@ TBlobList::TBlobList(Document& doc, int16 firstId, int /*upper*/, int /*lower*/,
   impl_->firstId = firstId;
 }
 
-TBlobList::~TBlobList() { flush(); }
+// The document's selection may already be gone here: only the blobs are released.
+TBlobList::~TBlobList() { Release(); }
 
 TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   TBlob& placed = impl_->Place(std::move(blob));
@@ -258,6 +259,10 @@ void TBlobList::destroy(TBlob& blob) {
 void TBlobList::flush() {
   if (!doc_->SelectList.empty() || doc_->LastObject)
     impl_->FirstThat([&](TBlob& b) { doc_->Forget(&b); return false; });
+  Release();
+}
+
+void TBlobList::Release() {
   std::vector<LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
   std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);

@@ -67,6 +67,7 @@ class TBlobList {
   void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
   void RemoveAsParentOf(const TBlob& x);
+  void Release();  // deletes every blob
   void Replace(TBlob& blob);           // re-places a blob whose Level changed
   void RectChanged(TBlob& blob);       // keeps the containment index in step
   std::vector<TBlob*> Inside(RECT r);  // blobs lying inside r, in list order

@@ -15,7 +15,8 @@ void DropReferences(EdgeRefArray& refs, const TEdge* edge) {
 
 TEdgeList::TEdgeList(Document& doc, int /*upper*/, int /*lower*/, unsigned /*growth*/) : doc_(&doc) {}
 
-TEdgeList::~TEdgeList() { flush(); }
+// The document's selection may already be gone here: only the edges are released.
+TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   // After every edge with the same identifier.
@@ -88,6 +89,10 @@ void TEdgeList::destroy(TEdge& edge) {
 void TEdgeList::flush() {
   if (!doc_->SelectList.empty() || doc_->LastObject)
     for (auto& e : edges_) doc_->Forget(e.get());
+  Release();
+}
+
+void TEdgeList::Release() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
   std::fill(byId_.begin(), byId_.end(), nullptr);

@@ -51,6 +51,7 @@ class TEdgeList {
   };
   void Unindex(TEdge& edge);
   void UpdateExtent(TEdge& edge);
+  void Release();  // deletes every edge
   std::vector<Extent> extents_;
   std::vector<std::uint32_t> freeSlots_;
   std::uint64_t nextSeq_ = 1;
