@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Under Xvfb: one program copies a small diagram's items; other programs then find the
+# Under Xvfb: a program copies a small diagram's items; other programs then find the
 # picture, the text table and the private records on the clipboard, read the table as
-# text, and a second program pastes the items. Exit 77 (skipped) without Xvfb.
+# text, and a second program pastes the items. The copying program is first a small
+# peer using the editor's copy command, then the editor itself, driven with the mouse
+# and the keyboard. Exit 77 (skipped) without Xvfb.
 set -euo pipefail
 PEER=$1
+EDITOR=${2:-}
+DIAGRAM=${3:-}
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
 
 WORK=$(mktemp -d)
@@ -24,37 +28,81 @@ fail() {
 
 # A free display number, told by the server itself.
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export QT_QPA_PLATFORM=xcb
 
-"$PEER" copy 60 >"$WORK/copier.log" 2>&1 &
-COPIER_PID=$!
-for _ in $(seq 100); do grep -q '^copied' "$WORK/copier.log" && break; sleep 0.1; done
-grep -q '^copied 3 items' "$WORK/copier.log" || fail "the copying program did not copy"
-
 # The text table as other programs read it, in the order the items were selected:
 # UTF-8 text of the Windows-1252 bytes.
 printf 'Blob (1)\t1\t"2"\t"Beta"\t""\t""\nBlob (1)\t1\t"1"\t"Caf\xc3\xa9 \xe2\x82\xac"\t""\t""\nEdge (5)\te1\t"1 -> 2"\t"Flow"\t""\t""\n' \
   >"$WORK/expected.txt"
-if command -v xclip >/dev/null; then
-  xclip -o -selection clipboard -t TARGETS >"$WORK/targets.txt" 2>"$WORK/xclip.log" || fail "xclip cannot list the formats"
-  for target in text/plain image/svg+xml image/png application/x-tessal-records; do
-    grep -qx "$target" "$WORK/targets.txt" || fail "the clipboard offers no $target: $(tr '\n' ' ' <"$WORK/targets.txt")"
-  done
-  xclip -o -selection clipboard -t UTF8_STRING >"$WORK/table.txt" 2>>"$WORK/xclip.log" || fail "xclip cannot read the text"
-  xclip -o -selection clipboard -t image/png >"$WORK/picture.png" 2>>"$WORK/xclip.log" || fail "xclip cannot read the bitmap"
-  [ "$(head -c 4 "$WORK/picture.png" | tail -c 3)" = "PNG" ] || fail "the bitmap is no PNG"
-  xclip -o -selection clipboard -t image/svg+xml >"$WORK/picture.svg" 2>>"$WORK/xclip.log" || fail "xclip cannot read the picture"
-  grep -q '<svg' "$WORK/picture.svg" || fail "the picture is no SVG"
-else
-  "$PEER" text >"$WORK/table.txt" 2>"$WORK/reader.log" || fail "the reading program failed"
-fi
-cmp -s "$WORK/expected.txt" "$WORK/table.txt" || fail "the text table reads $(od -c "$WORK/table.txt" | head -20)"
-echo "text table: as expected"
 
-"$PEER" paste >"$WORK/paster.log" 2>&1 || fail "the pasting program did not paste the items"
-cat "$WORK/paster.log"
+# What another program finds on the clipboard, then a paste in a second program.
+check_clipboard_and_paste() {
+  local who=$1
+  if command -v xclip >/dev/null; then
+    xclip -o -selection clipboard -t TARGETS >"$WORK/targets.txt" 2>"$WORK/xclip.log" ||
+      fail "$who: xclip cannot list the formats"
+    for target in text/plain image/svg+xml image/png application/x-tessal-records; do
+      grep -qx "$target" "$WORK/targets.txt" ||
+        fail "$who: the clipboard offers no $target: $(tr '\n' ' ' <"$WORK/targets.txt")"
+    done
+    xclip -o -selection clipboard -t UTF8_STRING >"$WORK/table.txt" 2>>"$WORK/xclip.log" ||
+      fail "$who: xclip cannot read the text"
+    xclip -o -selection clipboard -t image/png >"$WORK/picture.png" 2>>"$WORK/xclip.log" ||
+      fail "$who: xclip cannot read the bitmap"
+    [ "$(head -c 4 "$WORK/picture.png" | tail -c 3)" = "PNG" ] || fail "$who: the bitmap is no PNG"
+    xclip -o -selection clipboard -t image/svg+xml >"$WORK/picture.svg" 2>>"$WORK/xclip.log" ||
+      fail "$who: xclip cannot read the picture"
+    grep -q '<svg' "$WORK/picture.svg" || fail "$who: the picture is no SVG"
+  else
+    "$PEER" text >"$WORK/table.txt" 2>"$WORK/reader.log" || fail "$who: the reading program failed"
+  fi
+  cmp -s "$WORK/expected.txt" "$WORK/table.txt" || fail "$who: the text table reads $(od -c "$WORK/table.txt" | head -20)"
+  echo "$who: the text table reads as expected"
+  "$PEER" paste >"$WORK/paster.log" 2>&1 || fail "$who: the pasting program did not paste the items"
+  echo "$who: $(tail -n1 "$WORK/paster.log")"
+}
+
+"$PEER" copy 60 >"$WORK/copier.log" 2>&1 &
+COPIER_PID=$!
+for _ in $(seq 100); do grep -q '^copied' "$WORK/copier.log" && break; sleep 0.1; done
+grep -q '^copied 3 items' "$WORK/copier.log" || fail "the copying program did not copy"
+check_clipboard_and_paste "copied by the peer"
+kill "$COPIER_PID"
+COPIER_PID=""
+
+# The editor: band-select the whole diagram with the select tool, then Ctrl+Insert.
+if [ -z "$EDITOR" ] || ! command -v xdotool >/dev/null; then
+  echo "the editor's own copy was not tried: no editor or no xdotool"
+  exit 0
+fi
+"$EDITOR" "$DIAGRAM" >"$WORK/editor.log" 2>&1 &
+COPIER_PID=$!
+WID=""
+for _ in $(seq 100); do
+  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "the editor's window did not appear"
+sleep 1  # let it paint
+eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+xdotool mousemove $((X + 45)) $((Y + 40)) mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((X + 45 + step * (WIDTH - 90) / 5)) $((Y + 40 + step * (HEIGHT - 80) / 5))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.3
+xdotool key ctrl+Insert
+for _ in $(seq 50); do
+  command -v xclip >/dev/null || { sleep 1; break; }
+  xclip -o -selection clipboard -t TARGETS >"$WORK/targets.txt" 2>/dev/null || true
+  grep -qx application/x-tessal-records "$WORK/targets.txt" && break
+  sleep 0.1
+done
+check_clipboard_and_paste "copied by the editor"
