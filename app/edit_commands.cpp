@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/wait_cursor.h"
 #include "io/clipboard_format.h"
 #include "platform/backend.h"
 #include "platform/surfaces.h"
@@ -24,27 +25,6 @@ namespace {
 // The bitmap copy of the picture is scaled down to this many pixels along its longer
 // side, so that a diagram spread over the whole plane still fits in memory.
 constexpr int kLargestBitmapSide = 4096;
-
-// Shows the wait cursor over both windows while a command works.
-class WaitCursor {
- public:
-  WaitCursor(platform::Window& mainWindow, platform::Window& drawWindow)
-      : main_(mainWindow), draw_(drawWindow),
-        mainBefore_(mainWindow.SetCursor(platform::Cursor::Wait)),
-        drawBefore_(drawWindow.SetCursor(platform::Cursor::Wait)) {}
-  ~WaitCursor() {
-    draw_.SetCursor(drawBefore_);
-    main_.SetCursor(mainBefore_);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  platform::Window& main_;
-  platform::Window& draw_;
-  platform::Cursor mainBefore_;
-  platform::Cursor drawBefore_;
-};
 
 platform::Clipboard& ClipboardOf(platform::Window& mainWindow) { return mainWindow.backend().clipboard(); }
 
@@ -137,7 +117,7 @@ void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
 
 void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   if (doc.SelectList.empty()) return;
-  WaitCursor wait(mainWindow, drawWindow);
+  WaitCursor wait(mainWindow);
   const RECT frame = render::SetBoundRect(doc);
   std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
   std::vector<std::uint8_t> png = PngPicture(doc, frame);

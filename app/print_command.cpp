@@ -1,23 +1,11 @@
 #include "app/print_command.h"
 
+#include "app/wait_cursor.h"
 #include "platform/backend.h"
 #include "render/diagram_drawing.h"
 
 namespace tessaly {
 namespace {
-
-// Shows the wait cursor while the page is drawn.
-class WaitCursor {
- public:
-  explicit WaitCursor(platform::Window& window) : window_(window), before_(window.SetCursor(platform::Cursor::Wait)) {}
-  ~WaitCursor() { window_.SetCursor(before_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  platform::Window& window_;
-  platform::Cursor before_;
-};
 
 // The one page: the drawing font, a hollow brush and a thin black pen, the area mapped
 // onto the page, and every item with copy-pen.
