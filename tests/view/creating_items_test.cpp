@@ -212,3 +212,19 @@ TEST_F(EdgeBetweenBlobs, EachEdgeToolMakesItsStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreatingItems, EdgeTakingAFreeLowIdentifierShowsUnderTheEdgesAfterIt) {
+  TEdge& first = NewEdge({-300, 200}, {-200, 200});
+  NewEdge({-200, 150}, {0, 250});  // its label sits at (-100, 200)
+  doc.EdgeList.destroy(first);
+  doc.EdgeList.NextId = 1;
+  view.InvalidateRect(true);
+  ui.PaintPending();
+  TEdge& low = NewEdge({-150, 200}, {-50, 200});  // through the other edge's label
+  EXPECT_EQ(low.Id, 1);
+  EXPECT_TRUE(ScreenIsARepaint());
+}
+
+}  // namespace

@@ -97,7 +97,10 @@ class DrawingWindow : public ::testing::Test {
     return ui.Surface(view).Pixels();
   }
   // Whether the window shows exactly what a fresh repaint draws.
-  testing::AssertionResult ScreenIsARepaint() { return SamePicture(Screen(), Repainted()); }
+  testing::AssertionResult ScreenIsARepaint() {
+    const auto shown = Screen();  // taken before the repaint replaces it
+    return SamePicture(shown, Repainted());
+  }
   testing::AssertionResult SamePicture(const std::vector<std::uint32_t>& shown,
                                        const std::vector<std::uint32_t>& expected) {
     if (shown.size() != expected.size()) return testing::AssertionFailure() << "pictures of different sizes";

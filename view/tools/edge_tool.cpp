@@ -55,8 +55,14 @@ void SnapEnds(const Document& doc, EdgeEnd& start, EdgeEnd& end, int len) {
 
 int RunDialog(TDrawWindow& w) { return w.RunEdgeDetails ? w.RunEdgeDetails(w) : platform::IDCANCEL; }
 
-// The new edge goes on screen at once, under the overlay as a repaint would put it.
+// The new edge goes on screen at once, under the overlay as a repaint would put it. An
+// edge that took a free identifier below others is drawn under them: that needs a repaint.
 void ShowNewEdge(TDrawWindow& w, const TEdge& edge) {
+  const TEdgeList& edges = w.doc().EdgeList;
+  if (&edges.at(edges.count() - 1) != &edge) {
+    w.InvalidateRect(true);
+    return;
+  }
   platform::DC& dc = *w.GestureDC;
   PaintSelectionOverlay(dc, w.doc());
   render::DrawMe(dc, w.doc(), edge, platform::R2_COPYPEN);
