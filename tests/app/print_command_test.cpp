@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "model/commands.h"
+#include "platform/headless/recording_dc.h"
 #include "platform/surfaces.h"
 
 namespace {
@@ -134,4 +135,68 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing) {
   EXPECT_EQ(ui.printDialogs, 1);
   EXPECT_EQ(ui.Peer(main()).cursor, platform::Cursor::Arrow);
   EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+namespace {
+
+// A printer page that keeps its log, the settings it is left with and the drawing
+// window's cursor while the page ends, after the print command let it go.
+struct PageRecord {
+  std::vector<std::string> calls;
+  platform::Cursor cursorWhileDrawing = platform::Cursor::Arrow;
+  int brushAfter = -1;
+  platform::Pen penAfter;
+};
+
+class RecordedPage : public platform::RecordingDC {
+ public:
+  RecordedPage(PageRecord& record, platform::Window& window) : RecordingDC(Options{}), record_(record), window_(window) {}
+  ~RecordedPage() override {
+    record_.calls = Calls();
+    record_.brushAfter = Brush();
+    record_.penAfter = CurrentPen();
+  }
+  int EndPage() override {
+    record_.cursorWhileDrawing = window_.GetCursor();
+    return RecordingDC::EndPage();
+  }
+
+ private:
+  PageRecord& record_;
+  platform::Window& window_;
+};
+
+// Whether `calls` holds `expected` in this order, other calls between them allowed.
+testing::AssertionResult InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& expected) {
+  auto at = calls.begin();
+  for (const std::string& e : expected) {
+    at = std::find(at, calls.end(), e);
+    if (at == calls.end()) return testing::AssertionFailure() << "missing or out of order: " << e;
+    ++at;
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(PrintTest, OnePageNamedAfterTheDiagramDrawnWithAThinBlackPenUnderTheWaitCursor) {
+  Start();
+  io::ReadRecords(doc(), kPrintedDiagram);
+  PageRecord page;
+  const platform::Cursor before = drawing().GetCursor();
+  ui.OnPrintDlg([&](platform::Window*) {
+    platform::PrintJob job;
+    job.dc = std::make_unique<RecordedPage>(page, drawing());
+    return std::optional<platform::PrintJob>(std::move(job));
+  });
+  main().SendCommand(cmd::FilePrint);
+
+  EXPECT_TRUE(InOrder(page.calls, {"StartDoc Untitled", "StartPage", "SelectBrush 5", "SelectPen 0 1 0 0 0",
+                                   "SetMapMode 7", "SetWindowExt 420 210", "SetWindowOrg 0 0",
+                                   "SetViewportExt 800 600", "Rectangle 100 50 400 200", "EndPage", "EndDoc"}));
+  EXPECT_EQ(std::count(page.calls.begin(), page.calls.end(), "StartPage"), 1);
+  EXPECT_EQ(page.cursorWhileDrawing, platform::Cursor::Wait);
+  EXPECT_EQ(page.brushAfter, platform::WHITE_BRUSH);
+  EXPECT_EQ(page.penAfter, platform::Pen{});
+  EXPECT_EQ(drawing().GetCursor(), before);
 }
