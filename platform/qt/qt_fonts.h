@@ -1,6 +1,7 @@
 #pragma once
 // Fonts from logical descriptions and the byte-to-character mapping of diagram texts.
 #include <array>
+#include <map>
 #include <string>
 
 #include <QFont>
@@ -33,6 +34,11 @@ struct MeasuredFont {
   // picture then shows exactly the widths that were measured.
   QRawFont raw;
   std::array<quint32, 256> glyph{};
+
+  // The raw font at a device size, kept so that its rendered glyphs are reused by
+  // every repaint at the same zoom.
+  const QRawFont& AtSize(double pixelSize) const;
+  mutable std::map<double, QRawFont> sizes;
 
   double Width(const char* text, int count) const {
     double w = 0;

@@ -253,8 +253,7 @@ void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCel
 
 const QRawFont& PainterDC::DeviceFont(double pixelSize) {
   if (deviceFontOf_ == measured_ && deviceFontSize_ == pixelSize) return deviceFont_;
-  deviceFont_ = measured_->raw;
-  deviceFont_.setPixelSize(pixelSize);
+  deviceFont_ = measured_->AtSize(pixelSize);
   deviceFontOf_ = measured_;
   deviceFontSize_ = pixelSize;
   return deviceFont_;
