@@ -100,11 +100,19 @@ void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std:
   if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
 }
 
+// The list a blob lives in: normally the one of its kind, but the record's tag, not its
+// kind number, chose the list a blob was read into.
+TBlobList& ListOf(Document& doc, const TBlob& blob) {
+  for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    if (list->Find(blob.Id) == &blob) return *list;
+  return doc.BlobsOfKind(blob.Kind);
+}
+
 // Removes one selected item from the selection and from the diagram.
 void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
   selection::detachnShow(doc, item, dc);
   if (TBlob* blob = AsBlob(item)) {
-    TBlobList& list = doc.BlobsOfKind(blob->Kind);
+    TBlobList& list = ListOf(doc, *blob);
     // The blobs it enclosed move up one level before it goes.
     list.RemoveAsParent(blob->Id);
     list.destroy(*blob);
@@ -113,10 +121,17 @@ void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
   if (TEdge* edge = AsEdge(item)) doc.EdgeList.destroy(*edge);
 }
 
-}  // namespace
+// Another program holding the clipboard is the one failure the user can do something about.
+bool OpenClipboard(platform::Clipboard& clipboard, platform::Window& mainWindow, const char* command) {
+  if (clipboard.Open(&mainWindow)) return true;
+  mainWindow.backend().MessageBox(&mainWindow, "The clipboard is in use by another program.", command,
+                                  platform::MB_OK);
+  return false;
+}
 
-void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (doc.SelectList.empty()) return;
+// Copy; answers whether the clipboard now holds the selection.
+bool CopySelection(Document& doc, platform::Window& mainWindow) {
+  if (doc.SelectList.empty()) return false;
   WaitCursor wait(mainWindow);
   const RECT frame = render::SetBoundRect(doc);
   std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
@@ -126,19 +141,24 @@ void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWi
 
   platform::Clipboard& clipboard = ClipboardOf(mainWindow);
   const int format = PrivateFormat(doc, clipboard);
-  if (!clipboard.Open(&mainWindow)) return;
+  if (!OpenClipboard(clipboard, mainWindow, "Copy")) return false;
   clipboard.Empty();
   PutOnClipboard(clipboard, platform::CF_METAFILEPICT, std::move(svg));
   PutOnClipboard(clipboard, platform::CF_PNG, std::move(png));
   PutOnClipboard(clipboard, platform::CF_TEXT, std::move(table));
   PutOnClipboard(clipboard, format, std::move(records));
   clipboard.Close();
+  return true;
 }
+
+}  // namespace
+
+void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow&) { CopySelection(doc, mainWindow); }
 
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   platform::Clipboard& clipboard = ClipboardOf(mainWindow);
   const int format = PrivateFormat(doc, clipboard);
-  if (!clipboard.Open(&mainWindow)) return;
+  if (!OpenClipboard(clipboard, mainWindow, "Paste")) return;
   const auto block = clipboard.IsFormatAvailable(format) ? clipboard.GetData(format) : std::nullopt;
   clipboard.Close();
   if (!block) return;
@@ -167,9 +187,9 @@ void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& draw
   mainWindow.InvalidateRect(true);
 }
 
+// The items go only once the clipboard holds them.
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  CMEditCopy(doc, mainWindow, drawWindow);
-  CMEditDelete(doc, mainWindow, drawWindow);
+  if (CopySelection(doc, mainWindow)) CMEditDelete(doc, mainWindow, drawWindow);
 }
 
 }  // namespace tessaly

@@ -78,3 +78,23 @@ TEST_F(EditTest, CopyCopiesNothingWhenNothingIsSelected) {
   Choose(cmd::EditCopy);
   EXPECT_TRUE(clipboard().Formats().empty());
 }
+
+TEST_F(EditTest, CutKeepsTheItemsWhenAnotherProgramHoldsTheClipboard) {
+  Diagram(kTwoBlobsAndAnEdge);
+  Select({&Function(3)});
+  clipboard().refuseOpen = true;
+  Choose(cmd::EditCut);
+
+  EXPECT_NE(doc().FuncList.Find(3), nullptr);
+  EXPECT_EQ(Selected(), (std::vector<Object*>{&Function(3)}));
+  EXPECT_EQ(doc().HasChanged, 0u);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().text, "The clipboard is in use by another program.");
+}
+
+TEST_F(EditTest, DeletingABlobReadFromARecordOfTheOtherKindStillRemovesIt) {
+  Diagram("\"<Function>\",0,1,1,2,0,0,100,100,\"1\",\"Odd\",\"\",\"\",0\r\n");
+  Select({&Function(1)});
+  Choose(cmd::EditDelete);
+  EXPECT_TRUE(doc().FuncList.empty());
+}
