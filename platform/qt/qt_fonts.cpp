@@ -78,13 +78,15 @@ std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
 
 }  // namespace
 
-const QRawFont& MeasuredFont::AtSize(double pixelSize) const {
+std::shared_ptr<SizedFont> MeasuredFont::AtSize(double pixelSize) const {
   auto it = sizes.find(pixelSize);
   if (it != sizes.end()) return it->second;
   if (sizes.size() >= 64) sizes.clear();  // many zoom steps: start afresh
   QRawFont f = raw;
   f.setPixelSize(pixelSize);
-  return sizes.emplace(pixelSize, std::move(f)).first->second;
+  auto sized = std::make_shared<SizedFont>(std::move(f));
+  sizes.emplace(pixelSize, sized);
+  return sized;
 }
 
 QString BytesToQString(const char* text, int count) {

@@ -2,6 +2,7 @@
 // Fonts from logical descriptions and the byte-to-character mapping of diagram texts.
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include "model/log_font.h"
+#include "platform/qt/qt_glyph_masks.h"
 
 namespace platform::qt {
 
@@ -35,10 +37,10 @@ struct MeasuredFont {
   QRawFont raw;
   std::array<quint32, 256> glyph{};
 
-  // The raw font at a device size, kept so that its rendered glyphs are reused by
-  // every repaint at the same zoom.
-  const QRawFont& AtSize(double pixelSize) const;
-  mutable std::map<double, QRawFont> sizes;
+  // The face at a device size, kept so that its rendered glyphs are reused by every
+  // repaint at the same zoom.
+  std::shared_ptr<SizedFont> AtSize(double pixelSize) const;
+  mutable std::map<double, std::shared_ptr<SizedFont>> sizes;
 
   double Width(const char* text, int count) const {
     double w = 0;

@@ -251,12 +251,12 @@ void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCel
   });
 }
 
-const QRawFont& PainterDC::DeviceFont(double pixelSize) {
-  if (deviceFontOf_ == measured_ && deviceFontSize_ == pixelSize) return deviceFont_;
+SizedFont& PainterDC::DeviceFont(double pixelSize) {
+  if (deviceFontOf_ == measured_ && deviceFontSize_ == pixelSize && deviceFont_) return *deviceFont_;
   deviceFont_ = measured_->AtSize(pixelSize);
   deviceFontOf_ = measured_;
   deviceFontSize_ = pixelSize;
-  return deviceFont_;
+  return *deviceFont_;
 }
 
 // On raster surfaces each byte's glyph is placed at the measured advance, without
@@ -266,23 +266,36 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   const MeasuredFont& f = *measured_;
   const double scale = mapping_.ScaleX() * host_.PixelRatio() * f.toLogical;  // device pixels per reference pixel
   if (!host_.IsRaster() || !f.raw.isValid() || scale <= 0 || mapping_.ScaleY() != mapping_.ScaleX()) return false;
-  const QRawFont& font = DeviceFont(f.raw.pixelSize() * scale);
-  glyphs_.resize(static_cast<std::size_t>(count));
-  positions_.resize(static_cast<std::size_t>(count));
+  SizedFont& font = DeviceFont(f.raw.pixelSize() * scale);
+  const auto n = static_cast<std::size_t>(count);
+  glyphs_.resize(n);
+  pens_.resize(n);
   double advance = 0;
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    glyphs_[static_cast<std::size_t>(i)] = f.glyph[b];
-    positions_[static_cast<std::size_t>(i)] = QPointF(advance, 0);
+    glyphs_[i] = f.glyph[b];
+    pens_[i] = origin.x() + advance;
     advance += f.advance[b] * scale;
   }
-  run_.setRawFont(font);
+  const int baseline = static_cast<int>(std::lround(origin.y() + f.ascent * scale));
+  QImage* image = host_.PaintedImage();
+  if (rop_ != R2_NOTXORPEN && image) {
+    if (fillCell) {
+      QPainter* p = host_.Acquire(this);
+      if (!p) return true;
+      FillWhite(*p, cell, true);
+    }
+    font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
+    return true;
+  }
+  positions_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) positions_[i] = QPointF(pens_[i] - origin.x(), 0);
+  run_.setRawFont(font.Raw());
   run_.setRawData(glyphs_.data(), positions_.data(), count);
-  const QPointF baseline(origin.x(), origin.y() + f.ascent * scale);
   Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
     if (fillCell) FillWhite(p, cell, true);
     p.setPen(TextPen());
-    p.drawGlyphRun(baseline, run_);
+    p.drawGlyphRun(QPointF(origin.x(), baseline), run_);
   });
   return true;
 }

@@ -2,9 +2,11 @@
 // A device context that paints through a QPainter: the one implementation behind the
 // raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
+#include <memory>
 #include <vector>
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QRawFont>
@@ -33,6 +35,8 @@ class PainterHost {
   virtual double PixelRatio() const { return 1.0; }
   // Raster hosts snap to whole pixels and support the inverting raster operations.
   virtual bool IsRaster() const = 0;
+  // The image a raster host paints on, for drawing text glyphs straight into it.
+  virtual QImage* PaintedImage() { return nullptr; }
   // Printed pages; answers as StartDoc and friends.
   virtual int StartDoc(const std::string&) { return 1; }
   virtual int StartPage() { return 1; }
@@ -96,7 +100,7 @@ class PainterDC : public DC {
   void DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target);
   void DrawText(int x, int y, const char* text, int count, bool fillCell);
   bool DrawGlyphs(const QRectF& cell, QPointF origin, const char* text, int count, bool fillCell);
-  const QRawFont& DeviceFont(double pixelSize);
+  SizedFont& DeviceFont(double pixelSize);
 
   PainterHost& host_;
   IsotropicMapping mapping_;
@@ -108,11 +112,12 @@ class PainterDC : public DC {
   const MeasuredFont* measured_;
   POINT current_;
   // Reused for every text line: the drawing font at the device size and the glyphs.
-  QRawFont deviceFont_;
+  std::shared_ptr<SizedFont> deviceFont_;
   const MeasuredFont* deviceFontOf_ = nullptr;
   double deviceFontSize_ = 0;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;
+  std::vector<double> pens_;
   QGlyphRun run_;
   // The Qt pen for the selected pen at the current scale.
   mutable QPen qtPen_;

@@ -42,6 +42,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   int DeviceHeight() const override { return h_; }
   double PixelRatio() const override { return dpr_; }
   bool IsRaster() const override { return true; }
+  QImage* PaintedImage() override { return &image_; }
   void EndPainting() const;
 
   int w_, h_;

@@ -234,3 +234,30 @@ TEST(Surfaces, UnwritableDocumentReportsFailure) {
     EXPECT_FALSE(s->Finish());
   }
 }
+
+// What the wrapping measured is where the glyphs land: a line never spills past its
+// measured width, at any zoom.
+TEST(RasterSurface, TextStaysInsideItsMeasuredCell) {
+  for (double zoom : {1.0, 0.3, 2.5}) {
+    auto s = CreateRasterSurface(400, 200);
+    auto dc = s->CreateDC();
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowExt(1000, 1000);
+    dc->SetViewportExt(static_cast<int>(1000 * zoom), static_cast<int>(1000 * zoom));
+    dc->SetBkMode(TRANSPARENT);
+    const std::string text = "Wide words fill lines.";
+    dc->TextOut(10, 10, text);
+    const Size e = dc->GetTextExtent(text);
+    POINT cell[] = {{10, 10}, {static_cast<int16>(10 + e.cx), static_cast<int16>(10 + e.cy)}};
+    dc->LPtoDP(cell, 2);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < s->PixelHeight(); ++y)
+      for (int x = 0; x < s->PixelWidth(); ++x) {
+        if ((s->Pixel(x, y) & 0xFF) > 0x80) continue;
+        const bool in = x >= cell[0].x - 1 && x <= cell[1].x + 1 && y >= cell[0].y - 1 && y <= cell[1].y + 1;
+        (in ? inside : outside) += 1;
+      }
+    EXPECT_GT(inside, 10) << zoom;
+    EXPECT_EQ(outside, 0) << zoom;
+  }
+}
