@@ -129,6 +129,20 @@ void BM_SaveText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+// Walking every item and its texts in list order, as saving does, without writing:
+// what the lists' layout alone costs.
+void BM_VisitItems(benchmark::State& state) {
+  Document doc;
+  io::ReadRecords(doc, File(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (const TBlob& b : doc.FuncList) sum += b.Definition.size() + b.Name.size() + static_cast<std::size_t>(b.Rect.left);
+    for (const TBlob& b : doc.ProcList) sum += b.Definition.size() + b.Name.size() + static_cast<std::size_t>(b.Rect.left);
+    for (const TEdge& e : doc.EdgeList) sum += e.Definition.size() + e.Name.size() + static_cast<std::size_t>(e.Start.x);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 // Save as the command does it: the text, the temporary file, flushing and the rename.
 void BM_SaveFile(benchmark::State& state) {
   Document doc;
@@ -146,4 +160,5 @@ void BM_SaveFile(benchmark::State& state) {
 BENCHMARK(BM_ReadFileBytes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDiagramFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveText)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitItems)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
