@@ -77,10 +77,12 @@ TEST_F(Moving, TwoEdgesAloneMoveOnlyTheirBounds) {
   TEdge& e2 = NewEdge({-300, 200}, {-100, 250});
   Drag({-350, 50}, {0, 280});
   ASSERT_EQ(doc.SelectList.count(), 2u);
+  doc.HasChanged = 0;
   Drag({-200, 125}, {-180, 135});
   EXPECT_EQ(e1.Start, (POINT{-300, 100}));
   EXPECT_EQ(e2.Start, (POINT{-300, 200}));
   EXPECT_EQ(doc.SelectList.Bounds, SetRect(-280, 110, -80, 260));
+  EXPECT_EQ(doc.HasChanged, 1u) << "a move counts even when no item changed";
 }
 
 using Resizing = DrawingWindow;
