@@ -29,12 +29,30 @@ std::unique_ptr<GlyphMask> Render(const QRawFont& font, quint32 glyph, int step)
     run.setRawData(&glyph, &origin, 1);
     p.drawGlyphRun(QPointF(-m->left + static_cast<double>(step) / SizedFont::kSteps, -m->top), run);
   }
-  m->coverage.resize(static_cast<std::size_t>(m->width) * static_cast<std::size_t>(m->height));
+  // Only the covered pixels are kept, so that blending visits no empty margin.
+  int x0 = m->width, y0 = m->height, x1 = -1, y1 = -1;
   for (int y = 0; y < m->height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-    for (int x = 0; x < m->width; ++x)
-      m->coverage[static_cast<std::size_t>(y * m->width + x)] = static_cast<std::uint8_t>(255 - qGreen(row[x]));
+    for (int x = 0; x < m->width; ++x) {
+      if (qGreen(row[x]) == 255) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
   }
+  if (x1 < 0) {
+    m->width = m->height = 0;
+    return m;
+  }
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  m->coverage.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y0 + y)) + x0;
+    for (int x = 0; x < w; ++x)
+      m->coverage[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(255 - qGreen(row[x]));
+  }
+  m->left += x0;
+  m->top += y0;
+  m->width = w;
+  m->height = h;
   return m;
 }
 
@@ -71,10 +89,16 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
       for (int xx = xs; xx < xe; ++xx) {
         const unsigned c = cov[xx];
         if (c == 0) continue;
-        const QRgb d = row[xx];
+        if (c == 255) {
+          row[xx] = 0xFF000000u;
+          continue;
+        }
+        // Black over the picture with the glyph's coverage: each channel times 1 - c.
         const unsigned keep = 255 - c;
-        row[xx] = qRgb(static_cast<int>(qRed(d) * keep / 255), static_cast<int>(qGreen(d) * keep / 255),
-                       static_cast<int>(qBlue(d) * keep / 255));
+        const QRgb d = row[xx];
+        const unsigned rb = ((d & 0xFF00FFu) * keep + 0x800080u) >> 8 & 0xFF00FFu;
+        const unsigned g = ((d & 0x00FF00u) * keep + 0x008000u) >> 8 & 0x00FF00u;
+        row[xx] = 0xFF000000u | rb | g;
       }
     }
   }
