@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <QImage>
 #include <QPolygonF>
 
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_raw_lines.h"
 
 namespace platform::qt {
 namespace {
@@ -144,10 +146,25 @@ void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPaint
   target.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+// Plain one-pixel lines on the back buffer go straight into its pixels.
+std::optional<RawPixels> PainterDC::Raw() {
+  if (rop_ == R2_NOTXORPEN || pen_.style != PS_SOLID || pen_.width > 1 || host_.PixelRatio() >= 1.5) return {};
+  QImage* image = host_.PaintedImage();
+  if (!image || !host_.Acquire(this)) return {};
+  return RawPixels(*image, qRgb(pen_.color.r, pen_.color.g, pen_.color.b));
+}
+
+QPoint PainterDC::Pixel(int x, int y) const { return QPoint(static_cast<int>(X(x)), static_cast<int>(Y(y))); }
+
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
 void PainterDC::LineTo(int x, int y) {
   const QPointF a = Map(current_.x, current_.y), b = Map(x, y);
+  if (auto raw = Raw()) {
+    raw->Line(Pixel(current_.x, current_.y), Pixel(x, y));
+    current_ = {Wrap16(x), Wrap16(y)};
+    return;
+  }
   current_ = {Wrap16(x), Wrap16(y)};
   const QPen pen = QtPen();
   Draw(QRectF(a, b).normalized().adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()),
@@ -159,6 +176,15 @@ void PainterDC::LineTo(int x, int y) {
 
 void PainterDC::Polyline(const POINT* points, int count) {
   if (count < 2) return;
+  if (auto raw = Raw()) {
+    QPoint from = Pixel(points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) {
+      const QPoint to = Pixel(points[i].x, points[i].y);
+      raw->Line(from, to);
+      from = to;
+    }
+    return;
+  }
   QPolygonF poly;
   poly.reserve(count);
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
@@ -188,6 +214,14 @@ void PainterDC::Polygon(const POINT* points, int count) {
 // borders lie outside, as for every rectangle of the drawing plane.
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
   const QRectF r = MapRect(left, top, right, bottom);
+  if (auto raw = Raw()) {
+    const QPoint tl(static_cast<int>(r.left()), static_cast<int>(r.top()));
+    const QPoint br(std::max(tl.x(), static_cast<int>(r.right()) - 1), std::max(tl.y(), static_cast<int>(r.bottom()) - 1));
+    if (brush_ == BLACK_BRUSH || brush_ == WHITE_BRUSH)
+      RawPixels(*host_.PaintedImage(), brush_ == BLACK_BRUSH ? qRgb(0, 0, 0) : qRgb(255, 255, 255)).Fill(QRect(tl, br));
+    raw->Outline(tl, br);
+    return;
+  }
   const double inset = host_.IsRaster() ? 1.0 : 0.0;
   const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
   const QPen pen = QtPen();
@@ -280,10 +314,9 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   const int baseline = static_cast<int>(std::lround(origin.y() + f.ascent * scale));
   QImage* image = host_.PaintedImage();
   if (rop_ != R2_NOTXORPEN && image) {
-    if (fillCell) {
-      QPainter* p = host_.Acquire(this);
-      if (!p) return true;
-      FillWhite(*p, cell, true);
+    if (fillCell && host_.Acquire(this)) {
+      const QRect c = cell.toRect();
+      RawPixels(*image, qRgb(255, 255, 255)).Fill(QRect(c.topLeft(), QSize(c.width(), c.height())));
     }
     font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
     return true;

@@ -3,6 +3,7 @@
 // raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QGlyphRun>
@@ -15,6 +16,7 @@
 #include "platform/dc.h"
 #include "platform/isotropic_mapping.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_raw_lines.h"
 
 namespace platform::qt {
 
@@ -91,6 +93,8 @@ class PainterDC : public DC {
   double Y(double y) const;
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
   QRectF MapRect(int left, int top, int right, int bottom) const;
+  QPoint Pixel(int x, int y) const;
+  std::optional<RawPixels> Raw();
   QPen QtPen() const;
   QBrush QtBrush() const;
   // Draws a figure covering `bounds` (painter units) with the current raster operation.
