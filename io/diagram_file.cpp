@@ -23,6 +23,13 @@ void ReadRecords(Document& doc, std::string_view bytes) {
   }
 }
 
+void ReadRecords(Document& doc, std::istream& in) {
+  std::string bytes;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+  ReadRecords(doc, bytes);
+}
+
 std::string DiagramText(const Document& doc) {
   // Room for the whole text at once: a large diagram's text is never copied on growing.
   std::size_t room = 64;

@@ -2,6 +2,7 @@
 // A whole diagram file: its records read into a document, and a document written as
 // the file's text (the font record, every Function blob, every Process blob and every
 // edge, each in list order, with CR LF line ends). No window system is involved.
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace io {
 
 // Reads every record of `bytes` into the document, keeping what it already holds.
 void ReadRecords(Document& doc, std::string_view bytes);
+// The same from a stream, read to its end first.
+void ReadRecords(Document& doc, std::istream& in);
 
 std::string DiagramText(const Document& doc);
 

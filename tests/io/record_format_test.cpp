@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "io/diagram_file.h"
@@ -151,7 +152,8 @@ TEST(RecordFormat, BareLineFeedsReadLikeCarriageReturnLineFeeds) {
   for (std::size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.erase(i, 1);
   Document a, b;
   io::ReadRecords(a, crlf);
-  io::ReadRecords(b, lf);
+  std::istringstream stream(lf);
+  io::ReadRecords(b, stream);
   EXPECT_EQ(io::DiagramText(a), io::DiagramText(b));
   EXPECT_EQ(io::DiagramText(a), crlf);
 }
