@@ -9,10 +9,14 @@ namespace io {
 
 namespace {
 
-void Number(std::string& out, long v, char after) {
+void Number(std::string& out, long v) {
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, res.ptr);
+}
+
+void Number(std::string& out, long v, char after) {
+  Number(out, v);
   out.push_back(after);
 }
 
@@ -65,8 +69,7 @@ void SaveFont(std::string& out, const LogFont& font, std::string_view lineEnd) {
   out += '"';
   out += WritableFace(font.lfFaceName);
   out += "\",";
-  Number(out, font.lfPitchAndFamily, '\0');
-  out.pop_back();
+  Number(out, font.lfPitchAndFamily);
   out += lineEnd;
 }
 
@@ -86,8 +89,7 @@ void SaveMe(std::string& out, const TBlob& blob, std::string_view lineEnd) {
   Field(out, blob.Name.str(), "\",\"");
   Field(out, blob.Definition.str(), "\",\"");
   Field(out, blob.Comments.str(), "\",");
-  Number(out, blob.Reserved, '\0');
-  out.pop_back();
+  Number(out, blob.Reserved);
   out += lineEnd;
 }
 
@@ -102,8 +104,7 @@ void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
   Field(out, edge.Name.str(), "\",\"");
   Field(out, edge.Definition.str(), "\",\"");
   Field(out, edge.Comments.str(), "\",");
-  Number(out, edge.Reserved, '\0');
-  out.pop_back();
+  Number(out, edge.Reserved);
   out += lineEnd;
 }
 
