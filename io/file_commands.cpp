@@ -83,6 +83,7 @@ bool CMFileSave(Document& doc, platform::Window& mainWindow) {
 bool CMFileSaveAs(Document& doc, platform::Window& mainWindow) {
   std::string path = kFilePattern;
   if (!mainWindow.backend().GetFileName(&mainWindow, platform::FileDialogMode::Save, path)) return false;
+  if (path.empty()) return false;  // nothing chosen after all
   path = WithExtension(path);
   if (Exists(path)) {
     const int answer = mainWindow.backend().MessageBox(&mainWindow, "File " + path + " exists. Overwrite?",
