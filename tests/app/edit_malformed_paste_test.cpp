@@ -1,5 +1,8 @@
 // Private clipboard data that another program or a damaged copy left behind: Paste
 // takes what it can understand, never more than the block holds, and nothing else.
+#include <random>
+#include <set>
+
 #include "edit_fixture.h"
 
 namespace {
@@ -68,4 +71,68 @@ TEST_F(EditTest, PasteIgnoresTextAndPicturesFromOtherPrograms) {
   Choose(cmd::EditPaste);
   EXPECT_TRUE(doc().FuncList.empty());
   EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+namespace {
+
+// Every reference between items names an item that is in its list and agrees with it.
+testing::AssertionResult AttachmentsAgree(const Document& doc) {
+  std::set<const TEdge*> edges;
+  for (const TEdge& e : doc.EdgeList) edges.insert(&e);
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
+    for (const TBlob& b : *list) {
+      for (const auto& ref : b.StartingEdges)
+        if (!edges.count(ref->Pointer) || ref->Pointer->StartId != b.Id)
+          return testing::AssertionFailure() << "blob " << b.Id << " keeps a start that is not its own";
+      for (const auto& ref : b.EndingEdges)
+        if (!edges.count(ref->Pointer) || ref->Pointer->EndId != b.Id)
+          return testing::AssertionFailure() << "blob " << b.Id << " keeps an end that is not its own";
+    }
+  }
+  for (const TEdge& e : doc.EdgeList) {
+    for (const auto& ref : e.StartingEdges)
+      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id << " keeps a lost edge";
+    for (const auto& ref : e.EndingEdges)
+      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id << " keeps a lost edge";
+  }
+  return testing::AssertionSuccess();
+}
+
+bool Listed(const Document& doc, Object* item) {
+  if (TBlob* b = AsBlob(item)) {
+    for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+      for (const TBlob& x : *list)
+        if (&x == b) return true;
+    return false;
+  }
+  for (const TEdge& e : doc.EdgeList)
+    if (&e == item) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(EditTest, DamagedCopiesOfARealDiagramNeverLeaveAReferenceBehind) {
+  const std::string good = std::string(kTwoBlobsAndAnEdge) +
+                           "\"<Edge>\",1,5,3,1,2,6,250,50,300,80,0,30,0,30,\"e2\",\"Branch\",\"a\\\\b\",\"\",0\r\n";
+  Diagram(good);
+  std::mt19937 random(2024);
+  for (int round = 0; round < 300; ++round) {
+    std::string block = good;
+    const int damages = 1 + static_cast<int>(random() % 6);
+    for (int d = 0; d < damages && !block.empty(); ++d) {
+      const std::size_t at = random() % block.size();
+      switch (random() % 3) {
+        case 0: block[at] = static_cast<char>(random() % 256); break;
+        case 1: block.erase(at, 1 + random() % 8); break;
+        default: block.insert(at, 1, "\",\\\n0"[random() % 5]); break;
+      }
+    }
+    PutRecords(block);
+    Choose(cmd::EditPaste);
+    for (Object* item : Selected()) ASSERT_TRUE(Listed(doc(), item)) << "round " << round;
+    ASSERT_TRUE(AttachmentsAgree(doc())) << "round " << round << " pasting:\n" << block;
+    if (round % 3 == 0) Choose(cmd::EditDelete);  // the pasted items go again
+    ASSERT_TRUE(AttachmentsAgree(doc())) << "round " << round << " after deleting";
+  }
 }
