@@ -183,3 +183,21 @@ TEST(EdgeDrawing, EveryStylePutsTheSettingsBack) {
     if (s == 3) EXPECT_EQ(Without(dc.Drawn(), "ExtTextOut").size(), 8u);  // handles only, no line
   }
 }
+
+// A damaged record may claim more curve points than an edge holds: drawing keeps to
+// the points there are.
+TEST(EdgeDrawing, PointCountBeyondTheCurveIsHeldToItsCapacity) {
+  Document doc;
+  Show(doc, {});
+  TEdge& edge = Straight(doc, style::CrowsFoot);
+  edge.PointCount = 200;
+  RecordingDC dc;
+  DrawMe(dc, doc, edge, platform::R2_COPYPEN);
+  const Lines drawn = dc.Drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), ','), kMaxEdgePoints);
+  edge.PointCount = -4;
+  dc.Clear();
+  DrawMe(dc, doc, edge, platform::R2_COPYPEN);
+  EXPECT_EQ(dc.Drawn().size(), 2u);
+}

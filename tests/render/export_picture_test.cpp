@@ -88,6 +88,14 @@ TEST_F(PictureExport, SvgIsAWellFormedPictureWithTheTexts) {
   EXPECT_NE(svg.find("&lt;E&gt;Flow"), std::string::npos);
 }
 
+// Texts are Windows-1252 bytes: the euro sign and accented letters show as such.
+TEST_F(PictureExport, EveryByteShowsAsItsCharacter) {
+  AddBlob(doc_, kind::Function, SetRect(0, 300, 200, 350), "3", "Price \x80 5, caf\xE9");
+  std::string error;
+  ASSERT_TRUE(ExportPicture(doc_, Path("d.svg"), {}, &error)) << error;
+  EXPECT_NE(Read(Path("d.svg")).find("Price \xE2\x82\xAC 5, caf\xC3\xA9"), std::string::npos);
+}
+
 TEST_F(PictureExport, HiddenTextsStayOutOfThePicture) {
   PictureOptions options;
   options.show = {0, 0, 0, 0, 0, 0, 1};
