@@ -259,3 +259,17 @@ TEST_F(EditTest, WhenTheListHasNoIdentifierLeftTheRestIsPastedAndTheUserTold) {
   EXPECT_EQ(ui.LastMessageBox().caption, "Paste");
   EXPECT_EQ(doc().HasChanged, 1u);
 }
+
+TEST_F(EditTest, ACopyFromADiagramSpreadOverThePlaneKeepsItsBitmapSmall) {
+  Diagram("\"<Function>\",0,1,1,1,-30000,-30000,30000,30000,\"1\",\"Wide\",\"\",\"\",0\r\n");
+  Select({&Function(1)});
+  Choose(cmd::EditCopy);
+  const auto png = clipboard().GetData(platform::CF_PNG);
+  ASSERT_TRUE(png && png->size() > 24);
+  auto be32 = [&](std::size_t at) {
+    return (*png)[at] << 24 | (*png)[at + 1] << 16 | (*png)[at + 2] << 8 | (*png)[at + 3];
+  };
+  EXPECT_EQ(be32(16), 4096);  // the header's width and height
+  EXPECT_EQ(be32(20), 4096);
+  EXPECT_NE(Block(platform::CF_METAFILEPICT).find("viewBox=\"0 0 60002 60002\""), std::string::npos);
+}
