@@ -273,3 +273,25 @@ TEST_F(EditTest, ACopyFromADiagramSpreadOverThePlaneKeepsItsBitmapSmall) {
   EXPECT_EQ(be32(20), 4096);
   EXPECT_NE(Block(platform::CF_METAFILEPICT).find("viewBox=\"0 0 60002 60002\""), std::string::npos);
 }
+
+TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
+  Diagram("\"<Function>\",0,5,1,1,0,0,100,100,\"1\",\"F\",\"\",\"\",0\r\n"
+          "\"<Process>\",0,5,1,2,300,0,400,100,\"1\",\"P\",\"\",\"\",0\r\n"
+          "\"<Edge>\",5,2,5,1,1,5,300,50,100,50,-30,0,-30,0,\"\",\"\",\"\",\"\",0\r\n");
+  Select({&Function(5), &Process(5), &Edge(1)});
+  Choose(cmd::EditCopy);
+  Choose(cmd::EditPaste);
+
+  const auto functions = Others(doc().FuncList, {&Function(5)});
+  const auto processes = Others(doc().ProcList, {&Process(5)});
+  const auto edges = EdgesOtherThan({&Edge(1)});
+  ASSERT_EQ(functions.size(), 1u);
+  ASSERT_EQ(processes.size(), 1u);
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_EQ(edges[0]->StartId, processes[0]->Id);
+  EXPECT_EQ(edges[0]->EndId, functions[0]->Id);
+  EXPECT_EQ(processes[0]->StartingEdges.count(), 1u);
+  EXPECT_EQ(functions[0]->EndingEdges.count(), 1u);
+  EXPECT_EQ(edges[0]->Start, (POINT{330, 80}));
+  EXPECT_EQ(edges[0]->End, (POINT{130, 80}));
+}
