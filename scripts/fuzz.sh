@@ -16,4 +16,5 @@ cmake --build "$BUILD" --target fuzz_records -j "$JOBS"
 mkdir -p fuzz-out/corpus fuzz-out/crashes
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "$BUILD/fuzz/fuzz_records" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=65536 -print_final_stats=1 -artifact_prefix=fuzz-out/crashes/ fuzz-out/corpus fuzz/seeds
+  -max_len=65536 -dict=fuzz/records.dict -print_final_stats=1 -artifact_prefix=fuzz-out/crashes/ \
+  fuzz-out/corpus fuzz/seeds
