@@ -16,15 +16,7 @@ void Quoted(std::string& line, const std::string& text) {
 }  // namespace
 
 void Strip13(std::string& text) {
-  std::size_t i = 0;
-  while (i + 1 < text.size()) {
-    if (text[i] == '\r') {
-      text.erase(i, 1);
-      i += 2;
-    } else {
-      i += 1;
-    }
-  }
+  ::Strip13(text);
 }
 
 std::string BlobTableLine(const TBlob& blob) {

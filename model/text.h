@@ -21,6 +21,16 @@ inline std::string FitText(std::string_view s, std::size_t cap) {
   return std::string(s);
 }
 
+// Removes the carriage returns of line breaks. The character after a removed one is not
+// looked at, so of two in a row only the first goes; nor is one in the last place.
+inline void Strip13(std::string& text) {
+  std::size_t i = 0;
+  while (i + 1 < text.size()) {
+    if (text[i] == '\r') text.erase(i, 1);
+    ++i;
+  }
+}
+
 template <std::size_t N>
 class Text {
  public:

@@ -12,15 +12,7 @@ bool IsBreak(char c) { return c == ' ' || c == '.'; }
 }  // namespace
 
 void strip13(std::string& text) {
-  std::size_t i = 0;
-  while (i + 1 < text.size()) {
-    if (text[i] == '\r') {
-      text.erase(i, 1);
-      i += 2;
-    } else {
-      i += 1;
-    }
-  }
+  ::Strip13(text);
 }
 
 char* strip13(char* text) {

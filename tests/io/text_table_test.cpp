@@ -13,7 +13,7 @@ TEST(TextTable, CarriageReturnsGoAsTheDrawingRemovesThem) {
       {"a\r\nb", "a\nb"},
       {"a\r\r\nb", "a\r\nb"},  // of two in a row only the first goes
       {"end\r", "end\r"},      // nor one in the last place
-      {"\r\n\r\n", "\n\r\n"},  // the step past a removed one also passes the next one
+      {"a\r\n\r\nb", "a\n\nb"},  // a blank line keeps no carriage return
       {"", ""},
   };
   for (const auto& c : cases) {

@@ -84,6 +84,7 @@ TEST(Strip13, RemovesCarriageReturnsAsTheFileFormatExpects) {
       {"\r\r\n", "\r\n"},  // the character after a removed one is not looked at
       {"AB\r", "AB\r"},    // nor is the last one
       {"\r\nX\r\n", "\nX\n"},
+      {"A\r\n\r\nB", "A\n\nB"},  // a blank line keeps no carriage return
       {"", ""},
   };
   for (const auto& [in, out] : cases) {
