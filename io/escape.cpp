@@ -23,8 +23,15 @@ void AppendEscStr(std::string& out, std::string_view text) {
     const char c = text[plain];
     text.remove_prefix(plain + 1);
     switch (c) {
-      case '\r': out += "\\n"; break;
-      case '\n': break;  // the line feed of a CR LF pair comes back from \n
+      case '\r':
+        if (!text.empty() && text.front() == '\n') {
+          text.remove_prefix(1);
+          out += "\\n";  // a line break
+        } else {
+          out += "\\\r";
+        }
+        break;
+      case '\n': out += "\\\n"; break;  // a line feed without its carriage return
       case '"': out += "\\\""; break;
       case ',': out += "\\,"; break;
       case '\\': out += "\\\\"; break;

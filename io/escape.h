@@ -1,7 +1,8 @@
 #pragma once
-// Text escaping of record fields: a carriage return becomes \n, a line feed is dropped,
-// and the double quote, the comma and the backslash are each preceded by a backslash.
-// The reading side is RecordReader::ReadEscStr.
+// Text escaping of record fields. A line break (carriage return and line feed) becomes
+// \n; a carriage return or a line feed on its own becomes a backslash followed by that
+// byte itself, so it comes back alone; the double quote, the comma and the backslash
+// are each preceded by a backslash. The reading side is RecordReader::ReadEscStr.
 #include <string>
 #include <string_view>
 

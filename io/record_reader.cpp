@@ -102,11 +102,9 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
     }
     ++pos_;  // the backslash
     if (AtEnd()) break;  // a backslash at the very end yields nothing
+    // The byte after it is text, a carriage return or a line feed too: an escaped line
+    // feed is part of the field, not the end of the record's line.
     const char next = in_[pos_];
-    if (next == '\n') {
-      BreakAtLineFeed();
-      return out;
-    }
     ++pos_;
     if (next == 'n') {
       // A line break is kept whole or not at all.

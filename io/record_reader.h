@@ -13,7 +13,9 @@
 // tags. One rule keeps a damaged line from spoiling the next ones: a record never runs
 // past its line. A field or separator that meets a line feed breaks the record there
 // (the loaders then drop it) and the next tag is read from the following line; a blank
-// line and an empty tag ("") pass over the rest of their line.
+// line and an empty tag ("") pass over the rest of their line. The one line feed that
+// ends no line is one escaped inside a text (a backslash before it): it belongs to the
+// text.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,7 +51,9 @@ class RecordReader {
   // Consumes n characters whatever they are (a line feed among them breaks the record).
   void Consume(std::size_t n);
   // An escaped text up to its closing quote, which stays unread; at most `capacity`
-  // characters are kept and the rest up to the quote is passed over.
+  // characters are kept and the rest up to the quote is passed over. A backslash takes
+  // the byte after it literally (a carriage return or a line feed among them), except
+  // that \n yields a carriage return and a line feed, kept both or neither.
   std::string ReadEscStr(std::size_t capacity);
   // Up to the next double quote, which stays unread; at most `capacity` characters kept.
   std::string ReadUpToQuote(std::size_t capacity);

@@ -1,10 +1,13 @@
 // How diagram records are written and read back, field by field.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "io/clipboard_format.h"
 #include "io/diagram_file.h"
 #include "io/escape.h"
 #include "io/record_reader.h"
@@ -32,7 +35,6 @@ TEST(RecordFormat, TextsAreEscapedSoThatTheyReadBackWhole) {
   } cases[] = {
       {"a\r\nb,c\r\n\"", "a\\nb\\,c\\n\\\"", "a\r\nb,c\r\n\""},  // three lines of a definition
       {"\\", "\\\\", "\\"},
-      {"x\ny", "xy", "xy"},  // a lone line feed is lost
       {"caf\xe9 \xff!", "caf\xe9 \xff!", "caf\xe9 \xff!"},
   };
   for (const auto& c : cases) {
@@ -41,6 +43,35 @@ TEST(RecordFormat, TextsAreEscapedSoThatTheyReadBackWhole) {
     io::RecordReader in(input);
     EXPECT_EQ(in.ReadEscStr(capacity::Definition), c.readBack);
     EXPECT_EQ(in.Position(), c.written.size()) << "the closing quote stays unread";
+  }
+}
+
+// A line break is a carriage return and a line feed; either byte on its own is kept on
+// its own behind a backslash, so no line break appears or goes on a reload.
+TEST(RecordFormat, CarriageReturnsAndLineFeedsComeBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string field, written;
+  } cases[] = {
+      {"line break", "a\r\nb", "a\\nb"},
+      {"carriage return alone", "a\rb", "a\\\rb"},
+      {"line feed alone", "a\nb", "a\\\nb"},
+      {"carriage return last", "end\r", "end\\\r"},
+      {"line feed first", "\nstart", "\\\nstart"},
+      {"line feed, then carriage return", "\n\r", "\\\n\\\r"},
+      {"carriage return before a line break", "\r\r\n", "\\\r\\n"},
+      {"line feed after a line break", "\r\n\n", "\\n\\\n"},
+      {"two line breaks", "\r\n\r\n", "\\n\\n"},
+      {"backslash before a line break", "\\\r\n", "\\\\\\n"},
+      {"a typed backslash and n", "\\n", "\\\\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(io::EscStr(c.field), c.written) << c.what;
+    const std::string input = c.written + "\"rest";
+    io::RecordReader in(input);
+    EXPECT_EQ(in.ReadEscStr(capacity::Definition), c.field) << c.what;
+    EXPECT_FALSE(in.Broken()) << c.what;
+    EXPECT_EQ(in.Position(), c.written.size()) << c.what;
   }
 }
 
@@ -56,6 +87,9 @@ TEST(RecordFormat, UnescapingTakesTheByteAfterABackslashLiterally) {
       {"abcdefg\"", 5, "abcde"},
       {"abcd\\nef\"", 5, "abcd"},  // a line break that does not fit whole is not kept, nor what follows
       {"abc\\nef\"", 5, "abc\r\n"},
+      {"ab\\\r\\\n\"", 100, "ab\r\n"},  // an escaped pair reads as a line break too
+      {"ab\\\ncd\"", 3, "ab\n"},          // a line feed alone takes one place
+      {"abcd\\\r\\n\"", 5, "abcd\r"},
   };
   for (const auto& c : cases) {
     io::RecordReader in(c.input);
@@ -116,18 +150,63 @@ TEST(RecordFormat, AFontRecordWithEmptyNumbersKeepsThoseProperties) {
   EXPECT_EQ(doc.LogFont.lfPitchAndFamily, LogFont{}.lfPitchAndFamily);
 }
 
-TEST(RecordFormat, EveryByteOfATextSurvivesASaveAndAReload) {
+using FourTexts = std::array<std::string, 4>;
+
+FourTexts TextsOf(Object* item) {
+  if (const TBlob* b = AsBlob(item)) return {b->Key.str(), b->Name.str(), b->Definition.str(), b->Comments.str()};
+  const TEdge* e = AsEdge(item);
+  return {e->Key.str(), e->Name.str(), e->Definition.str(), e->Comments.str()};
+}
+
+// Every byte 1 to 255 in order (a line feed and a carriage return alone among them),
+// then line breaks and lone ones side by side, a carriage return last.
+std::string EveryByte() {
   std::string all;
-  for (int c = 1; c < 256; ++c)
-    if (c != '\r' && c != '\n') all.push_back(static_cast<char>(c));
-  all += "\r\nend";
+  for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
+  return all + "\r\n\n\r\r\r\n\n\n\r\n\r";
+}
+
+// Blobs and edges whose four texts together hold every byte at every place of each
+// field: keys and names take successive slices, definitions and comments the whole
+// sequence turned round by one more byte each time (comments backwards).
+void AddItemsHoldingEveryByte(Document& doc) {
+  const std::string all = EveryByte();
+  for (std::size_t i = 0; i * capacity::Key < all.size(); ++i) {
+    std::string turned = all.substr(i) + all.substr(0, i);
+    const std::string key = all.substr(i * capacity::Key, capacity::Key);
+    const std::string name = (all + all).substr(i * capacity::Key, capacity::Name);
+    const std::string backwards(turned.rbegin(), turned.rend());
+    const int16 n = static_cast<int16>(i + 1);
+    AddBlob(doc, n, {static_cast<int16>(20 * n), 0, static_cast<int16>(20 * n + 10), 10}, key, name, turned,
+            backwards);
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, 0, 0, 0, 0, n, style::SolidArrow, POINT{0, 0}, POINT{50, 50},
+                                             POINT{25, 25}, POINT{25, 25}, key, name, turned, backwards));
+  }
+}
+
+TEST(RecordFormat, EveryByteOfEveryTextSurvivesASaveAndAReload) {
   Document doc;
-  AddBlob(doc, 1, {0, 0, 10, 10}, "k", "", all, all);
+  AddItemsHoldingEveryByte(doc);
   Document back;
   io::ReadRecords(back, io::DiagramText(doc));
-  ASSERT_EQ(back.FuncList.count(), 1u);
-  EXPECT_EQ(back.FuncList.at(0).Definition.str(), all);
-  EXPECT_EQ(back.FuncList.at(0).Comments.str(), all);
+  ASSERT_EQ(back.FuncList.count(), doc.FuncList.count());
+  ASSERT_EQ(back.EdgeList.count(), doc.EdgeList.count());
+  for (TBlob& b : doc.FuncList) EXPECT_EQ(TextsOf(back.FuncList.Find(b.Id)), TextsOf(&b)) << "blob " << b.Id;
+  for (TEdge& e : doc.EdgeList) EXPECT_EQ(TextsOf(back.EdgeList.Find(e.Id)), TextsOf(&e)) << "edge " << e.Id;
+}
+
+// The clipboard's private records end their lines with a line feed alone.
+TEST(RecordFormat, EveryByteOfEveryTextSurvivesACopyAndAPaste) {
+  Document doc;
+  AddItemsHoldingEveryByte(doc);
+  for (TBlob& b : doc.FuncList) doc.SelectList.add(&b);
+  for (TEdge& e : doc.EdgeList) doc.SelectList.add(&e);
+  Document pasted;
+  const io::PasteResult result =
+      io::PasteRecords(pasted, io::ClipboardBlock(io::ClipboardRecords(doc.SelectList)));
+  ASSERT_EQ(result.items.size(), doc.SelectList.count());
+  for (std::size_t i = 0; i < result.items.size(); ++i)
+    EXPECT_EQ(TextsOf(result.items[i]), TextsOf(doc.SelectList.at(i))) << "item " << i;
 }
 
 TEST(RecordFormat, TextsLongerThanTheirFieldKeepTheFieldsCapacity) {
@@ -158,6 +237,21 @@ TEST(RecordFormat, BareLineFeedsReadLikeCarriageReturnLineFeeds) {
   EXPECT_EQ(io::DiagramText(a), crlf);
 }
 
+TEST(RecordFormat, ALineFeedEscapedInATextKeepsItsRecordWhole) {
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    Document doc;
+    io::ReadRecords(doc, "\"<Function>\",0,1,1,1,0,0,10,10,\"1\",\"two\\\nlines\",\"a\\\n\\\nb\",\"\\\r\",0" + lineEnd +
+                             "\"<Edge>\",0,0,0,0,4,5,0,0,50,50,25,25,25,25,\"e\",\"next\",\"\",\"\",0" + lineEnd);
+    ASSERT_EQ(doc.FuncList.count(), 1u);
+    const TBlob& b = doc.FuncList.at(0);
+    EXPECT_EQ(b.Name.str(), "two\nlines");
+    EXPECT_EQ(b.Definition.str(), "a\n\nb");
+    EXPECT_EQ(b.Comments.str(), "\r");
+    ASSERT_EQ(doc.EdgeList.count(), 1u);
+    EXPECT_EQ(doc.EdgeList.at(0).Name.str(), "next");
+  }
+}
+
 TEST(RecordFormat, AnEmptyInputLeavesTheDocumentEmptyAndTheFontAsItWas) {
   Document doc;
   doc.LogFont.lfFaceName = "Mine";
@@ -186,6 +280,8 @@ TEST(RecordFormat, DamagedLinesLoseOnlyThemselves) {
       {"NUL inside a name", std::string("\"<Function>\",0,4,1,1,0,0,10,10,\"4\",\"a") + '\0' + "b\",\"\",\"\",0\r\n", 2},
       {"megabyte of junk", std::string(1 << 20, 'x') + "\r\n", 1},
       {"megabyte of quotes", std::string(1 << 20, '"') + "\r\n", 1},
+      {"line feed inside a text", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\nb\",\"\",\"\",0\r\n", 1},
+      {"backslash before the line end", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\\\r\n", 1},
       {"empty number fields", "\"<Function>\",,5,,1,,,10,10,\"5\",\"\",\"\",\"\",0\r\n", 2},
   };
   for (const auto& c : cases) {
