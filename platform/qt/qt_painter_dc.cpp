@@ -154,6 +154,38 @@ std::optional<RawPixels> PainterDC::Raw() {
   return RawPixels(*image, qRgb(pen_.color.r, pen_.color.g, pen_.color.b));
 }
 
+template <class Paint>
+void PainterDC::InvertOnScratch(const QRect& bounds, const Paint& paint) {
+  QPainter* p = host_.Acquire(this);
+  if (!p) return;
+  const double ratio = host_.PixelRatio();
+  const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
+                     static_cast<int>(std::ceil(host_.DeviceHeight() * ratio)));
+  const QRect box = bounds.intersected(device);
+  if (box.isEmpty()) return;
+  QImage scratch(box.size(), QImage::Format_RGB32);
+  scratch.fill(Qt::white);
+  paint(scratch, box.topLeft());
+  p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  p->drawImage(box.topLeft(), scratch);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// Plain lines under not-xor-pen cover exactly the pixels Raw() gives them in copy mode,
+// so that dragging an edge first erases the repainted edge without leaving a trail.
+bool PainterDC::InvertPlainLines(const std::vector<QPoint>& points) {
+  if (rop_ != R2_NOTXORPEN || !host_.IsRaster()) return false;
+  if (pen_.style != PS_SOLID || pen_.width > 1 || host_.PixelRatio() >= 1.5) return false;
+  if (points.size() < 2) return true;
+  const QRect bounds = QPolygon(QList<QPoint>(points.begin(), points.end())).boundingRect();
+  const QRgb color = qRgb(pen_.color.r, pen_.color.g, pen_.color.b);
+  InvertOnScratch(bounds, [&](QImage& scratch, QPoint offset) {
+    RawPixels raw(scratch, color);
+    for (std::size_t i = 1; i < points.size(); ++i) raw.Line(points[i - 1] - offset, points[i] - offset);
+  });
+  return true;
+}
+
 QPoint PainterDC::Pixel(int x, int y) const { return QPoint(static_cast<int>(X(x)), static_cast<int>(Y(y))); }
 
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
@@ -165,7 +197,9 @@ void PainterDC::LineTo(int x, int y) {
     current_ = {Wrap16(x), Wrap16(y)};
     return;
   }
+  const POINT from = current_;
   current_ = {Wrap16(x), Wrap16(y)};
+  if (InvertPlainLines({Pixel(from.x, from.y), Pixel(x, y)})) return;
   const QPen pen = QtPen();
   Draw(QRectF(a, b).normalized().adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()),
        [&](QPainter& p) {
@@ -185,6 +219,10 @@ void PainterDC::Polyline(const POINT* points, int count) {
     }
     return;
   }
+  std::vector<QPoint> pixels;
+  pixels.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) pixels.push_back(Pixel(points[i].x, points[i].y));
+  if (InvertPlainLines(pixels)) return;
   QPolygonF poly;
   poly.reserve(count);
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
@@ -319,6 +357,16 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
       RawPixels(*image, qRgb(255, 255, 255)).Fill(QRect(c.topLeft(), QSize(c.width(), c.height())));
     }
     font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
+    return true;
+  }
+  if (rop_ == R2_NOTXORPEN && image) {
+    // The same coverage as the plain text, so that inverting erases a repainted label.
+    const int margin = std::max(3, static_cast<int>(std::ceil(cell.height())));
+    InvertOnScratch(cell.toAlignedRect().adjusted(-margin, -margin, margin, margin), [&](QImage& scratch, QPoint offset) {
+      for (std::size_t i = 0; i < n; ++i) pens_[i] -= offset.x();
+      font.Blend(scratch, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count,
+                 baseline - offset.y());
+    });
     return true;
   }
   positions_.resize(n);

@@ -95,6 +95,10 @@ class PainterDC : public DC {
   QRectF MapRect(int left, int top, int right, int bottom) const;
   QPoint Pixel(int x, int y) const;
   std::optional<RawPixels> Raw();
+  bool InvertPlainLines(const std::vector<QPoint>& points);
+  // Paints onto white scratch pixels covering `bounds` (painter units), then inverts with them.
+  template <class Paint>
+  void InvertOnScratch(const QRect& bounds, const Paint& paint);
   QPen QtPen() const;
   QBrush QtBrush() const;
   // Draws a figure covering `bounds` (painter units) with the current raster operation.

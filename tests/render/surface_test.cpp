@@ -144,6 +144,31 @@ TEST(RasterSurface, InvertedOutlineHasNoGapsAtItsCorners) {
     EXPECT_EQ(s->Pixel(corner.x, corner.y), 0u) << corner.x << "," << corner.y;
 }
 
+// Dragging an edge's handle first erases the edge the repaint drew plainly: its
+// inverted lines and label must cover exactly the pixels the plain ones did, at any zoom.
+TEST(RasterSurface, InvertedEdgeErasesThePlainlyDrawnEdge) {
+  for (const double units : {200.0, 173.0, 391.0}) {
+    auto s = CreateRasterSurface(200, 150);
+    const auto blank = s->Pixels();
+    auto dc = s->CreateDC();
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowOrg(-13, -7);
+    dc->SetWindowExt(static_cast<int>(units), static_cast<int>(units * 0.75));
+    dc->SetViewportExt(200, 150);
+    const POINT curve[] = {{-10, 90}, {7, 41}, {33, 18}, {71, 9}, {120, 30}, {131, 77}};
+    const auto draw = [&] {
+      dc->Polyline(curve, 6);
+      dc->MoveTo(-5, 120);
+      dc->LineTo(160, 101);
+      dc->TextOut(20, 60, "<12>ships");
+    };
+    draw();
+    dc->SetROP2(R2_NOTXORPEN);
+    draw();
+    EXPECT_EQ(s->Pixels(), blank) << "window extent " << units;
+  }
+}
+
 TEST(RasterSurface, InvertRectTwiceRestores) {
   auto s = BusySurface();
   const auto before = s->Pixels();
