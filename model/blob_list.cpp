@@ -29,28 +29,49 @@ int LeadingNumber(const std::string& key) {
   return static_cast<int>(negative ? -n : n);
 }
 
-// Finds the blobs whose rectangle holds a point, without visiting the whole list. Level k
-// of the grid holds the rectangles whose larger side is at most 2^k, each in the cell
-// (of side 2^k) of its top-left corner; a rectangle holding a point then starts in one
-// of at most four cells of that level. Rectangles without area hold no point and stay
-// out of the grid.
+// A half-open box on the plane shifted by 32768, so that every 16-bit coordinate and
+// a box grown past the plane's rim still fit.
+struct Box {
+  unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+unsigned Shift(int v) { return static_cast<unsigned>(std::clamp(v + 32768, 0, 65536)); }
+
+// The box of the points a rectangle holds; empty for a rectangle without area.
+Box HoldingBox(const RECT& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return {};
+  return {Shift(r.left), Shift(r.top), Shift(r.right), Shift(r.bottom)};
+}
+
+// The box of the points within `tol` of a blob's sides, whichever way round its
+// corners lie: an inverted blob can still be touched on its left and right sides.
+Box BorderBox(const RECT& r, int tol) {
+  const int lox = std::min<int>(r.left, r.right), hix = std::max<int>(r.left, r.right);
+  const int loy = std::min<int>(r.top, r.bottom), hiy = std::max<int>(r.top, r.bottom);
+  return {Shift(lox - tol), Shift(loy - tol), Shift(hix + tol + 1), Shift(hiy + tol + 1)};
+}
+
+// Finds the blobs whose box holds a point, without visiting the whole list. Level k of
+// the grid holds the boxes whose larger side is at most 2^k, each in the cell (of side
+// 2^k) of its top-left corner; a box holding a point then starts in one of at most four
+// cells of that level. Empty boxes hold no point and stay out of the grid.
 class ContainmentIndex {
  public:
-  static constexpr int kLevels = 17;
+  static constexpr int kLevels = 18;
 
-  static bool Holds(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+  static bool Holds(const Box& b) { return b.x1 > b.x0 && b.y1 > b.y0; }
 
-  void Insert(TBlob* blob, const RECT& r) {
-    if (!Holds(r)) return;
-    const int k = LevelOf(r);
-    cells_[k][Key(Shift(r.left) >> k, Shift(r.top) >> k)].push_back(blob);
+  void Insert(TBlob* blob, const Box& b) {
+    if (!Holds(b)) return;
+    const int k = LevelOf(b);
+    cells_[k][Key(b.x0 >> k, b.y0 >> k)].push_back(blob);
     ++used_[k];
   }
 
-  void Erase(TBlob* blob, const RECT& r) {
-    if (!Holds(r)) return;
-    const int k = LevelOf(r);
-    auto it = cells_[k].find(Key(Shift(r.left) >> k, Shift(r.top) >> k));
+  void Erase(TBlob* blob, const Box& b) {
+    if (!Holds(b)) return;
+    const int k = LevelOf(b);
+    auto it = cells_[k].find(Key(b.x0 >> k, b.y0 >> k));
     if (it == cells_[k].end()) return;
     auto& v = it->second;
     auto at = std::find(v.begin(), v.end(), blob);
@@ -66,7 +87,7 @@ class ContainmentIndex {
     used_.fill(0);
   }
 
-  // Every indexed blob whose indexed rectangle may hold p (callers check the rectangle).
+  // Every indexed blob whose indexed box may hold p (callers check the blob itself).
   void Candidates(POINT p, std::vector<TBlob*>& out) const {
     const unsigned ux = Shift(p.x), uy = Shift(p.y);
     for (int k = 0; k < kLevels; ++k) {
@@ -83,17 +104,15 @@ class ContainmentIndex {
   }
 
  private:
-  static unsigned Shift(int16 v) { return static_cast<unsigned>(v + 32768); }
-  static std::uint32_t Key(unsigned cx, unsigned cy) { return (static_cast<std::uint32_t>(cx) << 16) | cy; }
-  static int LevelOf(const RECT& r) {
-    const unsigned w = static_cast<unsigned>(r.right - r.left), h = static_cast<unsigned>(r.bottom - r.top);
-    const unsigned size = w > h ? w : h;
+  static std::uint64_t Key(unsigned cx, unsigned cy) { return (static_cast<std::uint64_t>(cx) << 32) | cy; }
+  static int LevelOf(const Box& b) {
+    const unsigned size = std::max(b.x1 - b.x0, b.y1 - b.y0);
     int k = 0;
     while ((1u << k) < size) ++k;
     return k;
   }
 
-  std::array<std::unordered_map<std::uint32_t, std::vector<TBlob*>>, kLevels> cells_;
+  std::array<std::unordered_map<std::uint64_t, std::vector<TBlob*>>, kLevels> cells_;
   std::array<std::size_t, kLevels> used_{};
 };
 
@@ -108,6 +127,10 @@ struct TBlobList::Impl {
   std::vector<TBlob*> byId = std::vector<TBlob*>(65536, nullptr);
   static std::size_t Slot(int16 id) { return static_cast<uint16>(id); }
   ContainmentIndex index;
+  // The boxes of the border strips at the tolerance `borderTol`, built at the first hit
+  // test and again whenever the tolerance changed; -1 while not built.
+  mutable ContainmentIndex borders;
+  mutable int borderTol = -1;
   // Every listed blob's rectangle side by side, for scans that look at rectangles only.
   struct Extent {
     RECT rect{};
@@ -115,7 +138,14 @@ struct TBlobList::Impl {
   };
   std::vector<Extent> extents;
   std::vector<std::uint32_t> freeSlots;
-  mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel
+  mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel and the hit test
+  // A blob given descendants before it joins the list: the hierarchy inside its
+  // rectangle is put right once it is there.
+  struct Newcomer {
+    int16 id = 0;
+    RECT rect{};
+  };
+  std::optional<Newcomer> newcomer;
   // Sequential at() walks stay cheap: the group last visited and its first position.
   mutable std::size_t cursorGroup = 0;
   mutable std::size_t cursorStart = 0;
@@ -172,13 +202,17 @@ struct TBlobList::Impl {
     TBlob::ListPlace& place = PlaceOf(blob);
     place.rect = blob.Rect;
     place.indexed = true;
-    index.Insert(&blob, place.rect);
+    index.Insert(&blob, HoldingBox(place.rect));
+    if (borderTol >= 0) borders.Insert(&blob, BorderBox(place.rect, borderTol));
     extents[place.slot] = {place.rect, &blob};
   }
 
   void UnindexRect(TBlob& blob) {
     TBlob::ListPlace& place = PlaceOf(blob);
-    if (place.indexed) index.Erase(&blob, place.rect);
+    if (place.indexed) {
+      index.Erase(&blob, HoldingBox(place.rect));
+      if (borderTol >= 0) borders.Erase(&blob, BorderBox(place.rect, borderTol));
+    }
     place.indexed = false;
     extents[place.slot] = {};
   }
@@ -237,6 +271,9 @@ TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   impl_->IndexId(placed);
   impl_->TakeSlot(placed);
   impl_->IndexRect(placed);
+  const std::optional<Impl::Newcomer> expected = impl_->newcomer;
+  impl_->newcomer.reset();
+  if (expected && expected->id == placed.Id && expected->rect == placed.Rect) Repair(Inside(placed.Rect), nullptr, {});
   return placed;
 }
 
@@ -267,6 +304,7 @@ void TBlobList::Release() {
   impl_->groups.clear();
   std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);
   impl_->index.Clear();
+  impl_->borders.Clear();
   impl_->extents.clear();
   impl_->freeSlots.clear();
   impl_->count = 0;
@@ -289,18 +327,26 @@ TBlob& TBlobList::at(std::size_t i) const {
   return *blobs[blobs.size() - 1 - (i - m.cursorStart)];
 }
 
-// Only blobs whose rectangle, grown by the tolerance, holds the point can be touched; of
-// those touched, the first in list order wins.
+// Only blobs whose border strips hold the point can be touched; of those touched, the
+// first in list order wins.
 TBlob* TBlobList::IsTouchedBy(POINT pt) const {
+  Impl& m = *impl_;
   const int t = std::max<int>(doc_->tol, 0);
+  if (m.borderTol != t) {
+    m.borders.Clear();
+    m.borderTol = t;
+    m.FirstThat([&](TBlob& b) {
+      if (PlaceOf(b).indexed) m.borders.Insert(&b, BorderBox(PlaceOf(b).rect, t));
+      return false;
+    });
+  }
+  std::vector<TBlob*>& near = m.candidates;
+  near.clear();
+  m.borders.Candidates(pt, near);
   TBlob* first = nullptr;
-  for (const Impl::Extent& x : impl_->extents) {
-    const RECT& r = x.rect;
-    const int lox = std::min(r.left, r.right), hix = std::max(r.left, r.right);
-    const int loy = std::min(r.top, r.bottom), hiy = std::max(r.top, r.bottom);
-    if (pt.x < lox - t || pt.x > hix + t || pt.y < loy - t || pt.y > hiy + t || !x.blob) continue;
-    if (first && Impl::ComesBefore(*first, *x.blob)) continue;
-    if (x.blob->IsTouchedBy(pt) != 0) first = x.blob;
+  for (TBlob* b : near) {
+    if (first && Impl::ComesBefore(*first, *b)) continue;
+    if (b->IsTouchedBy(pt) != 0) first = b;
   }
   return first;
 }
@@ -311,14 +357,12 @@ int TBlobList::RectInRect(RECT outer, RECT inner) {
 
 // Walks, in list order, only the blobs that hold r's top-left corner: the others can
 // never be taken, so the answer is that of the walk over the whole list.
-int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
-  int16 parent = 0;
-  int16 level = 1;
-  if (parentage) parentage->flush();
+const TBlob* TBlobList::Container(RECT r, const TBlob* gone) const {
   std::vector<TBlob*>& holding = impl_->candidates;
   holding.clear();
   impl_->index.Candidates({r.left, r.top}, holding);
-  holding.erase(std::remove_if(holding.begin(), holding.end(), [&](const TBlob* b) { return !RectInRect(b->Rect, r); }),
+  holding.erase(std::remove_if(holding.begin(), holding.end(),
+                               [&](const TBlob* b) { return b == gone || !RectInRect(b->Rect, r); }),
                 holding.end());
   impl_->SortInListOrder(holding);
   RECT best{-32000, -32000, 32000, 32000};
@@ -328,16 +372,19 @@ int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
     best = b->Rect;
     taken = b;
   }
-  if (taken) {
-    level = Wrap16(taken->Level + 1);
-    parent = taken->Id;
-    if (parentage) {
-      *parentage = taken->Parentage;
-      parentage->emplace(taken->Key.str());
-    }
+  return taken;
+}
+
+int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
+  if (parentage) parentage->flush();
+  const TBlob* taken = Container(r, nullptr);
+  if (parentId) *parentId = taken ? taken->Id : int16{0};
+  if (!taken) return 1;
+  if (parentage) {
+    *parentage = taken->Parentage;
+    parentage->emplace(taken->Key.str());
   }
-  if (parentId) *parentId = parent;
-  return level;
+  return Wrap16(taken->Level + 1);
 }
 
 int TBlobList::GetDefaultNo(RECT r, int16 parentId) const {
@@ -380,28 +427,102 @@ void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key,
   }
   // Re-placed last to first, so the moved blobs keep their order among themselves.
   for (auto it = inside.rbegin(); it != inside.rend(); ++it) Replace(**it);
+  // Where containers overlap, a blob inside r can hang from another branch: its chain
+  // is put right once the new ancestor is in the list.
+  impl_->newcomer.reset();
+  if (!Listed(newId, r)) {
+    impl_->newcomer = Impl::Newcomer{newId, r};
+    return;
+  }
+  Repair(inside, nullptr, {});
 }
 
 void TBlobList::RemoveAsParentOf(const TBlob& x) {
   const std::vector<TBlob*> inside = Inside(x.Rect);
+  std::vector<TBlob*> children;
   for (TBlob* b : inside) {
     if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1));
     b->Level = Wrap16(b->Level - 1);
-    if (b->ParentId == x.Id) b->ParentId = x.ParentId;
+    if (b->ParentId != x.Id) continue;
+    b->ParentId = x.ParentId;
+    children.push_back(b);
   }
   for (auto it = inside.rbegin(); it != inside.rend(); ++it) Replace(**it);
+  // Its children go to the container the geometry gives them without it: its parent
+  // where blobs nest, another container where they overlap.
+  Repair(inside, &x, children);
 }
 
 void TBlobList::RemoveAsParent(int16 id) {
   if (const TBlob* x = Find(id)) RemoveAsParentOf(*x);
 }
 
+// Only the blob's descendants carry its key: where containers overlap, a blob inside it
+// may hang from another branch.
 void TBlobList::RenameHeritageOf(const TBlob& blob) {
   if (!Find(blob.Id)) return;
   if (blob.Level <= 0) return;
   const auto at = static_cast<std::size_t>(blob.Level - 1);
-  for (TBlob* b : Inside(blob.Rect))
+  std::vector<int16> line{blob.Id};
+  for (TBlob* b : Inside(blob.Rect)) {
+    if (std::find(line.begin(), line.end(), b->ParentId) == line.end()) continue;
+    line.push_back(b->Id);
     if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
+  }
+}
+
+bool TBlobList::Listed(int16 id, RECT r) const {
+  for (const TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*const_cast<TBlob*>(b)).nextSameId)
+    if (b->Id == id && b->Rect == r) return true;
+  return false;
+}
+
+// The recorded level, parent and ancestor keys agree with the recorded parent's.
+bool TBlobList::Consistent(const TBlob& b, const TBlob* gone) const {
+  if (b.Level < 1 || b.Parentage.count() != static_cast<std::size_t>(b.Level - 1)) return false;
+  if (b.Level == 1) return b.ParentId == 0;
+  const TBlob* up = Find(b.ParentId);
+  if (!up || up == gone || up->Level != b.Level - 1 || !RectInRect(up->Rect, b.Rect)) return false;
+  const std::size_t n = b.Parentage.count();
+  if (up->Parentage.count() != n - 1) return false;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    if (up->Parentage[i].str() != b.Parentage[i].str()) return false;
+  return b.Parentage[n - 1].str() == up->Key.str();
+}
+
+// Takes the hierarchy from the geometry, leaving `gone` out; true when anything changed.
+bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
+  const TBlob* up = Container(b.Rect, gone);
+  const int16 level = up ? Wrap16(up->Level + 1) : int16{1};
+  const int16 parent = up ? up->Id : int16{0};
+  KeyArray keys;
+  if (up) {
+    keys = up->Parentage;
+    keys.emplace(up->Key.str());
+  }
+  if (level == b.Level && parent == b.ParentId && keys.isEqual(b.Parentage)) return false;
+  b.Level = level;
+  b.ParentId = parent;
+  b.Parentage = keys;
+  Replace(b);
+  return true;
+}
+
+// Blobs whose hierarchy no longer agrees with their parent's, and the `forced` ones, take
+// it from the geometry, outer ones first so that parents are right before their
+// children; a changed blob can put its descendants out, so it goes on until all agree.
+void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, const std::vector<TBlob*>& forced) {
+  blobs.erase(std::remove(blobs.begin(), blobs.end(), gone), blobs.end());
+  for (std::size_t pass = 0; pass <= blobs.size(); ++pass) {
+    impl_->SortInListOrder(blobs);
+    bool changed = false;
+    for (TBlob* b : blobs) {
+      const bool force = pass == 0 && std::find(forced.begin(), forced.end(), b) != forced.end();
+      if (!force && Consistent(*b, gone)) continue;
+      changed = Rebuild(*b, gone) || changed;
+    }
+    if (!changed) return;
+  }
 }
 
 void TBlobList::StartsEdge(int16 id, TEdge* edge) {

@@ -67,6 +67,11 @@ class TBlobList {
   void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
   void RemoveAsParentOf(const TBlob& x);
+  const TBlob* Container(RECT r, const TBlob* gone) const;  // the innermost taken, without `gone`
+  bool Listed(int16 id, RECT r) const;
+  bool Consistent(const TBlob& b, const TBlob* gone) const;
+  bool Rebuild(TBlob& b, const TBlob* gone);
+  void Repair(std::vector<TBlob*> blobs, const TBlob* gone, const std::vector<TBlob*>& forced);
   void Release();  // deletes every blob
   void Replace(TBlob& blob);           // re-places a blob whose Level changed
   void RectChanged(TBlob& blob);       // keeps the containment index in step

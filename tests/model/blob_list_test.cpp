@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model_test_support.h"
 
 namespace {
@@ -224,4 +226,61 @@ TEST(BlobListIdentifiers, FullListAnswersNothing) {
   list.destroy(*list.Find(300));
   list.NextId = 5;
   EXPECT_EQ(list.TakeNextId(), 300);
+}
+
+namespace {
+
+// X and Y overlap without nesting; C lies inside both and hangs from Y, the first of
+// them in the list.
+struct Overlap {
+  Document doc;
+  TBlobList& list = doc.FuncList;
+  TBlob* x = &Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
+  TBlob* y = &Draw(doc, kind::Function, SetRect(50, 0, 150, 100), "2");
+  TBlob* c = &Draw(doc, kind::Function, SetRect(60, 10, 90, 90), "3");
+
+  void Delete(TBlob* b) {
+    list.RemoveAsParent(b->Id);
+    list.destroy(*b);
+  }
+};
+
+}  // namespace
+
+TEST(BlobListHierarchy, OverlappingContainersKeepEveryChainSound) {
+  struct Case {
+    const char* what;
+    std::function<void(Overlap&)> act;
+    std::function<const TBlob*(Overlap&)> parent;
+    int16 level;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"nothing happens", [](Overlap&) {}, [](Overlap& o) { return o.y; }, 2, {"2"}},
+      {"X, never its container, moves away", [](Overlap& o) { o.x->MoveBy({1000, 0}); },
+       [](Overlap& o) { return o.y; }, 2, {"2"}},
+      {"X moves away, then Y", [](Overlap& o) { o.x->MoveBy({1000, 0}), o.y->MoveBy({0, 1000}); },
+       [](Overlap&) { return nullptr; }, 1, {}},
+      {"Y moves away: C still lies in X", [](Overlap& o) { o.y->MoveBy({1000, 0}); },
+       [](Overlap& o) { return o.x; }, 2, {"1"}},
+      {"X is deleted", [](Overlap& o) { o.Delete(o.x); }, [](Overlap& o) { return o.y; }, 2, {"2"}},
+      {"Y is deleted: C still lies in X", [](Overlap& o) { o.Delete(o.y); }, [](Overlap& o) { return o.x; }, 2, {"1"}},
+      {"a blob drawn around C inside X alone", [](Overlap& o) { Draw(o.doc, kind::Function, SetRect(5, 5, 95, 95), "4"); },
+       [](Overlap& o) { return o.y; }, 2, {"2"}},
+      {"a blob drawn around C inside both", [](Overlap& o) { Draw(o.doc, kind::Function, SetRect(55, 5, 95, 95), "4"); },
+       [](Overlap& o) { return o.list.Find(4); }, 3, {"2", "4"}},
+      {"X grows around Y", [](Overlap& o) { o.x->Resize(SetRect(-10, -10, 200, 200)); },
+       [](Overlap& o) { return o.y; }, 3, {"1", "2"}},
+      {"X is renamed", [](Overlap& o) { o.x->Key = "9", o.list.RenameHeritageOf(*o.x); },
+       [](Overlap& o) { return o.y; }, 2, {"2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Overlap o;
+    k.act(o);
+    const TBlob* parent = k.parent(o);
+    EXPECT_EQ(o.c->ParentId, parent ? parent->Id : 0);
+    EXPECT_EQ(o.c->Level, k.level);
+    EXPECT_EQ(Keys(o.c->Parentage), k.keys);
+    EXPECT_EQ(BrokenHierarchy(o.list), "");
+  }
 }

@@ -59,9 +59,11 @@ RECT RectOf(Cell c) {
   return SetRect(x + inset, y + inset, x + size - inset, y + size - inset);
 }
 
+// Nested diagrams draw on the grid of squares; overlapping ones anywhere, any size, now
+// and then inverted or without area.
 class RandomDiagram {
  public:
-  explicit RandomDiagram(unsigned seed) : rng_(seed) {}
+  explicit RandomDiagram(unsigned seed, bool overlapping = false) : rng_(seed), overlapping_(overlapping) {}
 
   void Step() {
     const int what = Pick(100);
@@ -73,7 +75,14 @@ class RandomDiagram {
     else DeleteEdge();
   }
 
+  // Every recorded chain agrees with the recorded parents, whatever the geometry.
+  void CheckHierarchy() {
+    for (TBlobList* list : {&doc.FuncList, &doc.ProcList}) EXPECT_EQ(BrokenHierarchy(*list), "");
+  }
+
+  // Nested diagrams also have exactly the hierarchy the geometry gives.
   void CheckInvariants() {
+    CheckHierarchy();
     for (TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
       int16 lastLevel = -32768;
       for (const TBlob& b : *list) {
@@ -81,6 +90,8 @@ class RandomDiagram {
         EXPECT_GE(b.Level, lastLevel) << "list ordered by level";
         lastLevel = b.Level;
         ASSERT_EQ(b.Parentage.count(), static_cast<std::size_t>(b.Level - 1));
+        CheckRegistrations(b);
+        if (overlapping_) continue;
         int16 parent = 0;
         std::vector<std::string> keys;
         EXPECT_EQ(LinearLevel(*list, b.Rect, &parent, &keys), b.Level);
@@ -93,7 +104,6 @@ class RandomDiagram {
         } else {
           ADD_FAILURE() << "parent " << b.ParentId << " missing";
         }
-        CheckRegistrations(b);
       }
     }
     for (const TEdge& e : doc.EdgeList) {
@@ -118,8 +128,14 @@ class RandomDiagram {
       EXPECT_EQ(list.Find(id), LinearFind(list, id));
       if (list.empty()) continue;
       // Points near a border or an edge, where the hover test has something to find.
+      if (Pick(10) == 0) doc.tol = static_cast<int16>(Pick(3) * 4);
       const TBlob& b = list.at(static_cast<std::size_t>(Pick(static_cast<int>(list.count()))));
-      const POINT nearBlob{static_cast<int16>(b.Rect.left + Pick(9) - 4), static_cast<int16>(b.Rect.top + Pick(60))};
+      const RECT& br = b.Rect;
+      const int side = Pick(4), off = Pick(2 * doc.tol + 3) - doc.tol - 1;
+      const int along = side < 2 ? Pick(std::abs(br.bottom - br.top) + 1) : Pick(std::abs(br.right - br.left) + 1);
+      const POINT nearBlob =
+          side < 2 ? POINT{Wrap16((side ? br.right : br.left) + off), Wrap16(std::min(br.top, br.bottom) + along)}
+                   : POINT{Wrap16(std::min(br.left, br.right) + along), Wrap16((side == 2 ? br.top : br.bottom) + off)};
       EXPECT_EQ(list.IsTouchedBy(nearBlob), LinearTouch(list, nearBlob)) << nearBlob;
       if (doc.EdgeList.empty()) continue;
       const TEdge& e = doc.EdgeList.at(static_cast<std::size_t>(Pick(static_cast<int>(doc.EdgeList.count()))));
@@ -132,6 +148,12 @@ class RandomDiagram {
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  RECT AnyRect() {
+    const int x = Pick(kWorld) + kOrigin, y = Pick(kWorld) + kOrigin;
+    const int w = Pick(10) == 0 ? -Pick(200) : Pick(900), h = Pick(10) == 0 ? -Pick(200) : Pick(900);
+    return SetRect(x, y, x + w, y + h);
+  }
 
   std::optional<Cell> FreeCell(int16 kindCode, int depth) {
     for (int tries = 0; tries < 20; ++tries) {
@@ -150,10 +172,10 @@ class RandomDiagram {
 
   void Create() {
     const int16 kindCode = Pick(2) ? kind::Function : kind::Process;
-    const auto cell = FreeCell(kindCode, Pick(kDepths));
-    if (!cell) return;
+    const auto cell = overlapping_ ? std::optional<Cell>{} : FreeCell(kindCode, Pick(kDepths));
+    if (!cell && !overlapping_) return;
     TBlobList& list = doc.BlobsOfKind(kindCode);
-    const RECT r = RectOf(*cell);
+    const RECT r = cell ? RectOf(*cell) : AnyRect();
     int16 parent = 0;
     KeyArray parentage;
     const int16 level = list.GetLevel(r, &parent, &parentage);
@@ -164,6 +186,7 @@ class RandomDiagram {
     auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kindCode, r, key, "", "", "");
     blob->Parentage = parentage;
     TBlob& added = list.add(std::move(blob));
+    if (!cell) return;
     used_[std::make_tuple(kindCode, *cell)] = &added;
     cellOf_[&added] = *cell;
   }
@@ -171,6 +194,10 @@ class RandomDiagram {
   void Move() {
     TBlob* b = AnyBlob();
     if (!b) return;
+    if (overlapping_) {
+      b->MoveBy(Pick(8) ? POINT{Wrap16(Pick(1201) - 600), Wrap16(Pick(1201) - 600)} : POINT{0, 0});
+      return;
+    }
     const Cell from = cellOf_[b];
     const auto to = FreeCell(b->Kind, from.depth);
     if (!to) return;
@@ -182,6 +209,10 @@ class RandomDiagram {
   void ResizeOne() {
     TBlob* b = AnyBlob();
     if (!b) return;
+    if (overlapping_) {
+      b->Resize(AnyRect());
+      return;
+    }
     const auto to = FreeCell(b->Kind, Pick(kDepths));
     if (!to) return;
     b->Resize(RectOf(*to));
@@ -197,8 +228,10 @@ class RandomDiagram {
   void Delete() {
     TBlob* b = AnyBlob();
     if (!b) return;
-    used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
-    cellOf_.erase(b);
+    if (!overlapping_) {
+      used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
+      cellOf_.erase(b);
+    }
     TBlobList& list = doc.BlobsOfKind(b->Kind);
     list.RemoveAsParent(b->Id);
     list.destroy(*b);
@@ -247,6 +280,7 @@ class RandomDiagram {
   }
 
   std::mt19937 rng_;
+  bool overlapping_;
   std::map<std::tuple<int16, Cell>, TBlob*> used_;
   std::map<TBlob*, Cell> cellOf_;
 };
@@ -260,6 +294,7 @@ TEST(RandomDiagrams, HierarchyAndAttachmentsStayConsistent) {
     RandomDiagram diagram(seed);
     for (int step = 0; step < 1500; ++step) {
       diagram.Step();
+      diagram.CheckHierarchy();
       if (step % 100 == 99) {
         diagram.CheckInvariants();
         diagram.CompareQueries();
@@ -268,5 +303,21 @@ TEST(RandomDiagrams, HierarchyAndAttachmentsStayConsistent) {
     }
     diagram.CheckInvariants();
     diagram.CompareQueries();
+  }
+}
+
+TEST(RandomDiagrams, OverlappingBlobsKeepEveryChainSound) {
+  for (unsigned seed : {11u, 12u, 13u, 14u}) {
+    SCOPED_TRACE(seed);
+    RandomDiagram diagram(seed, true);
+    for (int step = 0; step < 1500; ++step) {
+      diagram.Step();
+      diagram.CheckHierarchy();
+      if (step % 50 == 49) {
+        diagram.CheckInvariants();
+        diagram.CompareQueries();
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
