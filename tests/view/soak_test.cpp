@@ -114,9 +114,7 @@ class Soak : public DrawingWindow {
     ui.PaintPending();
   }
 
-  // What must hold between gestures; the first broken rule, or nothing. Levels are not
-// checked: where containers overlap without nesting, moving one of them strips the
-// blobs inside it of an ancestor that was never theirs, as the hierarchy rules stand.
+  // What must hold between gestures; the first broken rule, or nothing.
   std::string BrokenInvariant() {
     if (view.ButtonDown || view.HasCapture() || view.GestureDC) return "a gesture was left open";
     const TSelList& sel = doc.SelectList;
@@ -132,6 +130,7 @@ class Soak : public DrawingWindow {
       for (std::size_t i = 4; i < 8; ++i)
         if (sel.HotSpots[i] != RECT{}) return "a square without bounds can still be pressed";
     if (std::string broken = BrokenAttachment(); !broken.empty()) return broken;
+    if (std::string broken = BrokenHierarchy(); !broken.empty()) return broken;
     if (!ScreenIsARepaint()) return "the window does not show what a repaint draws";
     return {};
   }
@@ -149,6 +148,31 @@ class Soak : public DrawingWindow {
     std::size_t n = 0;
     for (const auto& r : refs) n += r->Pointer == e;
     return n;
+  }
+
+  // Every blob's level, parent and ancestor keys agree with its parent's: Parentage holds
+  // Level - 1 keys, the parent (0 at level 1) lies one level up, contains the blob and
+  // hands it its own ancestor keys followed by its key.
+  std::string BrokenHierarchy() const {
+    for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+      for (const TBlob& b : *list) {
+        if (b.Level < 1) return "a blob lies below level 1";
+        const std::size_t n = b.Parentage.count();
+        if (n != static_cast<std::size_t>(b.Level - 1)) return "a blob's ancestor keys do not match its level";
+        if (b.Level == 1) {
+          if (b.ParentId != 0) return "a top-level blob has a parent";
+          continue;
+        }
+        const TBlob* up = list->Find(b.ParentId);
+        if (!up) return "a blob's parent is gone";
+        if (up->Level != b.Level - 1) return "a blob's parent is not one level up";
+        if (!TBlobList::RectInRect(up->Rect, b.Rect)) return "a blob's parent does not contain it";
+        if (up->Parentage.count() + 1 != n || b.Parentage[n - 1].str() != up->Key.str())
+          return "a blob's ancestor keys are not its parent's";
+        for (std::size_t i = 0; i + 1 < n; ++i)
+          if (up->Parentage[i].str() != b.Parentage[i].str()) return "a blob's ancestor keys are not its parent's";
+      }
+    return {};
   }
 
   std::string BrokenAttachment() const {
