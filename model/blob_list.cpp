@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 #include <cstdint>
 
 #include "document.h"
@@ -305,6 +306,7 @@ void TBlobList::Release() {
   std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);
   impl_->index.Clear();
   impl_->borders.Clear();
+  impl_->newcomer.reset();
   impl_->extents.clear();
   impl_->freeSlots.clear();
   impl_->count = 0;
@@ -450,7 +452,7 @@ void TBlobList::RemoveAsParentOf(const TBlob& x) {
   for (auto it = inside.rbegin(); it != inside.rend(); ++it) Replace(**it);
   // Its children go to the container the geometry gives them without it: its parent
   // where blobs nest, another container where they overlap.
-  Repair(inside, &x, children);
+  Repair(inside, &x, std::move(children));
 }
 
 void TBlobList::RemoveAsParent(int16 id) {
@@ -463,10 +465,10 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
   if (!Find(blob.Id)) return;
   if (blob.Level <= 0) return;
   const auto at = static_cast<std::size_t>(blob.Level - 1);
-  std::vector<int16> line{blob.Id};
+  std::unordered_set<int16> line{blob.Id};
   for (TBlob* b : Inside(blob.Rect)) {
-    if (std::find(line.begin(), line.end(), b->ParentId) == line.end()) continue;
-    line.push_back(b->Id);
+    if (!line.count(b->ParentId)) continue;
+    line.insert(b->Id);
     if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
   }
 }
@@ -511,13 +513,14 @@ bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
 // Blobs whose hierarchy no longer agrees with their parent's, and the `forced` ones, take
 // it from the geometry, outer ones first so that parents are right before their
 // children; a changed blob can put its descendants out, so it goes on until all agree.
-void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, const std::vector<TBlob*>& forced) {
+void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, std::vector<TBlob*> forced) {
   blobs.erase(std::remove(blobs.begin(), blobs.end(), gone), blobs.end());
+  std::sort(forced.begin(), forced.end());
   for (std::size_t pass = 0; pass <= blobs.size(); ++pass) {
     impl_->SortInListOrder(blobs);
     bool changed = false;
     for (TBlob* b : blobs) {
-      const bool force = pass == 0 && std::find(forced.begin(), forced.end(), b) != forced.end();
+      const bool force = pass == 0 && std::binary_search(forced.begin(), forced.end(), b);
       if (!force && Consistent(*b, gone)) continue;
       changed = Rebuild(*b, gone) || changed;
     }

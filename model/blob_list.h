@@ -71,7 +71,7 @@ class TBlobList {
   bool Listed(int16 id, RECT r) const;
   bool Consistent(const TBlob& b, const TBlob* gone) const;
   bool Rebuild(TBlob& b, const TBlob* gone);
-  void Repair(std::vector<TBlob*> blobs, const TBlob* gone, const std::vector<TBlob*>& forced);
+  void Repair(std::vector<TBlob*> blobs, const TBlob* gone, std::vector<TBlob*> forced);
   void Release();  // deletes every blob
   void Replace(TBlob& blob);           // re-places a blob whose Level changed
   void RectChanged(TBlob& blob);       // keeps the containment index in step
