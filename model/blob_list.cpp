@@ -342,11 +342,11 @@ TBlob* TBlobList::IsTouchedBy(POINT pt) const {
       return false;
     });
   }
-  std::vector<TBlob*>& near = m.candidates;
-  near.clear();
-  m.borders.Candidates(pt, near);
+  std::vector<TBlob*>& nearby = m.candidates;
+  nearby.clear();
+  m.borders.Candidates(pt, nearby);
   TBlob* first = nullptr;
-  for (TBlob* b : near) {
+  for (TBlob* b : nearby) {
     if (first && Impl::ComesBefore(*first, *b)) continue;
     if (b->IsTouchedBy(pt) != 0) first = b;
   }
