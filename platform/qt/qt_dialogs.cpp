@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -90,6 +91,9 @@ bool RunFontDialog(QWidget* owner, LogFont& font) {
     initial.setPointSizeF(std::abs(font.lfHeight) * kPointsPerUnit);
     initial.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.lfWeight, 100, 900)));
     initial.setItalic(font.lfItalic != 0);
+    // A face this system lacks is drawn with a substitute: offer that one, so that OK
+    // without a change keeps the drawing as it looks.
+    if (!QFontDatabase::hasFamily(initial.family())) initial.setFamily(QFontInfo(initial).family());
   }
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, initial, owner, "Font", QFontDialog::ScalableFonts);
