@@ -161,6 +161,12 @@ TEST(RasterSurface, InvertedEdgeErasesThePlainlyDrawnEdge) {
       dc->MoveTo(-5, 120);
       dc->LineTo(160, 101);
       dc->TextOut(20, 60, "<12>ships");
+      const POINT arrow[] = {{142, 60}, {150, 63}, {142, 66}};
+      dc->SelectBrush(BLACK_BRUSH);
+      dc->Polygon(arrow, 3);
+      const POINT broad[] = {{150, 10}, {175, 20}, {170, 25}, {185, 35}, {160, 30}, {165, 25}};
+      dc->SelectBrush(NULL_BRUSH);
+      dc->Polygon(broad, 6);
     };
     draw();
     dc->SetROP2(R2_NOTXORPEN);
