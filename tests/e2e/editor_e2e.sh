@@ -23,7 +23,7 @@ trap cleanup EXIT
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
@@ -37,7 +37,7 @@ fail() {
 }
 
 WID=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
   [ -n "$WID" ] && break
   sleep 0.1
@@ -60,11 +60,29 @@ dark() {
   echo "$v"
 }
 
-shot before
+# The first paint can take a while on a busy machine: look again until it is there.
 # The palette's frame: the first dark pixel going down its left column, below the menu bar.
-TOP=""
-for ((y = Y; y < Y + 120; y++)); do
-  if [ "$(dark before $((X + 3)) "$y")" = 1 ]; then TOP=$y; break; fi
+find_palette() {
+  TOP=""
+  for ((y = Y; y < Y + 120; y++)); do
+    if [ "$(dark before $((X + 3)) "$y")" = 1 ]; then TOP=$y; return; fi
+  done
+}
+ink() {
+  convert "$WORK/$1.png" -crop "${AREA_W}x${AREA_H}+$((X + 40))+$((TOP + 4))" -colorspace Gray \
+    -threshold 50% -negate -format "%[fx:mean]" info:
+}
+AREA_W=$((WIDTH - 60))
+INK=0
+for _ in $(seq 40); do
+  shot before
+  find_palette
+  if [ -n "$TOP" ]; then
+    AREA_H=$((HEIGHT - (TOP - Y) - 40))
+    INK=$(ink before)
+    awk -v ink="$INK" 'BEGIN { exit !(ink > 0.002) }' && break
+  fi
+  sleep 0.5
 done
 [ -n "$TOP" ] || fail "no palette found"
 # A corner of cell k that no icon covers, in screen pixels (inside the one-pixel border).
@@ -75,16 +93,15 @@ cell_y() { echo $((TOP + 1 + ($1 - 1) * 32 + 2)); }
 [ "$(dark before $cell_x "$(cell_y 4)")" = 0 ] || fail "the Function tool's cell is inverted at start"
 
 # The diagram is drawn: the drawing area right of the palette holds dark lines.
-AREA_W=$((WIDTH - 60))
-AREA_H=$((HEIGHT - (TOP - Y) - 40))
-INK=$(convert "$WORK/before.png" -crop "${AREA_W}x${AREA_H}+$((X + 40))+$((TOP + 4))" -colorspace Gray \
-  -threshold 50% -negate -format "%[fx:mean]" info:)
 echo "ink in the drawing: $INK"
 awk -v ink="$INK" 'BEGIN { exit !(ink > 0.002) }' || fail "the diagram is not drawn"
 
 xdotool mousemove $((X + 17)) $((TOP + 1 + 3 * 32 + 16)) click 1
-sleep 0.7
-shot after
+for _ in $(seq 40); do
+  sleep 0.25
+  shot after
+  [ "$(dark after $cell_x "$(cell_y 4)")" = 1 ] && break
+done
 [ "$(dark after $cell_x "$(cell_y 4)")" = 1 ] || fail "the Function tool's cell is not inverted after the click"
 [ "$(dark after $cell_x "$(cell_y 1)")" = 0 ] || fail "the select tool's cell is still inverted after the click"
 echo "PASS"

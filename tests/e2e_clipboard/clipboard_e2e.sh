@@ -30,7 +30,7 @@ fail() {
 exec 3>"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export QT_QPA_PLATFORM=xcb
@@ -69,7 +69,7 @@ check_clipboard_and_paste() {
 
 "$PEER" copy 60 >"$WORK/copier.log" 2>&1 &
 COPIER_PID=$!
-for _ in $(seq 100); do grep -q '^copied' "$WORK/copier.log" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q '^copied' "$WORK/copier.log" && break; sleep 0.1; done
 grep -q '^copied 3 items' "$WORK/copier.log" || fail "the copying program did not copy"
 check_clipboard_and_paste "copied by the peer"
 kill "$COPIER_PID"
@@ -83,13 +83,13 @@ fi
 "$EDITOR" "$DIAGRAM" >"$WORK/editor.log" 2>&1 &
 COPIER_PID=$!
 WID=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
   [ -n "$WID" ] && break
   sleep 0.1
 done
 [ -n "$WID" ] || fail "the editor's window did not appear"
-sleep 1  # let it paint
+sleep 3  # let it read the diagram and paint, also on a busy machine
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
 xdotool mousemove $((X + 45)) $((Y + 40)) mousedown 1
 for step in 1 2 3 4 5; do
@@ -99,7 +99,7 @@ done
 xdotool mouseup 1
 sleep 0.3
 xdotool key ctrl+Insert
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   command -v xclip >/dev/null || { sleep 1; break; }
   xclip -o -selection clipboard -t TARGETS >"$WORK/targets.txt" 2>/dev/null || true
   grep -qx application/x-tessal-records "$WORK/targets.txt" && break
