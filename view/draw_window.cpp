@@ -80,8 +80,9 @@ void TDrawWindow::MeasureFont(platform::DC& dc) {
   }
 }
 
-// Every Function blob, every Process blob, then every edge, in list order.
-void TDrawWindow::DrawItems(platform::DC& dc) { render::DrawDiagram(dc, *doc_); }
+// Every Function blob, every Process blob, then every edge, in list order; items that
+// cannot reach the window are passed over, which leaves the picture the same.
+void TDrawWindow::DrawItems(platform::DC& dc) { render::DrawVisibleDiagram(dc, *doc_); }
 
 void TDrawWindow::Paint(platform::DC& dc) {
   const RECT client = GetClientRect();
