@@ -1,4 +1,5 @@
 #include "render/blob_drawing.h"
+#include "render/selection_mark.h"
 
 #include <cstdlib>
 
@@ -6,7 +7,6 @@ namespace render {
 namespace {
 
 constexpr float kTitleFraction = 0.9f;  // held in single precision: 0.8999999761581421
-constexpr int kMarkHalf = 5;
 
 // Width plus height, in the drawing plane's 16-bit arithmetic.
 int Span(const RECT& r) { return std::abs(static_cast<int>(Wrap16(Wrap16(r.right - r.left) + Wrap16(r.bottom - r.top)))); }
@@ -96,14 +96,6 @@ void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) {
   WrappedTextOut(dc, look, Body(blob, show), SetRect(r.left + i + 1, r.top + H + 6, r.right - i - 1, r.bottom - 5));
 }
 
-void DrawMeSelected(platform::DC& dc, const TBlob& blob) {
-  const int old = dc.SetROP2(platform::R2_NOTXORPEN);
-  const int x = blob.Rect.left, y = blob.Rect.top;
-  dc.MoveTo(x - kMarkHalf, y - kMarkHalf);
-  dc.LineTo(x + kMarkHalf, y + kMarkHalf);
-  dc.MoveTo(x + kMarkHalf, y - kMarkHalf);
-  dc.LineTo(x - kMarkHalf, y + kMarkHalf);
-  dc.SetROP2(old);
-}
+void DrawMeSelected(platform::DC& dc, const TBlob& blob) { DrawMarkCross(dc, POINT{blob.Rect.left, blob.Rect.top}); }
 
 }  // namespace render

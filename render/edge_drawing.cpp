@@ -1,4 +1,5 @@
 #include "render/edge_drawing.h"
+#include "render/selection_mark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 namespace render {
 namespace {
 
-constexpr int kMarkHalf = 5;
 constexpr float kLabelAt = 0.5f;
 constexpr int kLabelMargin = 2;
 constexpr std::size_t kLabelCapacity = 99;  // a 100-byte buffer with its terminator
@@ -135,15 +135,7 @@ void CrowsFoot(platform::DC& dc, const TEdge& edge) {
   dc.Polyline(foot.data(), 3);
 }
 
-void DrawMeSelected(platform::DC& dc, const TEdge& edge) {
-  const int old = dc.SetROP2(platform::R2_NOTXORPEN);
-  const int x = edge.Start.x, y = edge.Start.y;
-  dc.MoveTo(x - kMarkHalf, y - kMarkHalf);
-  dc.LineTo(x + kMarkHalf, y + kMarkHalf);
-  dc.MoveTo(x + kMarkHalf, y - kMarkHalf);
-  dc.LineTo(x - kMarkHalf, y + kMarkHalf);
-  dc.SetROP2(old);
-}
+void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start); }
 
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
   const int H = doc.HotSpotSize;
