@@ -19,12 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number, told by the server itself.
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
 QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/small diagram.tsy" >"$WORK/editor.log" 2>&1 &

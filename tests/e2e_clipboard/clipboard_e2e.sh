@@ -26,13 +26,8 @@ fail() {
   exit 1
 }
 
-# A free display number, told by the server itself.
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+. "$(dirname "$0")/../e2e/xvfb.sh"
+start_xvfb
 export QT_QPA_PLATFORM=xcb
 
 # The text table as other programs read it, in the order the items were selected:
