@@ -1,8 +1,6 @@
 // New, Open, Save and the question whether a changed drawing is to be saved.
-#include <fstream>
-#include <sstream>
-
 #include "app_fixture.h"
+#include "tests/common/file_text.h"
 #include "model/commands.h"
 
 using FileMenuTest = EditorTest;
@@ -10,14 +8,7 @@ using platform::ID_CANCEL;
 using platform::ID_NO;
 using platform::ID_YES;
 
-namespace {
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
+using testfiles::Slurp;
 
 TEST_F(FileMenuTest, NewOnAnUnchangedDrawingAsksNothing) {
   Start({Data("small.tsy")});
@@ -132,7 +123,7 @@ TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {
   EXPECT_TRUE(main().LastSaveSucceeded());
   EXPECT_EQ(doc().HasChanged, 0u);
   EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
-  EXPECT_NE(ReadAll(path).find("\"7\""), std::string::npos);
+  EXPECT_NE(Slurp(path).find("\"7\""), std::string::npos);
 
   main().SendCommand(cmd::FileNew);
   ui.AnswerFileDialog(path);

@@ -14,22 +14,14 @@
 #include "platform/headless/headless_backend.h"
 #include "io/diagram_file.h"
 #include "io/file_commands.h"
+#include "tests/common/file_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using testfiles::Slurp;
+using testfiles::Spit;
 
 const std::string kOneBlob = "\"<Font>\",-11,\"Serif\",18\r\n"
                              "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Sell\",\"\",\"\",0\r\n";

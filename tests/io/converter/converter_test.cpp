@@ -11,22 +11,14 @@
 
 #include "app/converter.h"
 #include "io/diagram_file.h"
+#include "tests/common/file_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
+using testfiles::Slurp;
+using testfiles::Spit;
 
 // A hand-written file: LF line ends, a stored level that the geometry contradicts, two
 // edges sharing identifier 2 and an unknown record.
