@@ -92,6 +92,7 @@ class TBlob : public Sortable {
     TBlob* nextSameId = nullptr;  // the list's other blobs indexed under the same identifier
   };
   void RecomputeHierarchy();
+  void FreeEdgeEnds();
   Document* doc_;
   ListPlace place_;
 };

@@ -189,14 +189,22 @@ struct TBlobList::Impl {
 
   // Puts the blob first among the blobs of its level.
   TBlob& Place(std::unique_ptr<TBlob> blob) {
+    const int16 level = blob->Level;
+    return PlaceAt(std::move(blob), level, nextSeq++);
+  }
+
+  // Puts the blob where its placing order puts it among the blobs of `level`.
+  TBlob& PlaceAt(std::unique_ptr<TBlob> blob, int16 level, std::uint64_t seq) {
     TBlob::ListPlace& place = PlaceOf(*blob);
-    place.level = blob->Level;
-    place.seq = nextSeq++;
-    LevelGroup& g = GroupFor(place.level);
-    g.blobs.push_back(std::move(blob));
+    place.level = level;
+    place.seq = seq;
+    LevelGroup& g = GroupFor(level);
+    auto it = std::lower_bound(g.blobs.begin(), g.blobs.end(), seq,
+                               [](const std::unique_ptr<TBlob>& b, std::uint64_t s) { return PlaceOf(*b).seq < s; });
+    it = g.blobs.insert(it, std::move(blob));
     ++count;
     ResetCursor();
-    return *g.blobs.back();
+    return **it;
   }
 
   void IndexRect(TBlob& blob) {
@@ -267,6 +275,7 @@ TBlobList::TBlobList(Document& doc, int16 firstId, int /*upper*/, int /*lower*/,
 TBlobList::~TBlobList() { Release(); }
 
 TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
+  doc_->Touch(*blob);
   TBlob& placed = impl_->Place(std::move(blob));
   PlaceOf(placed).list = this;
   impl_->IndexId(placed);
@@ -280,6 +289,7 @@ TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
 
 std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
   if (PlaceOf(blob).list != this) return nullptr;
+  doc_->Touch(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (!owned) return nullptr;
   impl_->UnindexId(blob);
@@ -291,7 +301,10 @@ std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
 
 void TBlobList::destroy(TBlob& blob) {
   doc_->Forget(&blob);
-  detach(blob);  // the blob dies with the returned owner
+  std::unique_ptr<TBlob> owned = detach(blob);
+  if (!owned || !doc_->History.Recording()) return;  // the blob dies with its owner
+  owned->FreeEdgeEnds();
+  doc_->History.Keep(std::move(owned));
 }
 
 void TBlobList::flush() {
@@ -415,6 +428,7 @@ void TBlobList::RectChanged(TBlob& blob) {
 
 void TBlobList::Replace(TBlob& blob) {
   if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;
+  doc_->Touch(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (owned) impl_->Place(std::move(owned));
 }
@@ -422,6 +436,7 @@ void TBlobList::Replace(TBlob& blob) {
 void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {
   const std::vector<TBlob*> inside = Inside(r);
   for (TBlob* b : inside) {
+    doc_->Touch(*b);
     b->Level = Wrap16(b->Level + 1);
     const std::size_t at = level > 0 ? static_cast<std::size_t>(level - 1) : 0;
     b->Parentage.insertAt(at, std::make_unique<String>(key));
@@ -443,6 +458,7 @@ void TBlobList::RemoveAsParentOf(const TBlob& x) {
   const std::vector<TBlob*> inside = Inside(x.Rect);
   std::vector<TBlob*> children;
   for (TBlob* b : inside) {
+    doc_->Touch(*b);
     if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1));
     b->Level = Wrap16(b->Level - 1);
     if (b->ParentId != x.Id) continue;
@@ -469,6 +485,7 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
   for (TBlob* b : Inside(blob.Rect)) {
     if (!line.count(b->ParentId)) continue;
     line.insert(b->Id);
+    doc_->Touch(*b);
     if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
   }
 }
@@ -503,6 +520,7 @@ bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
     keys.emplace(up->Key.str());
   }
   if (level == b.Level && parent == b.ParentId && keys.isEqual(b.Parentage)) return false;
+  doc_->Touch(b);
   b.Level = level;
   b.ParentId = parent;
   b.Parentage = keys;
@@ -550,6 +568,7 @@ void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
       if (refs[i].Pointer == &edge) refs.removeAt(i);
   };
   for (TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*b).nextSameId) {
+    doc_->Touch(*b);
     drop(b->StartingEdges);
     drop(b->EndingEdges);
   }
@@ -563,6 +582,7 @@ TBlob* TBlobList::Find(int16 id) const {
 }
 
 void TBlobList::Renumber(TBlob& blob, int16 id) {
+  doc_->Touch(blob);
   if (PlaceOf(blob).list != this) {
     blob.Id = id;
     return;
@@ -591,3 +611,31 @@ std::optional<int16> TBlobList::TakeNextId() {
 }
 
 void TBlobList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
+
+TBlobList::Spot TBlobList::SpotOf(const TBlob& blob) {
+  const TBlob::ListPlace& place = blob.place_;
+  if (!place.list) return {};
+  return {place.list, place.level, place.seq};
+}
+
+TBlob& TBlobList::Reinsert(std::unique_ptr<TBlob> blob, Spot at) {
+  TBlob& placed = impl_->PlaceAt(std::move(blob), at.level, at.seq);
+  PlaceOf(placed).list = this;
+  impl_->IndexId(placed);
+  impl_->TakeSlot(placed);
+  impl_->IndexRect(placed);
+  return placed;
+}
+
+void TBlobList::Settle(TBlob& blob, Spot at) {
+  TBlob::ListPlace& place = PlaceOf(blob);
+  if (place.list != this) return;
+  if (place.id != blob.Id) {
+    impl_->UnindexId(blob);
+    impl_->IndexId(blob);
+  }
+  if (place.rect != blob.Rect) RectChanged(blob);
+  if (place.level == at.level && place.seq == at.seq) return;
+  std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
+  if (owned) impl_->PlaceAt(std::move(owned), at.level, at.seq);
+}

@@ -2,6 +2,7 @@
 // The owning, level-ordered list of the blobs of one kind, with the containment
 // hierarchy operations.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ class TBlobList {
   TBlob& add(std::unique_ptr<TBlob> blob);
   // Removal without deleting (the caller takes the blob) and with deleting. A detached
   // blob keeps its edge references: add it back or delete it before those edges go.
+  // While an edit is open, the history keeps a destroyed blob instead, so that an undo
+  // can bring it back; it frees the ends of its edges all the same.
   std::unique_ptr<TBlob> detach(TBlob& blob);
   void destroy(TBlob& blob);
   void flush();  // deletes every blob
@@ -58,6 +61,19 @@ class TBlobList {
   void Renumber(TBlob& blob, int16 id);
 
   int16 NextId;
+
+  // Undo and redo: where a blob stands in its list (no list: in none), a blob put back
+  // there as it was, without any change to the hierarchy, and a listed blob whose
+  // identifier, rectangle or place were put back indexed and placed anew.
+  struct Spot {
+    TBlobList* list = nullptr;
+    int16 level = 0;
+    std::uint64_t seq = 0;
+    friend bool operator==(const Spot&, const Spot&) = default;
+  };
+  static Spot SpotOf(const TBlob& blob);
+  TBlob& Reinsert(std::unique_ptr<TBlob> blob, Spot at);
+  void Settle(TBlob& blob, Spot at);
 
  private:
   friend class TBlob;

@@ -19,16 +19,22 @@ TEdgeList::TEdgeList(Document& doc, int /*upper*/, int /*lower*/, unsigned /*gro
 TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
+  doc_->Touch(*edge);
   // After every edge with the same identifier.
   auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
                              [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
   TEdge& added = **edges_.insert(it, std::move(edge));
+  added.seq_ = nextSeq_++;
+  Index(added);
+  return added;
+}
+
+void TEdgeList::Index(TEdge& added) {
   added.indexedId_ = added.Id;
   TEdge*& head = byId_[static_cast<uint16>(added.Id)];
   added.nextSameId_ = head;
   head = &added;
   added.list_ = this;
-  added.seq_ = nextSeq_++;
   if (freeSlots_.empty()) {
     added.slot_ = static_cast<std::uint32_t>(extents_.size());
     extents_.emplace_back();
@@ -37,7 +43,6 @@ TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
     freeSlots_.pop_back();
   }
   UpdateExtent(added);
-  return added;
 }
 
 void TEdgeList::UpdateExtent(TEdge& edge) {
@@ -64,6 +69,7 @@ void TEdgeList::Unindex(TEdge& edge) {
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
+  doc_->Touch(edge);
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
                                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
@@ -83,7 +89,10 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
 
 void TEdgeList::destroy(TEdge& edge) {
   doc_->Forget(&edge);
-  detach(edge);  // the edge dies with the returned owner
+  std::unique_ptr<TEdge> owned = detach(edge);
+  if (!owned || !doc_->History.Recording()) return;  // the edge dies with its owner
+  owned->UnregisterEnds();
+  doc_->History.Keep(std::move(owned));
 }
 
 void TEdgeList::flush() {
@@ -129,14 +138,18 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_)
+  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_) {
+    doc_->Touch(*on);
     DropReferences(on->StartingEdges, &edge);
+  }
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_)
+  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_) {
+    doc_->Touch(*on);
     DropReferences(on->EndingEdges, &edge);
+  }
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
@@ -160,3 +173,51 @@ std::optional<int16> TEdgeList::TakeNextId() {
 }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
+
+TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
+  if (!edge.list_) return {};
+  return {edge.list_, edge.seq_};
+}
+
+namespace {
+
+// List order: by identifier, then by order of adding.
+bool Before(const TEdge& a, int16 id, std::uint64_t seq, std::uint64_t aSeq) {
+  return a.Id != id ? a.Id < id : aSeq < seq;
+}
+
+}  // namespace
+
+void TEdgeList::Insert(std::unique_ptr<TEdge> edge) {
+  const int16 id = edge->Id;
+  const std::uint64_t seq = edge->seq_;
+  auto it = std::partition_point(edges_.begin(), edges_.end(),
+                                 [&](const std::unique_ptr<TEdge>& e) { return Before(*e, id, seq, e->seq_); });
+  edges_.insert(it, std::move(edge));
+}
+
+TEdge& TEdgeList::Reinsert(std::unique_ptr<TEdge> edge, Spot at) {
+  TEdge& e = *edge;
+  e.seq_ = at.seq;
+  Insert(std::move(edge));
+  Index(e);
+  return e;
+}
+
+void TEdgeList::Settle(TEdge& edge, Spot at) {
+  if (edge.list_ != this) return;
+  if (edge.indexedId_ != edge.Id || edge.seq_ != at.seq) {
+    auto it = std::find_if(edges_.begin(), edges_.end(), [&](const auto& e) { return e.get() == &edge; });
+    if (it == edges_.end()) return;
+    std::unique_ptr<TEdge> owned = std::move(*it);
+    edges_.erase(it);
+    Unindex(edge);
+    edge.indexedId_ = edge.Id;
+    TEdge*& head = byId_[static_cast<uint16>(edge.Id)];
+    edge.nextSameId_ = head;
+    head = &edge;
+    edge.seq_ = at.seq;
+    Insert(std::move(owned));
+  }
+  UpdateExtent(edge);
+}

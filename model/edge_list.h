@@ -18,6 +18,7 @@ class TEdgeList {
 
   TEdge& add(std::unique_ptr<TEdge> edge);
   std::unique_ptr<TEdge> detach(TEdge& edge);
+  // While an edit is open, the history keeps a destroyed edge (as TBlobList::destroy).
   void destroy(TEdge& edge);
   void flush();
   std::size_t count() const { return edges_.size(); }
@@ -42,6 +43,17 @@ class TEdgeList {
 
   int16 NextId = 1;
 
+  // Undo and redo, as TBlobList's: an edge stands at its place among the edges of its
+  // identifier.
+  struct Spot {
+    TEdgeList* list = nullptr;
+    std::uint64_t seq = 0;
+    friend bool operator==(const Spot&, const Spot&) = default;
+  };
+  static Spot SpotOf(const TEdge& edge);
+  TEdge& Reinsert(std::unique_ptr<TEdge> edge, Spot at);
+  void Settle(TEdge& edge, Spot at);
+
  private:
   friend class TEdge;
   // Bounding box of an edge's polyline, kept side by side for a quick hover test.
@@ -50,6 +62,8 @@ class TEdgeList {
     TEdge* edge = nullptr;
   };
   void Unindex(TEdge& edge);
+  void Index(TEdge& edge);
+  void Insert(std::unique_ptr<TEdge> edge);  // at its place by identifier and order
   void UpdateExtent(TEdge& edge);
   void Release();  // deletes every edge
   std::vector<Extent> extents_;
