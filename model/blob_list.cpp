@@ -618,24 +618,82 @@ TBlobList::Spot TBlobList::SpotOf(const TBlob& blob) {
   return {place.list, place.level, place.seq};
 }
 
-TBlob& TBlobList::Reinsert(std::unique_ptr<TBlob> blob, Spot at) {
-  TBlob& placed = impl_->PlaceAt(std::move(blob), at.level, at.seq);
-  PlaceOf(placed).list = this;
-  impl_->IndexId(placed);
-  impl_->TakeSlot(placed);
-  impl_->IndexRect(placed);
-  return placed;
-}
-
-void TBlobList::Settle(TBlob& blob, Spot at) {
-  TBlob::ListPlace& place = PlaceOf(blob);
-  if (place.list != this) return;
-  if (place.id != blob.Id) {
-    impl_->UnindexId(blob);
-    impl_->IndexId(blob);
+void TBlobList::Restore(std::vector<Return>& blobs) {
+  Impl& m = *impl_;
+  // The listed blobs whose place changes leave their groups first, in one pass a group.
+  std::unordered_map<const TBlob*, std::size_t> leaving;
+  std::vector<int16> levels;
+  for (std::size_t i = 0; i < blobs.size(); ++i) {
+    Return& r = blobs[i];
+    if (r.owner) continue;
+    TBlob::ListPlace& place = PlaceOf(*r.blob);
+    if (place.list != this) continue;
+    if (place.id != r.blob->Id) {
+      m.UnindexId(*r.blob);
+      m.IndexId(*r.blob);
+    }
+    if (r.at.list == this && (place.rect != r.blob->Rect || !place.indexed)) RectChanged(*r.blob);
+    if (r.at.list == this && place.level == r.at.level && place.seq == r.at.seq) continue;
+    leaving.emplace(r.blob, i);
+    levels.push_back(place.level);
   }
-  if (place.rect != blob.Rect) RectChanged(blob);
-  if (place.level == at.level && place.seq == at.seq) return;
-  std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
-  if (owned) impl_->PlaceAt(std::move(owned), at.level, at.seq);
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  for (LevelGroup& g : m.groups) {
+    if (!std::binary_search(levels.begin(), levels.end(), g.level)) continue;
+    std::vector<std::unique_ptr<TBlob>> staying;
+    staying.reserve(g.blobs.size());
+    for (auto& b : g.blobs) {
+      const auto it = leaving.find(b.get());
+      if (it == leaving.end()) staying.push_back(std::move(b));
+      else blobs[it->second].owner = std::move(b);
+    }
+    m.count -= g.blobs.size() - staying.size();
+    g.blobs = std::move(staying);
+  }
+  for (auto& [blob, i] : leaving) {
+    if (blobs[i].at.list == this) continue;
+    TBlob& gone = *blobs[i].owner;
+    m.UnindexId(gone);
+    m.UnindexRect(gone);
+    m.freeSlots.push_back(PlaceOf(gone).slot);
+    PlaceOf(gone) = TBlob::ListPlace{};
+  }
+  // Then every blob to place goes in, merged into its group in placing order.
+  std::vector<Return*> arriving;
+  for (Return& r : blobs) {
+    if (!r.owner || r.at.list != this) continue;
+    TBlob::ListPlace& place = PlaceOf(*r.owner);
+    const bool returning = place.list != this;
+    place.level = r.at.level;
+    place.seq = r.at.seq;
+    if (returning) {
+      place.list = this;
+      m.IndexId(*r.owner);
+      m.TakeSlot(*r.owner);
+      m.IndexRect(*r.owner);
+    }
+    arriving.push_back(&r);
+  }
+  std::sort(arriving.begin(), arriving.end(), [](const Return* a, const Return* b) {
+    return a->at.level != b->at.level ? a->at.level < b->at.level : a->at.seq < b->at.seq;
+  });
+  const auto bySeq = [](const std::unique_ptr<TBlob>& a, const std::unique_ptr<TBlob>& b) {
+    return PlaceOf(*a).seq < PlaceOf(*b).seq;
+  };
+  for (std::size_t i = 0; i < arriving.size();) {
+    const int16 level = arriving[i]->at.level;
+    std::vector<std::unique_ptr<TBlob>> incoming;
+    for (; i < arriving.size() && arriving[i]->at.level == level; ++i) incoming.push_back(std::move(arriving[i]->owner));
+    LevelGroup& g = m.GroupFor(level);
+    std::vector<std::unique_ptr<TBlob>> merged;
+    merged.reserve(g.blobs.size() + incoming.size());
+    std::merge(std::make_move_iterator(g.blobs.begin()), std::make_move_iterator(g.blobs.end()),
+               std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+               std::back_inserter(merged), bySeq);
+    m.count += incoming.size();
+    g.blobs = std::move(merged);
+  }
+  std::erase_if(m.groups, [](const LevelGroup& g) { return g.blobs.empty(); });
+  m.ResetCursor();
 }

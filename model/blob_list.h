@@ -62,18 +62,24 @@ class TBlobList {
 
   int16 NextId;
 
-  // Undo and redo: where a blob stands in its list (no list: in none), a blob put back
-  // there as it was, without any change to the hierarchy, and a listed blob whose
-  // identifier, rectangle or place were put back indexed and placed anew.
+  // Undo and redo: where a blob stands in its list (no list: in none), and blobs put
+  // at their spots all at once, without any change to the hierarchy. A listed blob
+  // whose identifier, rectangle or place were put back is indexed and placed anew; a
+  // blob given with its owner comes back into the list; a listed blob sent to no list
+  // leaves it, and its owner is handed back in `owner`.
   struct Spot {
     TBlobList* list = nullptr;
     int16 level = 0;
     std::uint64_t seq = 0;
     friend bool operator==(const Spot&, const Spot&) = default;
   };
+  struct Return {
+    TBlob* blob = nullptr;
+    std::unique_ptr<TBlob> owner;  // a blob out of the list
+    Spot at;
+  };
   static Spot SpotOf(const TBlob& blob);
-  TBlob& Reinsert(std::unique_ptr<TBlob> blob, Spot at);
-  void Settle(TBlob& blob, Spot at);
+  void Restore(std::vector<Return>& blobs);
 
  private:
   friend class TBlob;

@@ -1,6 +1,8 @@
 #include "edge_list.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 #include "document.h"
 
@@ -179,45 +181,59 @@ TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
   return {edge.list_, edge.seq_};
 }
 
-namespace {
-
-// List order: by identifier, then by order of adding.
-bool Before(const TEdge& a, int16 id, std::uint64_t seq, std::uint64_t aSeq) {
-  return a.Id != id ? a.Id < id : aSeq < seq;
-}
-
-}  // namespace
-
-void TEdgeList::Insert(std::unique_ptr<TEdge> edge) {
-  const int16 id = edge->Id;
-  const std::uint64_t seq = edge->seq_;
-  auto it = std::partition_point(edges_.begin(), edges_.end(),
-                                 [&](const std::unique_ptr<TEdge>& e) { return Before(*e, id, seq, e->seq_); });
-  edges_.insert(it, std::move(edge));
-}
-
-TEdge& TEdgeList::Reinsert(std::unique_ptr<TEdge> edge, Spot at) {
-  TEdge& e = *edge;
-  e.seq_ = at.seq;
-  Insert(std::move(edge));
-  Index(e);
-  return e;
-}
-
-void TEdgeList::Settle(TEdge& edge, Spot at) {
-  if (edge.list_ != this) return;
-  if (edge.indexedId_ != edge.Id || edge.seq_ != at.seq) {
-    auto it = std::find_if(edges_.begin(), edges_.end(), [&](const auto& e) { return e.get() == &edge; });
-    if (it == edges_.end()) return;
-    std::unique_ptr<TEdge> owned = std::move(*it);
-    edges_.erase(it);
-    Unindex(edge);
-    edge.indexedId_ = edge.Id;
-    TEdge*& head = byId_[static_cast<uint16>(edge.Id)];
-    edge.nextSameId_ = head;
-    head = &edge;
-    edge.seq_ = at.seq;
-    Insert(std::move(owned));
+void TEdgeList::Restore(std::vector<Return>& edges) {
+  // List order: by identifier, then by order of adding.
+  const auto before = [](const std::unique_ptr<TEdge>& a, const std::unique_ptr<TEdge>& b) {
+    return a->Id != b->Id ? a->Id < b->Id : a->seq_ < b->seq_;
+  };
+  std::unordered_map<const TEdge*, std::size_t> leaving;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    Return& r = edges[i];
+    if (r.owner || r.edge->list_ != this) continue;
+    if (r.at.list == this) UpdateExtent(*r.edge);
+    if (r.at.list == this && r.edge->indexedId_ == r.edge->Id && r.edge->seq_ == r.at.seq) continue;
+    Unindex(*r.edge);
+    leaving.emplace(r.edge, i);
   }
-  UpdateExtent(edge);
+  if (!leaving.empty()) {
+    std::vector<std::unique_ptr<TEdge>> staying;
+    staying.reserve(edges_.size());
+    for (auto& e : edges_) {
+      const auto it = leaving.find(e.get());
+      if (it == leaving.end()) staying.push_back(std::move(e));
+      else edges[it->second].owner = std::move(e);
+    }
+    edges_ = std::move(staying);
+  }
+  for (auto& [edge, i] : leaving) {
+    if (edges[i].at.list == this) continue;
+    TEdge& gone = *edges[i].owner;
+    extents_[gone.slot_] = Extent{};
+    freeSlots_.push_back(gone.slot_);
+    gone.list_ = nullptr;
+  }
+  std::vector<std::unique_ptr<TEdge>> incoming;
+  for (Return& r : edges) {
+    if (!r.owner || r.at.list != this) continue;
+    TEdge& e = *r.owner;
+    const bool returning = e.list_ != this;
+    e.seq_ = r.at.seq;
+    if (returning) {
+      Index(e);
+    } else {
+      e.indexedId_ = e.Id;
+      TEdge*& head = byId_[static_cast<uint16>(e.Id)];
+      e.nextSameId_ = head;
+      head = &e;
+    }
+    incoming.push_back(std::move(r.owner));
+  }
+  if (incoming.empty()) return;
+  std::sort(incoming.begin(), incoming.end(), before);
+  std::vector<std::unique_ptr<TEdge>> merged;
+  merged.reserve(edges_.size() + incoming.size());
+  std::merge(std::make_move_iterator(edges_.begin()), std::make_move_iterator(edges_.end()),
+             std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+             std::back_inserter(merged), before);
+  edges_ = std::move(merged);
 }

@@ -50,9 +50,13 @@ class TEdgeList {
     std::uint64_t seq = 0;
     friend bool operator==(const Spot&, const Spot&) = default;
   };
+  struct Return {
+    TEdge* edge = nullptr;
+    std::unique_ptr<TEdge> owner;  // an edge out of the list
+    Spot at;
+  };
   static Spot SpotOf(const TEdge& edge);
-  TEdge& Reinsert(std::unique_ptr<TEdge> edge, Spot at);
-  void Settle(TEdge& edge, Spot at);
+  void Restore(std::vector<Return>& edges);
 
  private:
   friend class TEdge;
@@ -63,7 +67,6 @@ class TEdgeList {
   };
   void Unindex(TEdge& edge);
   void Index(TEdge& edge);
-  void Insert(std::unique_ptr<TEdge> edge);  // at its place by identifier and order
   void UpdateExtent(TEdge& edge);
   void Release();  // deletes every edge
   std::vector<Extent> extents_;

@@ -34,6 +34,25 @@ void SwapTexts(Item& i, Texts& t) {
   std::swap(i.Comments, t.Comments);
 }
 
+// Ancestor keys in one text, each followed by a zero byte: no key holds one.
+std::string Joined(const KeyArray& keys) {
+  std::string out;
+  for (const String* k : keys) {
+    out += k->str();
+    out += '\0';
+  }
+  return out;
+}
+
+void SplitInto(const std::string& joined, KeyArray& keys) {
+  keys.flush();
+  for (std::size_t at = 0; at < joined.size();) {
+    const std::size_t end = joined.find('\0', at);
+    keys.emplace(joined.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
 std::size_t HeapBytes(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
 std::size_t HeapBytes(const Texts& t) {
   return sizeof(Texts) + HeapBytes(t.Key.str()) + HeapBytes(t.Name.str()) + HeapBytes(t.Definition.str()) +
@@ -84,13 +103,11 @@ struct EdgeFields {
   int16 StartId = 0, StartKind = 0, EndId = 0, EndKind = 0, Id = 0, Style = 0;
   POINT Start, End, StartTangent, EndTangent;
   uint16 Reserved = 0;
-  int16 PointCount = 0;
-  std::array<POINT, kMaxEdgePoints> Points{};
   bool operator==(const EdgeFields&) const = default;
 
   static EdgeFields Of(const TEdge& e) {
-    return {e.StartId, e.StartKind, e.EndId,        e.EndKind,    e.Id,       e.Style,      e.Start,
-            e.End,     e.StartTangent, e.EndTangent, e.Reserved, e.PointCount, e.Points};
+    return {e.StartId, e.StartKind, e.EndId, e.EndKind, e.Id, e.Style, e.Start, e.End, e.StartTangent, e.EndTangent,
+            e.Reserved};
   }
   void SwapWith(TEdge& e) {
     std::swap(StartId, e.StartId);
@@ -104,20 +121,51 @@ struct EdgeFields {
     std::swap(StartTangent, e.StartTangent);
     std::swap(EndTangent, e.EndTangent);
     std::swap(Reserved, e.Reserved);
-    std::swap(PointCount, e.PointCount);
-    std::swap(Points, e.Points);
   }
-  // The polyline's box with both ends: what the edge covers on the plane.
+  RECT Extent() const { return SpanRect(Start, End); }
+};
+
+// An edge's polyline.
+struct Polyline {
+  int16 count = 0;
+  std::array<POINT, kMaxEdgePoints> points{};
+  bool operator==(const Polyline&) const = default;
+
+  static Polyline Of(const TEdge& e) { return {e.PointCount, e.Points}; }
+  void SwapWith(TEdge& e) {
+    std::swap(count, e.PointCount);
+    std::swap(points, e.Points);
+  }
   RECT Extent() const {
-    RECT r = SpanRect(Start, End);
-    const int n = std::clamp<int>(PointCount, 0, kMaxEdgePoints);
+    RECT r{};
+    const int n = std::clamp<int>(count, 0, kMaxEdgePoints);
     for (int i = 0; i < n; ++i) {
-      const POINT p = Points[static_cast<std::size_t>(i)];
-      r = {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
+      const POINT p = points[static_cast<std::size_t>(i)];
+      r = i == 0 ? RECT{p.x, p.y, p.x, p.y}
+                 : RECT{std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
     }
     return r;
   }
 };
+
+// The polyline the edge's curve gives for these fields, when its style computes one: most
+// polylines are, and a step need not keep them.
+std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyline& now) {
+  TEdge scratch(doc);  // never listed, attached to nothing
+  scratch.Style = f.Style;
+  scratch.Start = f.Start;
+  scratch.End = f.End;
+  scratch.StartTangent = f.StartTangent;
+  scratch.EndTangent = f.EndTangent;
+  scratch.PointCount = now.count;
+  scratch.Points = now.points;
+  scratch.ResetSpline();
+  const Polyline curve = Polyline::Of(scratch);
+  if (curve == now && f.Style != style::SolidArrow && f.Style != style::DoubleArrow &&
+      f.Style != style::BroadArrow && f.Style != style::CrowsFoot)
+    return std::nullopt;  // a style without a curve leaves the points as they were
+  return curve;
+}
 
 template <class Item>
 struct Traits;
@@ -136,23 +184,26 @@ struct Traits<TEdge> {
   static Spot SpotOf(const TEdge& e) { return TEdgeList::SpotOf(e); }
 };
 
-// A blob's or an edge's other state. Texts, ancestor keys and references are kept only
-// where they differ between the two states: a move keeps no text.
+// A blob's or an edge's other state. Texts, ancestor keys, references and polylines are
+// kept only where they differ between the two states (a move keeps no text), and a
+// polyline not even then when the curve gives it.
 template <class Item>
 struct Entry {
   using Fields = typename Traits<Item>::Fields;
   using Spot = typename Traits<Item>::Spot;
+  static constexpr bool kIsEdge = std::is_same_v<Item, TEdge>;
 
   Item* item = nullptr;  // null once a never-listed item died during the action
   std::unique_ptr<Item> held;  // the item while it is out of the diagram
   std::uint32_t order = 0;     // when the action first touched it
   Role role = Role::Bookkeeping;
+  bool curved = false;  // edges: the kept polyline is the curve of the kept fields
   Spot spot;  // where the kept state stands in its list; no list: out of the diagram
   Fields fields;
   std::unique_ptr<Texts> texts;
-  std::unique_ptr<KeyArray> parentage;  // blobs only
+  std::unique_ptr<std::string> parentage;  // blobs: the ancestor keys, Joined
   std::unique_ptr<Refs> refs;
-  Spot swapSpot;  // scratch room of Flip
+  std::unique_ptr<Polyline> line;  // edges
 
   static Entry Capture(Item& i, std::uint32_t order) {
     Entry e;
@@ -161,65 +212,109 @@ struct Entry {
     e.spot = Traits<Item>::SpotOf(i);
     e.fields = Fields::Of(i);
     e.texts = std::make_unique<Texts>(TextsOf(i));
-    if constexpr (std::is_same_v<Item, TBlob>) {
-      e.parentage = std::make_unique<KeyArray>();
-      *e.parentage = i.Parentage;
+    if constexpr (kIsEdge) {
+      e.line = std::make_unique<Polyline>(Polyline::Of(i));
+    } else {
+      e.parentage = std::make_unique<std::string>(Joined(i.Parentage));
     }
     e.refs = std::make_unique<Refs>(i);
     return e;
   }
 
   // Drops what did not change; false when nothing did (or the item never stayed).
-  bool Compact() {
+  bool Compact(Document& doc) {
     if (!item) return false;
     const bool wasListed = spot.list != nullptr;
-    const bool isListed = Traits<Item>::SpotOf(*item).list != nullptr;
+    const bool isListed = Listed();
     if (!wasListed && !isListed) return false;
     // Taken out but owned elsewhere: only a kept item can come back.
     if (wasListed && !isListed && !held) return false;
     if (texts && *texts == TextsOf(*item)) texts.reset();
-    if constexpr (std::is_same_v<Item, TBlob>) {
-      if (parentage && parentage->isEqual(item->Parentage)) parentage.reset();
-    }
     if (refs && refs->SameAs(*item)) refs.reset();
-    const Spot now = Traits<Item>::SpotOf(*item);
-    const bool dataChanged = !(fields == Fields::Of(*item)) || texts || parentage;
+    bool lineChanged = false;
+    if constexpr (kIsEdge) {
+      lineChanged = !(*line == Polyline::Of(*item));
+      if (!lineChanged) line.reset();
+      else CompactLine(doc);
+    } else {
+      if (*parentage == Joined(item->Parentage)) parentage.reset();
+      else parentage->shrink_to_fit();
+    }
+    const bool dataChanged = !(fields == Fields::Of(*item)) || texts || parentage || lineChanged;
     if (!wasListed) role = Role::Created;
     else if (!isListed) role = Role::Removed;
     else if (dataChanged) role = Role::Changed;
-    else if (refs || !(spot == now)) role = Role::Bookkeeping;
+    else if (refs || !(spot == Traits<Item>::SpotOf(*item))) role = Role::Bookkeeping;
     else return false;
     return true;
   }
 
-  void SwapState() {
-    fields.SwapWith(*item);
-    if (texts) SwapTexts(*item, *texts);
-    if constexpr (std::is_same_v<Item, TBlob>) {
-      if (parentage) parentage->swap(item->Parentage);
+  void CompactLine(Document& doc) {
+    if (!line) return;
+    const auto curve = CurveOf(doc, fields, *line);
+    curved = curve && *curve == *line;
+    if (curved) line.reset();
+  }
+
+  void SwapState(Document& doc) {
+    if constexpr (kIsEdge) {
+      if (curved) {
+        // The polyline the item has now is kept unless its curve gives it again.
+        line = std::make_unique<Polyline>(Polyline::Of(*item));
+        fields.SwapWith(*item);
+        Polyline kept = *CurveOf(doc, Fields::Of(*item), *line);
+        kept.SwapWith(*item);
+        curved = false;
+        CompactLine(doc);
+      } else {
+        fields.SwapWith(*item);
+        if (line) {
+          line->SwapWith(*item);
+          CompactLine(doc);
+        }
+      }
+    } else {
+      fields.SwapWith(*item);
+      if (parentage) {
+        KeyArray keys;
+        SplitInto(*parentage, keys);
+        *parentage = Joined(item->Parentage);
+        keys.swap(item->Parentage);
+      }
     }
+    if (texts) SwapTexts(*item, *texts);
     if (refs) refs->SwapWith(*item);
   }
 
   bool Listed() const { return Traits<Item>::SpotOf(*item).list != nullptr; }
 
-  RECT Area() const {
+  RECT Area(Document& doc) const {
     RECT r{};
     if (spot.list) r = UnionRect(r, fields.Extent());
     if (Listed()) r = UnionRect(r, Fields::Of(*item).Extent());
+    if constexpr (kIsEdge) {
+      if (line) r = UnionRect(r, line->Extent());
+      if (curved && spot.list) r = UnionRect(r, CurveOf(doc, fields, Polyline::Of(*item))->Extent());
+      if (Listed()) r = UnionRect(r, Polyline::Of(*item).Extent());
+    }
     return r;
   }
 
   std::size_t Bytes() const {
     std::size_t n = sizeof(Entry);
     if (texts) n += HeapBytes(*texts);
-    if (parentage) {
-      n += sizeof(KeyArray);
-      for (const String* k : *parentage) n += sizeof(String) + HeapBytes(k->str());
-    }
+    if (parentage) n += sizeof(std::string) + HeapBytes(*parentage);
     if (refs) n += refs->Bytes();
+    if (line) n += sizeof(Polyline);
     return n;
   }
+};
+
+// A blob the action only put elsewhere in its list (a container moved away and back
+// re-places its inside): its place, in a few bytes.
+struct Replaced {
+  TBlob* blob = nullptr;
+  TBlobList::Spot spot;
 };
 
 // Lets go of an item nothing in the diagram refers to any more, without letting its
@@ -260,16 +355,19 @@ struct DocumentState {
 struct TEdit::Impl {
   std::vector<Entry<TBlob>> blobs;
   std::vector<Entry<TEdge>> edges;
-  std::optional<DocumentState> document;
+  std::vector<Replaced> replaced;
+  std::unique_ptr<DocumentState> document;
   // While open: where each touched item's entry is.
-  std::unordered_map<const TBlob*, std::size_t> blobAt;
-  std::unordered_map<const TEdge*, std::size_t> edgeAt;
-  std::uint32_t touches = 0;
-  bool open = true;
+  struct Open {
+    std::unordered_map<const TBlob*, std::size_t> blobAt;
+    std::unordered_map<const TEdge*, std::size_t> edgeAt;
+    std::uint32_t touches = 0;
+  };
+  std::unique_ptr<Open> open = std::make_unique<Open>();
 };
 
 TEdit::TEdit(Document& doc, std::string name) : doc_(&doc), name_(std::move(name)), impl_(std::make_unique<Impl>()) {
-  impl_->document = DocumentState::Of(doc);
+  impl_->document = std::make_unique<DocumentState>(DocumentState::Of(doc));
 }
 
 TEdit::~TEdit() {
@@ -278,84 +376,126 @@ TEdit::~TEdit() {
 }
 
 void TEdit::Touch(TBlob& blob) {
-  if (!impl_->open || impl_->blobAt.count(&blob)) return;
-  impl_->blobAt.emplace(&blob, impl_->blobs.size());
-  impl_->blobs.push_back(Entry<TBlob>::Capture(blob, impl_->touches++));
+  Impl::Open* open = impl_->open.get();
+  if (!open || !open->blobAt.emplace(&blob, impl_->blobs.size()).second) return;
+  impl_->blobs.push_back(Entry<TBlob>::Capture(blob, open->touches++));
 }
 
 void TEdit::Touch(TEdge& edge) {
-  if (!impl_->open || impl_->edgeAt.count(&edge)) return;
-  impl_->edgeAt.emplace(&edge, impl_->edges.size());
-  impl_->edges.push_back(Entry<TEdge>::Capture(edge, impl_->touches++));
+  Impl::Open* open = impl_->open.get();
+  if (!open || !open->edgeAt.emplace(&edge, impl_->edges.size()).second) return;
+  impl_->edges.push_back(Entry<TEdge>::Capture(edge, open->touches++));
 }
 
 void TEdit::Keep(std::unique_ptr<TBlob> blob) {
-  if (!blob) return;
+  if (!blob || !impl_->open) return;
   Touch(*blob);
-  impl_->blobs[impl_->blobAt.at(blob.get())].held = std::move(blob);
+  impl_->blobs[impl_->open->blobAt.at(blob.get())].held = std::move(blob);
 }
 
 void TEdit::Keep(std::unique_ptr<TEdge> edge) {
-  if (!edge) return;
+  if (!edge || !impl_->open) return;
   Touch(*edge);
-  impl_->edges[impl_->edgeAt.at(edge.get())].held = std::move(edge);
+  impl_->edges[impl_->open->edgeAt.at(edge.get())].held = std::move(edge);
 }
 
 void TEdit::Gone(const TBlob* blob) {
   if (!impl_->open) return;
-  if (const auto it = impl_->blobAt.find(blob); it != impl_->blobAt.end()) {
+  auto& at = impl_->open->blobAt;
+  if (const auto it = at.find(blob); it != at.end()) {
     impl_->blobs[it->second].item = nullptr;
-    impl_->blobAt.erase(it);
+    at.erase(it);
   }
 }
 
 void TEdit::Gone(const TEdge* edge) {
   if (!impl_->open) return;
-  if (const auto it = impl_->edgeAt.find(edge); it != impl_->edgeAt.end()) {
+  auto& at = impl_->open->edgeAt;
+  if (const auto it = at.find(edge); it != at.end()) {
     impl_->edges[it->second].item = nullptr;
-    impl_->edgeAt.erase(it);
+    at.erase(it);
   }
 }
 
 namespace {
 
 template <class Item>
-void CompactAll(std::vector<Entry<Item>>& entries, RECT& area) {
+void CompactAll(std::vector<Entry<Item>>& entries, Document& doc, RECT& area, std::vector<Replaced>* replaced) {
   std::vector<Entry<Item>> kept;
-  kept.reserve(entries.size());
   for (auto& e : entries) {
-    if (!e.Compact()) {
+    if (!e.Compact(doc)) {
       // An item taken away and handed over, then never back: nothing refers to it.
       if (e.held && e.item) Dispose(std::move(e.held));
       continue;
     }
-    area = UnionRect(area, e.Area());
+    area = UnionRect(area, e.Area(doc));
+    if constexpr (std::is_same_v<Item, TBlob>) {
+      if (e.role == Role::Bookkeeping && !e.refs) {
+        replaced->push_back({e.item, e.spot});
+        continue;
+      }
+    }
     kept.push_back(std::move(e));
   }
   kept.shrink_to_fit();
   entries = std::move(kept);
 }
 
-// Out of the diagram first, so that nothing is listed twice while the rest swap.
-template <class Item>
-void TakeOut(std::vector<Entry<Item>>& entries, Document& doc) {
-  for (auto& e : entries) {
-    e.swapSpot = Traits<Item>::SpotOf(*e.item);
-    if (e.spot.list || !e.swapSpot.list) continue;
-    doc.Forget(e.item);
-    e.held = e.swapSpot.list->detach(*e.item);
+// Where each item goes, gathered by list, so that each list takes all its items in
+// one pass.
+template <class List, class Item>
+using ByList = std::vector<std::pair<List*, std::vector<typename List::Return>>>;
+
+template <class List, class Item>
+void Gather(ByList<List, Item>& byList, List* list, Item* item, std::unique_ptr<Item> owner,
+            typename List::Spot at) {
+  auto it = std::find_if(byList.begin(), byList.end(), [&](const auto& p) { return p.first == list; });
+  if (it == byList.end()) {
+    byList.emplace_back(list, std::vector<typename List::Return>());
+    it = byList.end() - 1;
   }
+  typename List::Return r;
+  if constexpr (std::is_same_v<Item, TBlob>) r.blob = item;
+  else r.edge = item;
+  r.owner = std::move(owner);
+  r.at = at;
+  it->second.push_back(std::move(r));
 }
 
+// Every item takes its kept state, and then its lists take it where that state puts it.
 template <class Item>
-void PutBack(std::vector<Entry<Item>>& entries) {
-  for (auto& e : entries) e.SwapState();
+void Swap(std::vector<Entry<Item>>& entries, std::vector<Replaced>* replaced, Document& doc) {
+  using List = std::remove_pointer_t<decltype(Traits<Item>::Spot::list)>;
+  ByList<List, Item> byList;
+  std::unordered_map<const Item*, Entry<Item>*> leaving;
   for (auto& e : entries) {
-    if (e.spot.list) {
-      if (e.held) e.spot.list->Reinsert(std::move(e.held), e.spot);
-      else e.spot.list->Settle(*e.item, e.spot);
+    const auto now = Traits<Item>::SpotOf(*e.item);
+    e.SwapState(doc);
+    if (now.list && !e.spot.list) {
+      doc.Forget(e.item);
+      leaving.emplace(e.item, &e);
+      Gather(byList, now.list, e.item, std::unique_ptr<Item>(), e.spot);
+    } else if (e.spot.list) {
+      Gather(byList, e.spot.list, e.item, std::move(e.held), e.spot);
     }
-    e.spot = e.swapSpot;
+    e.spot = now;
+  }
+  if constexpr (std::is_same_v<Item, TBlob>) {
+    for (Replaced& r : *replaced) {
+      const TBlobList::Spot at = r.spot;
+      r.spot = TBlobList::SpotOf(*r.blob);
+      Gather(byList, at.list, r.blob, std::unique_ptr<TBlob>(), at);
+    }
+  }
+  for (auto& [list, returns] : byList) {
+    list->Restore(returns);
+    for (auto& r : returns) {
+      if (!r.owner) continue;
+      Item* item;
+      if constexpr (std::is_same_v<Item, TBlob>) item = r.blob;
+      else item = r.edge;
+      leaving.at(item)->held = std::move(r.owner);
+    }
   }
 }
 
@@ -373,25 +513,24 @@ void Collect(const std::vector<Entry<Item>>& entries, bool undone, std::vector<I
 
 void TEdit::Close() {
   Impl& m = *impl_;
-  m.open = false;
-  m.blobAt = {};
-  m.edgeAt = {};
+  m.open.reset();
   area_ = {};
-  CompactAll(m.blobs, area_);
-  CompactAll(m.edges, area_);
+  CompactAll(m.blobs, *doc_, area_, &m.replaced);
+  CompactAll(m.edges, *doc_, area_, nullptr);
+  m.replaced.shrink_to_fit();
   if (m.document && *m.document == DocumentState::Of(*doc_)) m.document.reset();
 }
 
 void TEdit::Flip() {
   Impl& m = *impl_;
-  TakeOut(m.blobs, *doc_);
-  TakeOut(m.edges, *doc_);
-  PutBack(m.blobs);
-  PutBack(m.edges);
+  Swap(m.blobs, &m.replaced, *doc_);
+  Swap(m.edges, nullptr, *doc_);
   if (m.document) m.document->SwapWith(*doc_);
 }
 
-bool TEdit::Empty() const { return impl_->blobs.empty() && impl_->edges.empty() && !impl_->document; }
+bool TEdit::Empty() const {
+  return impl_->blobs.empty() && impl_->edges.empty() && impl_->replaced.empty() && !impl_->document;
+}
 
 std::vector<Object*> TEdit::Present() const {
   std::vector<std::pair<std::uint32_t, Object*>> found;
@@ -407,11 +546,14 @@ std::vector<Object*> TEdit::Present() const {
 }
 
 std::size_t TEdit::Bytes() const {
+  const Impl& m = *impl_;
   std::size_t n = sizeof(TEdit) + sizeof(Impl) + HeapBytes(name_);
-  n += (impl_->blobs.capacity() - impl_->blobs.size()) * sizeof(Entry<TBlob>);
-  n += (impl_->edges.capacity() - impl_->edges.size()) * sizeof(Entry<TEdge>);
-  for (const auto& e : impl_->blobs) n += e.Bytes();
-  for (const auto& e : impl_->edges) n += e.Bytes();
+  if (m.document) n += sizeof(DocumentState) + HeapBytes(m.document->font.lfFaceName);
+  n += m.blobs.capacity() * sizeof(Entry<TBlob>) - m.blobs.size() * sizeof(Entry<TBlob>);
+  n += m.edges.capacity() * sizeof(Entry<TEdge>) - m.edges.size() * sizeof(Entry<TEdge>);
+  n += m.replaced.capacity() * sizeof(Replaced);
+  for (const auto& e : m.blobs) n += e.Bytes();
+  for (const auto& e : m.edges) n += e.Bytes();
   return n;
 }
 
