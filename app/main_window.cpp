@@ -5,7 +5,6 @@
 #include <array>
 
 #include "app/dialogs.h"
-#include "io/file_commands.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
@@ -22,8 +21,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
-  doc.FileName = path;
-  io::ReadAFile(doc, *this, path);
+  // A file that is no diagram must not be overwritten by the first Save.
+  if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
