@@ -16,6 +16,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
+  ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
   DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
   Attr.menu = "COMMANDS";
