@@ -19,8 +19,9 @@ inline void SetBoundRect(const Document& doc, RECT* r) { *r = SetBoundRect(doc);
 void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc);
 inline void DrawDiagram(platform::DC& dc, const Document& doc) { DrawDiagram(dc, DrawingLook::Of(doc), doc); }
 
-// The part of the drawing plane that the surface shows; empty when the mapping is
-// mirrored or shows more than the 16-bit plane can express.
+// The part of the drawing plane that the surface shows, under any mapping of a surface
+// that keeps its mapping; for others, none when the mapping is mirrored or shows more
+// than the 16-bit plane can express.
 std::optional<RECT> VisibleRect(platform::DC& dc);
 
 // As DrawDiagram, passing over the items that cannot reach `visible`: the picture is

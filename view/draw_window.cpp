@@ -78,10 +78,14 @@ void TDrawWindow::SetView(platform::DC& dc) {
 
 void TDrawWindow::MeasureFont(platform::DC& dc) { render::MeasureCharacters(dc, *doc_); }
 
+// In full integers and clamped to the plane: the margins of a diagram wider than about
+// 46,800 units would otherwise wrap round into a mirrored sliver of it.
 void TDrawWindow::ZoomToFit(RECT area) {
-  const int mx = (area.right - area.left) / 5;
-  const int my = (area.bottom - area.top) / 5;
-  doc_->WorldRect = SetRect(area.left - mx, area.top - my, area.right + mx, area.bottom + my);
+  const auto inPlane = [](long v) { return static_cast<int16>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+  const long mx = (long{area.right} - area.left) / 5;
+  const long my = (long{area.bottom} - area.top) / 5;
+  doc_->WorldRect = RECT{inPlane(area.left - mx), inPlane(area.top - my), inPlane(area.right + mx),
+                         inPlane(area.bottom + my)};
   ScrollToMiddle();
 }
 
