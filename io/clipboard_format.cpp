@@ -191,9 +191,7 @@ class Paste {
         if (ref->Pointer) ref->Pointer->MoveStartBy(kPasteOffset);
       for (const auto& ref : b.EndingEdges)
         if (ref->Pointer) ref->Pointer->MoveEndBy(kPasteOffset);
-      b.Level = list.GetLevel(b.Rect, &b.ParentId, &b.Parentage);
-      list.UpdateLevel(b.ParentId, b.Id, b.Key.str(), b.Level, b.Rect);
-      p.placed = &list.add(std::move(p.blob));
+      p.placed = &list.AddAsDrawn(std::move(p.blob));
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include "array.h"
 #include "geometry.h"
+#include "identifier_index.h"
 #include "object.h"
 #include "text.h"
 
@@ -85,11 +86,10 @@ class TBlob : public Sortable {
     TBlobList* list = nullptr;
     int16 level = 0;
     std::uint64_t seq = 0;
-    int16 id = 0;
     RECT rect{};
     bool indexed = false;
     std::uint32_t slot = 0;
-    TBlob* nextSameId = nullptr;  // the list's other blobs indexed under the same identifier
+    IdLink<TBlob> idLink;
   };
   void RecomputeHierarchy();
   Document* doc_;

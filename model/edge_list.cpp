@@ -23,19 +23,10 @@ TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
                              [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
   TEdge& added = **edges_.insert(it, std::move(edge));
-  added.indexedId_ = added.Id;
-  TEdge*& head = byId_[static_cast<uint16>(added.Id)];
-  added.nextSameId_ = head;
-  head = &added;
+  ids_.Insert(added, added.Id);
   added.list_ = this;
   added.seq_ = nextSeq_++;
-  if (freeSlots_.empty()) {
-    added.slot_ = static_cast<std::uint32_t>(extents_.size());
-    extents_.emplace_back();
-  } else {
-    added.slot_ = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  added.slot_ = extents_.Take();
   UpdateExtent(added);
   return added;
 }
@@ -55,13 +46,6 @@ void TEdgeList::UpdateExtent(TEdge& edge) {
   extents_[edge.slot_] = x;
 }
 
-void TEdgeList::Unindex(TEdge& edge) {
-  TEdge** link = &byId_[static_cast<uint16>(edge.indexedId_)];
-  while (*link && *link != &edge) link = &(*link)->nextSameId_;
-  if (*link) *link = edge.nextSameId_;
-  edge.nextSameId_ = nullptr;
-}
-
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
@@ -74,9 +58,8 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (it == edges_.end()) return nullptr;
   std::unique_ptr<TEdge> owned = std::move(*it);
   edges_.erase(it);
-  Unindex(edge);
-  extents_[edge.slot_] = Extent{};
-  freeSlots_.push_back(edge.slot_);
+  ids_.Erase(edge);
+  extents_.Give(edge.slot_);
   edge.list_ = nullptr;
   return owned;
 }
@@ -95,9 +78,8 @@ void TEdgeList::flush() {
 void TEdgeList::Release() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
-  std::fill(byId_.begin(), byId_.end(), nullptr);
-  extents_.clear();
-  freeSlots_.clear();
+  ids_.Clear();
+  extents_.Clear();
   for (auto& e : dying) e->list_ = nullptr;
   dying.clear();
 }
@@ -129,34 +111,23 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_)
+  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on))
     DropReferences(on->StartingEdges, &edge);
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_)
+  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on))
     DropReferences(on->EndingEdges, &edge);
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
   TEdge* first = nullptr;
-  for (TEdge* e = byId_[static_cast<uint16>(id)]; e; e = e->nextSameId_)
+  for (TEdge* e = ids_.First(id); e; e = ids_.Next(*e))
     if (e->Id == id && (!first || e->seq_ < first->seq_)) first = e;
   return first;
 }
 
-std::optional<int16> TEdgeList::TakeNextId() {
-  auto isFree = [&](int id) { return byId_[static_cast<std::size_t>(id)] == nullptr; };
-  int id = NextId;
-  if (id <= 0 || !isFree(id)) {
-    id = 0;
-    for (int c = 1; c <= 32767 && id == 0; ++c)
-      if (isFree(c)) id = c;
-    if (id == 0) return std::nullopt;
-  }
-  NextId = Wrap16(id + 1);
-  return static_cast<int16>(id);
-}
+std::optional<int16> TEdgeList::TakeNextId() { return ids_.TakeNext(NextId, 1); }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }

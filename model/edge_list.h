@@ -49,14 +49,13 @@ class TEdgeList {
     int16 left = 1, top = 1, right = 0, bottom = 0;  // left > right: nothing to touch
     TEdge* edge = nullptr;
   };
-  void Unindex(TEdge& edge);
+  static IdLink<TEdge>& IdLinkOf(TEdge& e) { return e.idLink_; }
   void UpdateExtent(TEdge& edge);
   void Release();  // deletes every edge
-  std::vector<Extent> extents_;
-  std::vector<std::uint32_t> freeSlots_;
+  SlotTable<Extent> extents_;
   std::uint64_t nextSeq_ = 1;
   std::vector<std::unique_ptr<TEdge>> edges_;
-  std::vector<TEdge*> byId_ = std::vector<TEdge*>(65536, nullptr);  // chains through nextSameId_
+  IdentifierIndex<TEdge, &TEdgeList::IdLinkOf> ids_;
   Document* doc_;
 };
 
