@@ -170,8 +170,10 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
   dc.reset();
 
-  if (pasted.listFull)
-    mainWindow.backend().MessageBox(&mainWindow, "The diagram has no identifiers left: not every item was pasted.",
+  if (pasted.notPasted != 0)
+    mainWindow.backend().MessageBox(&mainWindow,
+                                    "The diagram has no identifiers left: " + std::to_string(pasted.notPasted) +
+                                        (pasted.notPasted == 1 ? " item was" : " items were") + " not pasted.",
                                     "Paste", platform::MB_OK);
   if (!pasted.items.empty()) ++doc.HasChanged;
   drawWindow.InvalidateRect(true);
