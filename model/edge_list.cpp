@@ -20,9 +20,9 @@ TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   // After every edge with the same identifier.
-  auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
-                             [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
-  TEdge& added = **edges_.insert(it, std::move(edge));
+  if (!edges_.empty() && edge->Id < edges_.back()->Id) unordered_ = true;
+  edges_.push_back(std::move(edge));
+  TEdge& added = *edges_.back();
   ids_.Insert(added, added.Id);
   added.list_ = this;
   added.seq_ = nextSeq_++;
@@ -46,8 +46,16 @@ void TEdgeList::UpdateExtent(TEdge& edge) {
   extents_[edge.slot_] = x;
 }
 
+// A stable sort keeps the edges of one identifier in the order they were added, as
+// inserting each after its equals does.
+void TEdgeList::PutInOrder() const {
+  std::stable_sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  unordered_ = false;
+}
+
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
+  if (unordered_) PutInOrder();
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
                                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
@@ -78,6 +86,7 @@ void TEdgeList::flush() {
 void TEdgeList::Release() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
+  unordered_ = false;
   ids_.Clear();
   extents_.Clear();
   for (auto& e : dying) e->list_ = nullptr;

@@ -22,7 +22,10 @@ class TEdgeList {
   void flush();
   std::size_t count() const { return edges_.size(); }
   bool empty() const { return edges_.empty(); }
-  TEdge& at(std::size_t i) const { return *edges_[i]; }
+  TEdge& at(std::size_t i) const {
+    if (unordered_) PutInOrder();
+    return *edges_[i];
+  }
 
   class iterator;
   iterator begin() const;
@@ -52,9 +55,14 @@ class TEdgeList {
   static IdLink<TEdge>& IdLinkOf(TEdge& e) { return e.idLink_; }
   void UpdateExtent(TEdge& edge);
   void Release();  // deletes every edge
+  // Edges added out of identifier order (a file's records in any order) are appended
+  // and put in order once, when the list is next looked at in order: a sorted insertion
+  // each would make loading such a file quadratic.
+  void PutInOrder() const;
+  mutable bool unordered_ = false;
   SlotTable<Extent> extents_;
   std::uint64_t nextSeq_ = 1;
-  std::vector<std::unique_ptr<TEdge>> edges_;
+  mutable std::vector<std::unique_ptr<TEdge>> edges_;  // by Id, equal ones in order of adding
   IdentifierIndex<TEdge, &TEdgeList::IdLinkOf> ids_;
   Document* doc_;
 };
