@@ -427,19 +427,19 @@ void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, std::vector
 }
 
 void TBlobList::StartsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Find(id)) b->StartsEdge(edge);
+  if (TBlob* b = Holder(id)) b->StartsEdge(edge);
 }
 
 void TBlobList::EndsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Find(id)) b->EndsEdge(edge);
+  if (TBlob* b = Holder(id)) b->EndsEdge(edge);
 }
 
 void TBlobList::NoLongerStarts(TEdge& edge, int16 id) {
-  if (TBlob* b = Find(id != 0 ? id : edge.StartId)) b->NoLongerStarts(&edge);
+  if (TBlob* b = Holder(id != 0 ? id : edge.StartId)) b->NoLongerStarts(&edge);
 }
 
 void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
-  if (TBlob* b = Find(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
+  if (TBlob* b = Holder(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
 }
 
 void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {

@@ -269,7 +269,7 @@ class RandomDiagram {
 
   void CheckEnd(const TEdge& e, int16 kindCode, int16 id, EdgeRefArray TBlob::*refs) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
-    const TBlob* b = doc.BlobsOfKind(kindCode).Find(id);
+    const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
     const auto n = std::count_if((b->*refs).begin(), (b->*refs).end(), [&](const auto& r) { return r->Pointer == &e; });
     EXPECT_EQ(n, 1) << "edge " << e.Id << " registered once";
