@@ -100,21 +100,13 @@ void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std:
   if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
 }
 
-// The list a blob lives in: normally the one of its kind, but the record's tag, not its
-// kind number, chose the list a blob was read into.
-TBlobList& ListOf(Document& doc, const TBlob& blob) {
-  for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
-    if (list->Find(blob.Id) == &blob) return *list;
-  return doc.BlobsOfKind(blob.Kind);
-}
-
 // Removes one selected item from the selection and from the diagram.
 void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
   selection::detachnShow(doc, item, dc);
   if (TBlob* blob = AsBlob(item)) {
-    TBlobList& list = ListOf(doc, *blob);
+    TBlobList& list = blob->HoldingList();
     // The blobs it enclosed move up one level before it goes.
-    list.RemoveAsParent(blob->Id);
+    list.RemoveAsParentOf(*blob);
     list.destroy(*blob);
     return;
   }

@@ -63,6 +63,10 @@ class TBlob : public Sortable {
   std::string HierarchyLabel() const { return SetParentage() + Key.str(); }
 
   Document& doc() const { return *doc_; }
+  // The list holding the blob; while it is in none, the list of its kind. A blob read
+  // from a hand-edited file can sit in the list of the other kind: its hierarchy is
+  // always that of the list holding it.
+  TBlobList& HoldingList() const;
 
   int16 ParentId;
   int16 Id;  // once in a list, change it through TBlobList::Renumber: the list indexes it

@@ -49,6 +49,9 @@ class TBlobList {
   int GetDefaultNo(RECT r, int16 parentId) const;
   void UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r);
   void RemoveAsParent(int16 id);
+  // The same for this very blob, whichever blob comes first with its identifier: the
+  // blobs it encloses move up one level (before it is deleted or moved).
+  void RemoveAsParentOf(const TBlob& x);
   void RenameHeritageOf(const TBlob& blob);
 
   void StartsEdge(int16 id, TEdge* edge);
@@ -84,7 +87,6 @@ class TBlobList {
   void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
   static IdLink<TBlob>& IdLinkOf(TBlob& b) { return b.place_.idLink; }
-  void RemoveAsParentOf(const TBlob& x);
   const TBlob* Container(RECT r, const TBlob* gone) const;  // the innermost taken, without `gone`
   bool Listed(int16 id, RECT r) const;
   bool Consistent(const TBlob& b, const TBlob* gone) const;
