@@ -70,7 +70,8 @@ void TMainWindow::CMFileOpen() {
 io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   Document& doc = *doc_;
   std::string reason;
-  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason);
+  std::size_t notKept = 0;
+  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
   if (result == io::LoadResult::NotADiagram) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
@@ -83,6 +84,8 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   }
   ApplyTitle();
   ZoomOut();  // the view fits the loaded diagram and the select tool is current
+  if (notKept != 0)
+    backend().MessageBox(this, path + "\n\n" + io::NotKeptMessage(notKept), "Tessaly", platform::MB_OK);
   return result;
 }
 
