@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 #include "io/text_table.h"
@@ -15,6 +15,9 @@
 namespace tessaly {
 
 namespace {
+
+using render::ExportPicture;
+using render::PictureOptions;
 
 constexpr const char* kUsage =
     "usage: tessaly [FILE]\n"

@@ -140,4 +140,19 @@ void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH) {
   dc.SetViewportExt(pageW, pageH);
 }
 
+void DrawPage(platform::DC& dc, const Document& doc, RECT area, const std::array<int16, 7>& show, Metrics metrics) {
+  const LogFont oldFont = dc.SelectFont(doc.LogFont);
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, platform::kBlack));
+  SetPrintMapping(dc, area, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES));
+  dc.SetROP2(platform::R2_COPYPEN);
+  int16 charH = doc.GCharH;
+  std::array<int16, 256> charW = doc.GCharW;
+  if (metrics == Metrics::MeasuredOnPage) MeasureCharacters(dc, charH, charW);
+  DrawDiagram(dc, DrawingLook{show, charH, charW}, doc);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+  dc.SelectFont(oldFont);
+}
+
 }  // namespace render

@@ -37,4 +37,13 @@ inline void DrawVisibleDiagram(platform::DC& dc, const Document& doc) {
 // filling the page in its tighter direction up to a 5 % margin.
 void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH);
 
+// Where a page's character metrics come from: the window's last paint (the printer
+// lays text out as the screen shows it), or the page's own surface (pictures of a
+// diagram that no window has painted).
+enum class Metrics { OfTheWindow, MeasuredOnPage };
+// One page, as printing and picture export draw it: the drawing font, a hollow brush
+// and a thin black pen, `area` mapped onto the whole page, every item with copy-pen
+// and the display flags `show`; font, brush and pen are put back afterwards.
+void DrawPage(platform::DC& dc, const Document& doc, RECT area, const std::array<int16, 7>& show, Metrics metrics);
+
 }  // namespace render
