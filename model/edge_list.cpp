@@ -23,28 +23,15 @@ TEdgeList::~TEdgeList() { Release(); }
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   doc_->Touch(*edge);
   // After every edge with the same identifier.
-  auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
-                             [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
-  TEdge& added = **edges_.insert(it, std::move(edge));
-  added.seq_ = nextSeq_++;
-  Index(added);
-  return added;
-}
-
-void TEdgeList::Index(TEdge& added) {
-  added.indexedId_ = added.Id;
-  TEdge*& head = byId_[static_cast<uint16>(added.Id)];
-  added.nextSameId_ = head;
-  head = &added;
+  if (!edges_.empty() && edge->Id < edges_.back()->Id) unordered_ = true;
+  edges_.push_back(std::move(edge));
+  TEdge& added = *edges_.back();
+  ids_.Insert(added, added.Id);
   added.list_ = this;
-  if (freeSlots_.empty()) {
-    added.slot_ = static_cast<std::uint32_t>(extents_.size());
-    extents_.emplace_back();
-  } else {
-    added.slot_ = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  added.seq_ = nextSeq_++;
+  added.slot_ = extents_.Take();
   UpdateExtent(added);
+  return added;
 }
 
 void TEdgeList::UpdateExtent(TEdge& edge) {
@@ -62,16 +49,17 @@ void TEdgeList::UpdateExtent(TEdge& edge) {
   extents_[edge.slot_] = x;
 }
 
-void TEdgeList::Unindex(TEdge& edge) {
-  TEdge** link = &byId_[static_cast<uint16>(edge.indexedId_)];
-  while (*link && *link != &edge) link = &(*link)->nextSameId_;
-  if (*link) *link = edge.nextSameId_;
-  edge.nextSameId_ = nullptr;
+// A stable sort keeps the edges of one identifier in the order they were added, as
+// inserting each after its equals does.
+void TEdgeList::PutInOrder() const {
+  std::stable_sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  unordered_ = false;
 }
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
   doc_->Touch(edge);
+  if (unordered_) PutInOrder();
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
                                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
@@ -82,9 +70,8 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (it == edges_.end()) return nullptr;
   std::unique_ptr<TEdge> owned = std::move(*it);
   edges_.erase(it);
-  Unindex(edge);
-  extents_[edge.slot_] = Extent{};
-  freeSlots_.push_back(edge.slot_);
+  ids_.Erase(edge);
+  extents_.Give(edge.slot_);
   edge.list_ = nullptr;
   return owned;
 }
@@ -106,9 +93,9 @@ void TEdgeList::flush() {
 void TEdgeList::Release() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
-  std::fill(byId_.begin(), byId_.end(), nullptr);
-  extents_.clear();
-  freeSlots_.clear();
+  unordered_ = false;
+  ids_.Clear();
+  extents_.Clear();
   for (auto& e : dying) e->list_ = nullptr;
   dying.clear();
 }
@@ -140,7 +127,7 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_) {
+  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on)) {
     doc_->Touch(*on);
     DropReferences(on->StartingEdges, &edge);
   }
@@ -148,7 +135,7 @@ void TEdgeList::NoLongerStarts(TEdge& edge) {
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_) {
+  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on)) {
     doc_->Touch(*on);
     DropReferences(on->EndingEdges, &edge);
   }
@@ -156,29 +143,18 @@ void TEdgeList::NoLongerEnds(TEdge& edge) {
 
 TEdge* TEdgeList::Find(int16 id) const {
   TEdge* first = nullptr;
-  for (TEdge* e = byId_[static_cast<uint16>(id)]; e; e = e->nextSameId_)
+  for (TEdge* e = ids_.First(id); e; e = ids_.Next(*e))
     if (e->Id == id && (!first || e->seq_ < first->seq_)) first = e;
   return first;
 }
 
-std::optional<int16> TEdgeList::TakeNextId() {
-  auto isFree = [&](int id) { return byId_[static_cast<std::size_t>(id)] == nullptr; };
-  int id = NextId;
-  if (id <= 0 || !isFree(id)) {
-    id = 0;
-    for (int c = 1; c <= 32767 && id == 0; ++c)
-      if (isFree(c)) id = c;
-    if (id == 0) return std::nullopt;
-  }
-  NextId = Wrap16(id + 1);
-  return static_cast<int16>(id);
-}
+std::optional<int16> TEdgeList::TakeNextId() { return ids_.TakeNext(NextId, 1); }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
 
 TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
   if (!edge.list_) return {};
-  return {edge.list_, edge.seq_};
+  return {edge.list_, edge.seq_, edge.idLink_.order};
 }
 
 void TEdgeList::Restore(std::vector<Return>& edges) {
@@ -186,46 +162,48 @@ void TEdgeList::Restore(std::vector<Return>& edges) {
   const auto before = [](const std::unique_ptr<TEdge>& a, const std::unique_ptr<TEdge>& b) {
     return a->Id != b->Id ? a->Id < b->Id : a->seq_ < b->seq_;
   };
+  if (unordered_) PutInOrder();
+  // Listed edges whose identifier or place was put back, and edges leaving, go out of
+  // the order in one pass.
   std::unordered_map<const TEdge*, std::size_t> leaving;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     Return& r = edges[i];
     if (r.owner || r.edge->list_ != this) continue;
-    if (r.at.list == this) UpdateExtent(*r.edge);
-    if (r.at.list == this && r.edge->indexedId_ == r.edge->Id && r.edge->seq_ == r.at.seq) continue;
-    Unindex(*r.edge);
-    leaving.emplace(r.edge, i);
+    TEdge& e = *r.edge;
+    const bool staying = r.at.list == this;
+    if (staying) UpdateExtent(e);
+    if (staying && e.idLink_.id == e.Id && e.idLink_.order == r.at.idOrder && e.seq_ == r.at.seq) continue;
+    ids_.Erase(e);
+    leaving.emplace(&e, i);
   }
   if (!leaving.empty()) {
-    std::vector<std::unique_ptr<TEdge>> staying;
-    staying.reserve(edges_.size());
+    std::vector<std::unique_ptr<TEdge>> kept;
+    kept.reserve(edges_.size());
     for (auto& e : edges_) {
       const auto it = leaving.find(e.get());
-      if (it == leaving.end()) staying.push_back(std::move(e));
+      if (it == leaving.end()) kept.push_back(std::move(e));
       else edges[it->second].owner = std::move(e);
     }
-    edges_ = std::move(staying);
+    edges_ = std::move(kept);
   }
-  for (auto& [edge, i] : leaving) {
+  for (const auto& [edge, i] : leaving) {
     if (edges[i].at.list == this) continue;
     TEdge& gone = *edges[i].owner;
-    extents_[gone.slot_] = Extent{};
-    freeSlots_.push_back(gone.slot_);
+    extents_.Give(gone.slot_);
     gone.list_ = nullptr;
   }
+  // Then every edge to place goes in, merged into the order.
   std::vector<std::unique_ptr<TEdge>> incoming;
   for (Return& r : edges) {
     if (!r.owner || r.at.list != this) continue;
     TEdge& e = *r.owner;
-    const bool returning = e.list_ != this;
-    e.seq_ = r.at.seq;
-    if (returning) {
-      Index(e);
-    } else {
-      e.indexedId_ = e.Id;
-      TEdge*& head = byId_[static_cast<uint16>(e.Id)];
-      e.nextSameId_ = head;
-      head = &e;
+    if (e.list_ != this) {
+      e.list_ = this;
+      e.slot_ = extents_.Take();
+      UpdateExtent(e);
     }
+    e.seq_ = r.at.seq;
+    ids_.Insert(e, e.Id, r.at.idOrder);
     incoming.push_back(std::move(r.owner));
   }
   if (incoming.empty()) return;

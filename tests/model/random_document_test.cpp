@@ -187,15 +187,11 @@ class RandomDiagram {
     TBlobList& list = doc.BlobsOfKind(kindCode);
     const RECT r = cell ? RectOf(*cell) : AnyRect();
     int16 parent = 0;
-    KeyArray parentage;
-    const int16 level = list.GetLevel(r, &parent, &parentage);
+    list.GetLevel(r, &parent, nullptr);
     const std::string key = std::to_string(list.GetDefaultNo(r, parent) + 1);
-    const auto id = list.TakeNextId();
-    ASSERT_TRUE(id);
-    list.UpdateLevel(parent, *id, key, level, r);
-    auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kindCode, r, key, "", "", "");
-    blob->Parentage = parentage;
-    TBlob& added = list.add(std::move(blob));
+    TBlob* created = list.CreateBlob(kindCode, r, key);
+    ASSERT_TRUE(created);
+    TBlob& added = *created;
     if (!cell) return;
     used_[std::make_tuple(kindCode, *cell)] = &added;
     cellOf_[&added] = *cell;
@@ -283,7 +279,7 @@ class RandomDiagram {
 
   void CheckEnd(const TEdge& e, int16 kindCode, int16 id, EdgeRefArray TBlob::*refs) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
-    const TBlob* b = doc.BlobsOfKind(kindCode).Find(id);
+    const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
     const auto n = std::count_if((b->*refs).begin(), (b->*refs).end(), [&](const auto& r) { return r->Pointer == &e; });
     EXPECT_EQ(n, 1) << "edge " << e.Id << " registered once";
@@ -308,7 +304,7 @@ std::string Everything(const Document& doc) {
       os << &b << " " << b.ParentId << " " << b.Id << " " << b.Level << " " << b.Kind << " " << b.Rect << " "
          << b.Key.str() << "|" << b.Name.str() << "|" << b.Definition.str() << "|" << b.Comments.str() << " [";
       for (const std::string& k : Keys(b.Parentage)) os << k << ".";
-      os << "] s";
+      os << "] " << (list->Holder(b.Id) == &b) << (list->Find(b.Id) == &b) << " s";
       refs(b.StartingEdges);
       os << " e";
       refs(b.EndingEdges);
@@ -317,7 +313,7 @@ std::string Everything(const Document& doc) {
   for (const TEdge& e : doc.EdgeList) {
     os << &e << " " << e.StartId << " " << e.StartKind << " " << e.EndId << " " << e.EndKind << " " << e.Id << " "
        << e.Style << " " << e.Start << e.End << e.StartTangent << e.EndTangent << " " << e.Key.str() << " "
-       << e.PointCount;
+       << e.PointCount << (doc.EdgeList.Find(e.Id) == &e);
     for (const POINT& p : e.Points) os << p;
     os << " s";
     refs(e.StartingEdges);
