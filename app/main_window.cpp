@@ -6,6 +6,7 @@
 
 #include "app/dialogs.h"
 #include "app/commands.h"
+#include "app/edit_commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -21,6 +22,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
+  // Gestures end their steps in the drawing window: the Edit menu follows the history.
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
+  tessaly::ShowUndoAndRedo(doc, *this);
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
@@ -30,6 +34,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
+  doc_->History.Unlisten(historyListener_);
   drawWindow_.reset();
   toolWindow_.reset();
 }
@@ -60,7 +65,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 17> kCommands{{
+constexpr std::array<CommandEntry, 19> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -70,6 +75,8 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::EditCopy, &TMainWindow::CMEditCopy},
     {cmd::EditPaste, &TMainWindow::CMEditPaste},
     {cmd::EditDelete, &TMainWindow::CMEditDelete},
+    {cmd::EditUndo, &TMainWindow::CMEditUndo},
+    {cmd::EditRedo, &TMainWindow::CMEditRedo},
     {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
     {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
     {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
@@ -86,6 +93,8 @@ void TMainWindow::WMCommand(int id) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
+    // New and Open start a fresh history, which no step reports.
+    tessaly::ShowUndoAndRedo(*doc_, *this);
     return;
   }
 }

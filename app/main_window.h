@@ -47,6 +47,8 @@ class TMainWindow : public platform::Window {
   void CMEditCopy();
   void CMEditPaste();
   void CMEditDelete();
+  void CMEditUndo();
+  void CMEditRedo();
   void CMEditRedraw();
   void CMSelectButton();
   void ZoomOut();
@@ -65,6 +67,7 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   bool lastSaveSucceeded_ = false;
+  int historyListener_ = 0;
 };
 
 // The About box's text: its first line names the program.

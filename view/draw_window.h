@@ -25,6 +25,8 @@ class TDrawWindow : public platform::Window {
   ~TDrawWindow() override;
 
   Document& doc() const { return *doc_; }
+  // A gesture holds the mouse button: commands that change the history wait.
+  bool InGesture() const { return ButtonDown != 0; }
 
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
