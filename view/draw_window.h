@@ -27,6 +27,9 @@ class TDrawWindow : public platform::Window {
   Document& doc() const { return *doc_; }
   // A gesture holds the mouse button: commands that change the history wait.
   bool InGesture() const { return ButtonDown != 0; }
+  // The gesture's step: the tool opens it, named, before it changes the diagram (once;
+  // later calls join it), and it closes when the gesture ends.
+  void BeginStep(const char* name);
 
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
@@ -81,6 +84,7 @@ class TDrawWindow : public platform::Window {
  private:
   Document* doc_;
   std::unique_ptr<ToolSet, ToolSetDeleter> tools_;
+  bool stepOpen_ = false;
   friend class ToolSet;
 
   // --- gesture (view/draw_window_mouse.cpp)

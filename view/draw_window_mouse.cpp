@@ -84,7 +84,17 @@ void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
   EndGesture();
 }
 
+void TDrawWindow::BeginStep(const char* name) {
+  if (stepOpen_) return;
+  stepOpen_ = true;
+  doc().History.Open(name);
+}
+
 void TDrawWindow::EndGesture() {
+  if (stepOpen_) {
+    stepOpen_ = false;
+    doc().History.Close();
+  }
   if (GestureDC) {
     tools::PutBackPen(*this);
     GestureDC->SetROP2(SavedRop);

@@ -48,11 +48,12 @@ void BlobTool::Release(TDrawWindow& w, std::uint16_t) {
   // A number too long for the key field keeps its first five digits.
   w.BlobDetails.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
+  // The dialog's answer either way is a step.
+  w.BeginStep("New Blob");
   if (RunDialog(w) == platform::IDOK)
     Create(w, r);
   else
     EraseShape(w);
-  ++doc.HasChanged;
 }
 
 void BlobTool::Create(TDrawWindow& w, RECT r) {

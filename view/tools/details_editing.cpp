@@ -23,14 +23,17 @@ void EditBlob(TDrawWindow& w, TBlob& b) {
   d.Definition = b.Definition.str();
   d.Comments = b.Comments.str();
   if (!Confirmed(w, w.RunBlobDetails)) return;
+  THistory& history = w.doc().History;
+  history.Open("Details");
+  w.doc().Touch(b);
   b.Key = d.Key.str();
   b.Name = d.Name.str();
   b.Definition = d.Definition.str();
   b.Comments = d.Comments.str();
   // The blobs inside carry the (perhaps new) key in their ancestors' keys.
   b.HoldingList().RenameHeritageOf(b);
+  history.Close();
   w.InvalidateRect(true);
-  ++w.doc().HasChanged;
 }
 
 void EditEdge(TDrawWindow& w, TEdge& e) {
@@ -42,12 +45,15 @@ void EditEdge(TDrawWindow& w, TEdge& e) {
   d.StartItem = FitDialogLine(e.GetStartItemDesc());
   d.EndItem = FitDialogLine(e.GetEndItemDesc());
   if (!Confirmed(w, w.RunEdgeDetails)) return;
+  THistory& history = w.doc().History;
+  history.Open("Details");
+  w.doc().Touch(e);
   e.Key = d.Key.str();
   e.Name = d.Name.str();
   e.Definition = d.Definition.str();
   e.Comments = d.Comments.str();
+  history.Close();
   w.InvalidateRect(true);
-  ++w.doc().HasChanged;
 }
 
 }  // namespace

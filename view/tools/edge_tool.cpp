@@ -96,6 +96,8 @@ void EdgeTool::Press(TDrawWindow& w, POINT p) {
 
 void EdgeTool::Release(TDrawWindow& w, std::uint16_t) {
   Document& doc = w.doc();
+  // Every release with an edge tool is a step, whether or not an edge was made.
+  w.BeginStep("New Edge");
   const int len = static_cast<int>(std::sqrt(Distance(w.StartPt, w.LastPt)));
   EraseShape(w);
   // A straight curve: both tangents half the way from start to end.
@@ -112,8 +114,7 @@ void EdgeTool::Release(TDrawWindow& w, std::uint16_t) {
     w.EdgeDetails.Key = std::to_string(doc.EdgeList.NextId);
     if (RunDialog(w) == platform::IDOK) Create(w, style_, start, end);
   }
-  // Every release with an edge tool counts, whether or not an edge was made.
-  ++doc.HasChanged;
+
 }
 
 }  // namespace tools

@@ -21,6 +21,7 @@ TBlob* BlobAt(const Document& doc, POINT p) {
 // A dragged end leaves what it was attached to and attaches to the blob it was dropped
 // on, or becomes free; it stays where it was dropped.
 void ReattachStart(Document& doc, TEdge& e) {
+  doc.Touch(e);
   if (kind::IsBlob(e.StartKind)) doc.BlobsOfKind(e.StartKind).NoLongerStarts(e, 0);
   if (kind::IsEdge(e.StartKind) && e.StartId != 0) doc.EdgeList.NoLongerStarts(e);
   TBlob* b = BlobAt(doc, e.Start);
@@ -30,6 +31,7 @@ void ReattachStart(Document& doc, TEdge& e) {
 }
 
 void ReattachEnd(Document& doc, TEdge& e) {
+  doc.Touch(e);
   if (kind::IsBlob(e.EndKind)) doc.BlobsOfKind(e.EndKind).NoLongerEnds(e, 0);
   if (kind::IsEdge(e.EndKind) && e.EndId != 0) doc.EdgeList.NoLongerEnds(e);
   TBlob* b = BlobAt(doc, e.End);
@@ -38,10 +40,6 @@ void ReattachEnd(Document& doc, TEdge& e) {
   if (b) b->EndsEdge(&e);
 }
 
-void Changed(TDrawWindow& w) {
-  ++w.doc().HasChanged;
-  w.InvalidateRect(true);
-}
 
 }  // namespace
 
@@ -61,25 +59,27 @@ void SelectTool::ReleaseEdgeHandle(TDrawWindow& w) {
   if (!e) return;
   if (doc.SelectList.Action == action::DragStart) ReattachStart(doc, *e);
   if (doc.SelectList.Action == action::DragEnd) ReattachEnd(doc, *e);
-  Changed(w);
+  w.InvalidateRect(true);
 }
 
 void SelectTool::ReleaseResize(TDrawWindow& w) {
   outline_.Erase(*w.GestureDC);
   PutBackPen(w);
+  w.BeginStep("Resize");
   selection::ResizeSelection(w.doc());
-  Changed(w);
+  w.InvalidateRect(true);
 }
 
 void SelectTool::ReleaseMove(TDrawWindow& w) {
   TSelList& sel = w.doc().SelectList;
   outline_.Erase(*w.GestureDC);
   PutBackPen(w);
+  w.BeginStep("Move");
   // Edges are not moved by themselves: they follow the blobs they are attached to.
   for (Object* item : sel)
     if (TBlob* b = AsBlob(item)) b->MoveBy(w.DragOffset);
   if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.SetBounds(OffsetRect(sel.Bounds, w.DragOffset));
-  Changed(w);
+  w.InvalidateRect(true);
 }
 
 void SelectTool::ReleaseDeselect(TDrawWindow& w) {

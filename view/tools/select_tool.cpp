@@ -50,6 +50,7 @@ void ToggleEditedEdge(Document& doc, TEdge& e, platform::DC& dc) {
 }
 
 void ReshapeEdge(TEdge& e, int16 act, POINT p) {
+  e.doc().Touch(e);
   switch (act) {
     case action::DragStart:
       e.MoveStartBy(p - e.Start);
@@ -88,6 +89,8 @@ bool SelectTool::PressEdgeHandle(TDrawWindow& w, POINT p) {
   for (int i = 0; i < 4; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
     sel.Action = static_cast<int16>(action::DragStart + i);
+    // The edge changes as it is dragged; a press on a handle counts even without a drag.
+    w.BeginStep("Reshape");
     return true;
   }
   return false;
