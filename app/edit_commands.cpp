@@ -194,30 +194,12 @@ void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWin
   doc.History.Close();
 }
 
-namespace {
-
-// After an undo or a redo the items the step touched are the selection, and the
-// window shows what a repaint draws.
-void ShowStep(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow, const TEdit& step) {
-  doc.SelectList.flush();
-  doc.LastObject = nullptr;
-  auto dc = drawWindow.GetDC();
-  drawWindow.SetView(*dc);
-  for (Object* item : step.Present()) selection::addnShow(doc, item, *dc);
-  dc.reset();
-  mainWindow.InvalidateRect(true);
+void CMEditUndo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (drawWindow.Undo()) mainWindow.InvalidateRect(true);
 }
 
-}  // namespace
-
-void CMEditUndo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.InGesture()) return;
-  if (const TEdit* step = doc.History.Undo()) ShowStep(doc, mainWindow, drawWindow, *step);
-}
-
-void CMEditRedo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.InGesture()) return;
-  if (const TEdit* step = doc.History.Redo()) ShowStep(doc, mainWindow, drawWindow, *step);
+void CMEditRedo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (drawWindow.Redo()) mainWindow.InvalidateRect(true);
 }
 
 void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow) {

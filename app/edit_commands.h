@@ -10,7 +10,7 @@ void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWi
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
-// Nothing happens while a gesture holds the mouse button.
+// As the drawing window's Undo and Redo.
 void CMEditUndo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditRedo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 // Undo and Redo name the step they would take back or again, greyed when there is none.

@@ -30,6 +30,11 @@ class TDrawWindow : public platform::Window {
   // The gesture's step: the tool opens it, named, before it changes the diagram (once;
   // later calls join it), and it closes when the gesture ends.
   void BeginStep(const char* name);
+  // Takes the last step back, or the last one taken back again: the items it touched
+  // become the selection and the window is painted afresh. Nothing happens during a
+  // gesture; the answer is whether a step was applied.
+  bool Undo();
+  bool Redo();
 
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
@@ -85,6 +90,7 @@ class TDrawWindow : public platform::Window {
   Document* doc_;
   std::unique_ptr<ToolSet, ToolSetDeleter> tools_;
   bool stepOpen_ = false;
+  void ShowStep(const TEdit& step);
   friend class ToolSet;
 
   // --- gesture (view/draw_window_mouse.cpp)
