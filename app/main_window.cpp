@@ -17,8 +17,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
-  DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
-  DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
+  DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
+  DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;

@@ -41,13 +41,13 @@ class DrawingWindow : public ::testing::Test {
     ui.SetClientSize(main, 832, 600);
     view.MoveWindow(0, 0, 800, 600, false);
     ui.SetClientSize(view, 800, 600);
-    view.RunBlobDetails = [this](TDrawWindow& w) {
+    view.RunBlobDetails = [this](BlobDetailsRecord& r) {
       ++blobDialogs;
-      return blobDialog ? blobDialog(w.BlobDetails) : platform::IDOK;
+      return blobDialog ? blobDialog(r) : platform::IDOK;
     };
-    view.RunEdgeDetails = [this](TDrawWindow& w) {
+    view.RunEdgeDetails = [this](EdgeDetailsRecord& r) {
       ++edgeDialogs;
-      return edgeDialog ? edgeDialog(w.EdgeDetails) : platform::IDOK;
+      return edgeDialog ? edgeDialog(r) : platform::IDOK;
     };
     ui.PaintPending();
   }

@@ -68,7 +68,7 @@ TEST_F(GestureSafety, PressWithoutReleaseThenPressAgainStartsCleanly) {
   Press(100, 100);  // the release of the first press never came
   Release(100, 100);
   EXPECT_FALSE(view.HasCapture());
-  EXPECT_EQ(view.GestureDC, nullptr);
+  EXPECT_FALSE(view.InGesture());
   EXPECT_TRUE(ScreenIsARepaint());
 }
 

@@ -134,7 +134,7 @@ TEST_F(Selecting, ReleaseWithoutPressIsIgnored) {
   Release(-300, -180);
   EXPECT_EQ(Selected(), std::vector<Object*>{a});
   EXPECT_FALSE(view.HasCapture());
-  EXPECT_EQ(view.GestureDC, nullptr);
+  EXPECT_FALSE(view.InGesture());
 }
 
 }  // namespace

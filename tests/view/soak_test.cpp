@@ -116,7 +116,7 @@ class Soak : public DrawingWindow {
 
   // What must hold between gestures; the first broken rule, or nothing.
   std::string BrokenInvariant() {
-    if (view.ButtonDown || view.HasCapture() || view.GestureDC) return "a gesture was left open";
+    if (view.InGesture() || view.HasCapture()) return "a gesture was left open";
     const TSelList& sel = doc.SelectList;
     for (std::size_t i = 0; i < sel.count(); ++i) {
       Object* item = sel.at(i);

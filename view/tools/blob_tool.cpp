@@ -5,9 +5,6 @@
 
 #include "model/blob.h"
 #include "model/blob_list.h"
-#include "platform/backend.h"
-#include "platform/dialog.h"
-#include "view/tools/gesture.h"
 
 namespace tools {
 
@@ -25,54 +22,51 @@ std::string JoinKeys(const KeyArray& keys) {
   return text;
 }
 
-int RunDialog(TDrawWindow& w) { return w.RunBlobDetails ? w.RunBlobDetails(w) : platform::IDCANCEL; }
-
 }  // namespace
 
 BlobTool::BlobTool(int16 kind) : ShapeTool(kind == kind::Process ? RoundRectFigure : RectFigure), kind_(kind) {}
 
-void BlobTool::Release(TDrawWindow& w, std::uint16_t) {
-  if (!w.HasMoved) return;
-  if (Distance(w.StartPt, w.LastPt) <= kBlobThreshold) {
-    EraseShape(w);
+void BlobTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
+  if (!g.HasMoved) return;
+  if (Distance(g.StartPt, g.LastPt) <= kBlobThreshold) {
+    EraseShape(g);
     return;
   }
-  Document& doc = w.doc();
+  Document& doc = host.doc();
   TBlobList& list = doc.BlobsOfKind(kind_);
-  const RECT r = SpanRect(w.StartPt, w.LastPt);
+  const RECT r = SpanRect(g.StartPt, g.LastPt);
 
-  w.BlobDetails = BlobDetailsRecord{};
+  BlobDetailsRecord proposed;
   KeyArray ancestors;
   int16 parent = 0;
   const int16 level = list.GetLevel(r, &parent, &ancestors);
-  w.BlobDetails.Hierarchy = FitDialogLine(JoinKeys(ancestors));
+  proposed.Hierarchy = FitDialogLine(JoinKeys(ancestors));
   // A number too long for the key field keeps its first five digits.
-  w.BlobDetails.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
+  proposed.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
-  if (RunDialog(w) == platform::IDOK)
-    Create(w, r, parent, level, ancestors);
+  if (const auto details = host.AskBlobDetails(proposed))
+    Create(host, g, r, parent, level, ancestors, *details);
   else
-    EraseShape(w);
+    EraseShape(g);
   ++doc.HasChanged;
 }
 
-void BlobTool::Create(TDrawWindow& w, RECT r, int16 parent, int16 level, const KeyArray& ancestors) {
-  Document& doc = w.doc();
+void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, int16 parent, int16 level, const KeyArray& ancestors,
+                      const BlobDetailsRecord& details) {
+  Document& doc = host.doc();
   TBlobList& list = doc.BlobsOfKind(kind_);
   const std::optional<int16> id = list.TakeNextId();
   if (!id) {
-    EraseShape(w);
-    w.backend().MessageBox(&w, "No identifier is left for a new blob in this drawing.", "Tessaly",
-                           platform::MB_OK);
+    EraseShape(g);
+    host.Tell("No identifier is left for a new blob in this drawing.");
     return;
   }
-  const BlobDetailsRecord& details = w.BlobDetails;
   list.UpdateLevel(parent, *id, details.Key.str(), level, r);
   auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kind_, r, details.Key.str(), details.Name.str(),
                                       details.Definition.str(), details.Comments.str());
   blob->Parentage = ancestors;
   list.add(std::move(blob));
-  w.InvalidateRect(true);
+  host.Invalidate();
 }
 
 }  // namespace tools

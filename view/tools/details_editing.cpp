@@ -2,61 +2,57 @@
 
 #include "model/blob_list.h"
 #include "model/edge.h"
-#include "platform/dialog.h"
-#include "view/draw_window.h"
 #include "view/tools/gesture.h"
 
 namespace tools {
 
 namespace {
 
-bool Confirmed(TDrawWindow& w, const std::function<int(TDrawWindow&)>& run) {
-  return run && run(w) == platform::IDOK;
-}
-
-void EditBlob(TDrawWindow& w, TBlob& b) {
-  BlobDetailsRecord& d = w.BlobDetails;
+void EditBlob(ToolHost& host, TBlob& b) {
+  BlobDetailsRecord shown;
   // Shown only: the ancestors' keys, each followed by ".".
-  d.Hierarchy = FitDialogLine(b.SetParentage());
-  d.Key = b.Key.str();
-  d.Name = b.Name.str();
-  d.Definition = b.Definition.str();
-  d.Comments = b.Comments.str();
-  if (!Confirmed(w, w.RunBlobDetails)) return;
-  b.Key = d.Key.str();
-  b.Name = d.Name.str();
-  b.Definition = d.Definition.str();
-  b.Comments = d.Comments.str();
+  shown.Hierarchy = FitDialogLine(b.SetParentage());
+  shown.Key = b.Key.str();
+  shown.Name = b.Name.str();
+  shown.Definition = b.Definition.str();
+  shown.Comments = b.Comments.str();
+  const auto d = host.AskBlobDetails(shown);
+  if (!d) return;
+  b.Key = d->Key.str();
+  b.Name = d->Name.str();
+  b.Definition = d->Definition.str();
+  b.Comments = d->Comments.str();
   // The blobs inside carry the (perhaps new) key in their ancestors' keys.
-  w.doc().BlobsOfKind(b.Kind).RenameHeritageOf(b);
-  w.InvalidateRect(true);
-  ++w.doc().HasChanged;
+  host.doc().BlobsOfKind(b.Kind).RenameHeritageOf(b);
+  host.Invalidate();
+  ++host.doc().HasChanged;
 }
 
-void EditEdge(TDrawWindow& w, TEdge& e) {
-  EdgeDetailsRecord& d = w.EdgeDetails;
-  d.Key = e.Key.str();
-  d.Name = e.Name.str();
-  d.Definition = e.Definition.str();
-  d.Comments = e.Comments.str();
-  d.StartItem = FitDialogLine(e.GetStartItemDesc());
-  d.EndItem = FitDialogLine(e.GetEndItemDesc());
-  if (!Confirmed(w, w.RunEdgeDetails)) return;
-  e.Key = d.Key.str();
-  e.Name = d.Name.str();
-  e.Definition = d.Definition.str();
-  e.Comments = d.Comments.str();
-  w.InvalidateRect(true);
-  ++w.doc().HasChanged;
+void EditEdge(ToolHost& host, TEdge& e) {
+  EdgeDetailsRecord shown;
+  shown.Key = e.Key.str();
+  shown.Name = e.Name.str();
+  shown.Definition = e.Definition.str();
+  shown.Comments = e.Comments.str();
+  shown.StartItem = FitDialogLine(e.GetStartItemDesc());
+  shown.EndItem = FitDialogLine(e.GetEndItemDesc());
+  const auto d = host.AskEdgeDetails(shown);
+  if (!d) return;
+  e.Key = d->Key.str();
+  e.Name = d->Name.str();
+  e.Definition = d->Definition.str();
+  e.Comments = d->Comments.str();
+  host.Invalidate();
+  ++host.doc().HasChanged;
 }
 
 }  // namespace
 
-void EditSelectedItem(TDrawWindow& w) {
-  TSelList& sel = w.doc().SelectList;
+void EditSelectedItem(ToolHost& host) {
+  TSelList& sel = host.doc().SelectList;
   if (sel.count() != 1) return;
-  if (TBlob* b = AsBlob(sel.at(0))) return EditBlob(w, *b);
-  if (TEdge* e = AsEdge(sel.at(0))) EditEdge(w, *e);
+  if (TBlob* b = AsBlob(sel.at(0))) return EditBlob(host, *b);
+  if (TEdge* e = AsEdge(sel.at(0))) EditEdge(host, *e);
 }
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 #pragma once
 // Editing the texts of the one selected item in its details dialog.
-class TDrawWindow;
+#include "view/tools/tool_host.h"
 
 namespace tools {
-void EditSelectedItem(TDrawWindow& w);
+void EditSelectedItem(ToolHost& host);
 }

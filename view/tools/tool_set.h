@@ -14,8 +14,6 @@ class ToolSet {
   // The tool of a palette cell, 1 to 9; no tool for anything else.
   tools::Tool& ForPaletteTool(int tool);
 
-  tools::Tool* active = nullptr;  // the gesture's tool, from press to release
-
  private:
   tools::SelectTool select_;
   tools::ZoomInTool zoomIn_;
