@@ -60,7 +60,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 17> kCommands{{
+constexpr std::array<CommandEntry, 18> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -77,6 +77,7 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
 }};
 

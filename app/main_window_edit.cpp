@@ -1,4 +1,4 @@
-// The Edit menu, Redraw, the select button (Space) and zoom-out.
+// The Edit menu, Redraw, the select button (Space), Escape and zoom-out.
 #include "app/edit_commands.h"
 #include "app/main_window.h"
 
@@ -13,6 +13,8 @@ void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 void TMainWindow::CMSelectButton() {
   ToolWindow->SendMessage(platform::TMessage{platform::WM_LBUTTONDOWN, platform::MK_MBUTTON, 16, 0});
 }
+
+void TMainWindow::CMCancel() { DrawWindow->CancelOrDeselect(); }
 
 void TMainWindow::ZoomOut() {
   Document& doc = *doc_;

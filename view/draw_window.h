@@ -49,6 +49,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // diagram stays as it was, and the rest of the gesture's moves and release count
   // for nothing.
   void CancelGesture();
+  // Escape: cancels the gesture held, else clears the selection.
+  void CancelOrDeselect();
 
   // The details dialogs, run modally on a record they fill in; they answer
   // platform::IDOK or IDCANCEL. The main window installs the real dialogs.

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/dialog.h"
 #include "view/draw_window.h"
+#include "view/selection.h"
 #include "view/tools/details_editing.h"
 #include "view/tools/gesture.h"
 #include "view/tools/tool_set.h"
@@ -75,6 +76,18 @@ void TDrawWindow::CancelGesture() {
   if (!gesture_) return;
   tool_->Cancel(*this, *gesture_);
   EndGesture();
+}
+
+void TDrawWindow::CancelOrDeselect() {
+  if (gesture_) return CancelGesture();
+  if (doc().SelectList.empty()) return;
+  auto dc = GetDC();
+  if (!dc) return;
+  SetView(*dc);
+  // The overlay is toggled off in not-xor-pen, as a click on empty space does.
+  const int savedRop = dc->SetROP2(platform::R2_NOTXORPEN);
+  selection::flushnShow(doc(), *dc);
+  dc->SetROP2(savedRop);
 }
 
 void TDrawWindow::EndGesture() {
