@@ -11,7 +11,7 @@
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
     : platform::Window(backend, nullptr, title), doc_(&doc) {
-  doc.CurrentTool = 1;
+  doc.CurrentTool = ToolNumber(PaletteTool::Select);
   doc.PreviousTool = 0;
   toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);

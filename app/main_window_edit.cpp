@@ -9,10 +9,7 @@ void TMainWindow::CMEditDelete() { tessaly::CMEditDelete(*doc_, *this, *DrawWind
 
 void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 
-// A press on the palette's first cell makes the select tool current.
-void TMainWindow::CMSelectButton() {
-  ToolWindow->SendMessage(platform::TMessage{platform::WM_LBUTTONDOWN, platform::MK_MBUTTON, 16, 0});
-}
+void TMainWindow::CMSelectButton() { ToolWindow->ChooseTool(PaletteTool::Select); }
 
 void TMainWindow::CMCancel() { DrawWindow->CancelOrDeselect(); }
 

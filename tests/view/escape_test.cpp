@@ -12,8 +12,8 @@ class Escape : public DrawingWindow {
  protected:
   void Build() {
     doc.Clear();
-    NewBlob(tool::Function, SetRect(-200, -100, -100, 0));
-    NewBlob(tool::Function, SetRect(0, -100, 100, 0));
+    NewBlob(PaletteTool::Function, SetRect(-200, -100, -100, 0));
+    NewBlob(PaletteTool::Function, SetRect(0, -100, 100, 0));
     NewEdge({-100, -50}, {0, -50});
   }
 };
@@ -21,25 +21,25 @@ class Escape : public DrawingWindow {
 TEST_F(Escape, CancelsEachKindOfGestureAndTheRestOfItIsIgnored) {
   struct Case {
     const char* story;
-    int tool;
+    PaletteTool tool;
     std::optional<POINT> selectFirst;
     POINT from, to;
   };
   const Case cases[] = {
-      {"band select", tool::Select, std::nullopt, {-350, -250}, {150, 50}},
-      {"moving a selected blob", tool::Select, POINT{-200, -50}, {-200, -50}, {-120, 0}},
-      {"resizing by a corner hotspot", tool::Select, POINT{-200, -50}, {-100, 0}, {-40, 60}},
-      {"dragging an edge's start handle", tool::Select, POINT{-50, -50}, {-100, -50}, {-100, 100}},
-      {"dragging an edge's tangent handle", tool::Select, POINT{-50, -50}, {-30, -50}, {40, 80}},
-      {"drawing a blob", tool::Process, std::nullopt, {150, 100}, {300, 200}},
-      {"drawing an edge from a blob", tool::SolidEdge, std::nullopt, {-150, 0}, {150, 200}},
-      {"a zoom-in band", tool::ZoomIn, std::nullopt, {-300, -250}, {300, 250}},
+      {"band select", PaletteTool::Select, std::nullopt, {-350, -250}, {150, 50}},
+      {"moving a selected blob", PaletteTool::Select, POINT{-200, -50}, {-200, -50}, {-120, 0}},
+      {"resizing by a corner hotspot", PaletteTool::Select, POINT{-200, -50}, {-100, 0}, {-40, 60}},
+      {"dragging an edge's start handle", PaletteTool::Select, POINT{-50, -50}, {-100, -50}, {-100, 100}},
+      {"dragging an edge's tangent handle", PaletteTool::Select, POINT{-50, -50}, {-30, -50}, {40, 80}},
+      {"drawing a blob", PaletteTool::Process, std::nullopt, {150, 100}, {300, 200}},
+      {"drawing an edge from a blob", PaletteTool::SolidEdge, std::nullopt, {-150, 0}, {150, 200}},
+      {"a zoom-in band", PaletteTool::ZoomIn, std::nullopt, {-300, -250}, {300, 250}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
     Build();
     if (c.selectFirst) Click(c.selectFirst->x, c.selectFirst->y);
-    doc.CurrentTool = static_cast<int16>(c.tool);
+    palette.ChooseTool(c.tool);
     doc.HasChanged = 3;
     blobDialogs = edgeDialogs = 0;
     const std::string text = io::DiagramText(doc);
@@ -64,7 +64,7 @@ TEST_F(Escape, CancelsEachKindOfGestureAndTheRestOfItIsIgnored) {
     EXPECT_EQ(Selected(), selected);
     EXPECT_EQ(doc.SelectList.Bounds, bounds);
     EXPECT_EQ(doc.SelectList.HotSpots, hotSpots);
-    EXPECT_EQ(doc.CurrentTool, c.tool);
+    EXPECT_EQ(doc.CurrentTool, ToolNumber(c.tool));
     EXPECT_EQ(blobDialogs + edgeDialogs, 0);
     EXPECT_TRUE(SamePicture(Screen(), before));
     EXPECT_TRUE(ScreenIsARepaint());
