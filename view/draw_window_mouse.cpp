@@ -6,9 +6,9 @@
 #include "model/edge_list.h"
 #include "platform/backend.h"
 #include "platform/dialog.h"
+#include "view/double_click.h"
 #include "view/draw_window.h"
 #include "view/selection.h"
-#include "view/tools/details_editing.h"
 #include "view/tools/gesture.h"
 #include "view/tools/tool_set.h"
 
@@ -98,7 +98,7 @@ void TDrawWindow::EndGesture() {
 
 void TDrawWindow::WMLButtonDblClk(const platform::TMessage&) {
   if (gesture_) return;
-  tools::EditSelectedItem(*this);
+  double_click::EditSelectedItem(*this);
 }
 
 std::optional<BlobDetailsRecord> TDrawWindow::AskBlobDetails(const BlobDetailsRecord& shown) {

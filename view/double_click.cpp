@@ -1,10 +1,14 @@
-#include "view/tools/details_editing.h"
+// The double-click handler: editing the selected item in its details dialog.
+#include "view/double_click.h"
 
 #include "model/blob_list.h"
 #include "model/edge.h"
 #include "view/tools/gesture.h"
 
-namespace tools {
+namespace double_click {
+
+using tools::FitDialogLine;
+using tools::ToolHost;
 
 namespace {
 
@@ -55,4 +59,4 @@ void EditSelectedItem(ToolHost& host) {
   if (TEdge* e = AsEdge(sel.at(0))) EditEdge(host, *e);
 }
 
-}  // namespace tools
+}  // namespace double_click
