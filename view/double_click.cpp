@@ -27,7 +27,7 @@ void EditBlob(ToolHost& host, TBlob& b) {
   b.Definition = d->Definition.str();
   b.Comments = d->Comments.str();
   // The blobs inside carry the (perhaps new) key in their ancestors' keys.
-  host.doc().BlobsOfKind(b.Kind).RenameHeritageOf(b);
+  b.HoldingList().RenameHeritageOf(b);
   host.Invalidate();
   ++host.doc().HasChanged;
 }

@@ -1,6 +1,5 @@
 #include "view/tools/blob_tool.h"
 
-#include <memory>
 #include <string>
 
 #include "model/blob.h"
@@ -39,33 +38,25 @@ void BlobTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
   BlobDetailsRecord proposed;
   KeyArray ancestors;
   int16 parent = 0;
-  const int16 level = list.GetLevel(r, &parent, &ancestors);
+  list.GetLevel(r, &parent, &ancestors);
   proposed.Hierarchy = FitDialogLine(JoinKeys(ancestors));
   // A number too long for the key field keeps its first five digits.
   proposed.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
   if (const auto details = host.AskBlobDetails(proposed))
-    Create(host, g, r, parent, level, ancestors, *details);
+    Create(host, g, r, *details);
   else
     EraseShape(g);
   ++doc.HasChanged;
 }
 
-void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, int16 parent, int16 level, const KeyArray& ancestors,
-                      const BlobDetailsRecord& details) {
-  Document& doc = host.doc();
-  TBlobList& list = doc.BlobsOfKind(kind_);
-  const std::optional<int16> id = list.TakeNextId();
-  if (!id) {
+void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecord& details) {
+  if (!host.doc().BlobsOfKind(kind_).CreateBlob(kind_, r, details.Key.str(), details.Name.str(),
+                                                details.Definition.str(), details.Comments.str())) {
     EraseShape(g);
     host.Tell("No identifier is left for a new blob in this drawing.");
     return;
   }
-  list.UpdateLevel(parent, *id, details.Key.str(), level, r);
-  auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kind_, r, details.Key.str(), details.Name.str(),
-                                      details.Definition.str(), details.Comments.str());
-  blob->Parentage = ancestors;
-  list.add(std::move(blob));
   host.Invalidate();
 }
 

@@ -11,8 +11,7 @@ class BlobTool : public ShapeTool {
   void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
 
  private:
-  void Create(ToolHost& host, Gesture& g, RECT r, int16 parent, int16 level, const KeyArray& ancestors,
-              const BlobDetailsRecord& details);
+  void Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecord& details);
   int16 kind_;
 };
 
