@@ -1,7 +1,6 @@
 // The drawing window's side of every gesture: what all tools share at the press, the
 // moves and the release, the hover cursor, the double-click, and what the tools ask of
 // their host.
-#include "app/commands.h"
 #include "model/blob_list.h"
 #include "model/edge_list.h"
 #include "platform/backend.h"
@@ -116,5 +115,5 @@ std::optional<EdgeDetailsRecord> TDrawWindow::AskEdgeDetails(const EdgeDetailsRe
 void TDrawWindow::Tell(const std::string& message) { backend().MessageBox(this, message, "Tessaly", platform::MB_OK); }
 
 void TDrawWindow::ToolFinished() {
-  if (Parent()) Parent()->SendCommand(cmd::SelectButton);
+  if (BackToSelectTool) BackToSelectTool();
 }

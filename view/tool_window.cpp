@@ -1,8 +1,6 @@
 // The tool palette.
 #include "view/tool_window.h"
 
-#include "app/commands.h"
-
 TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
     : platform::Window(backend, parent, ""), doc_(&doc) {
   Attr.child = true;
@@ -47,7 +45,7 @@ void TToolWindow::MakeCurrent(PaletteTool t) {
 }
 
 void TToolWindow::ZoomOutIfCurrent() {
-  if (doc_->CurrentTool == ToolNumber(PaletteTool::ZoomOut) && Parent()) Parent()->SendCommand(cmd::ZoomOut);
+  if (doc_->CurrentTool == ToolNumber(PaletteTool::ZoomOut) && ZoomOutChosen) ZoomOutChosen();
 }
 
 void TToolWindow::Paint(platform::DC& dc) {

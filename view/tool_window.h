@@ -1,6 +1,8 @@
 #pragma once
 // The tool palette: one column of nine 32 x 32 cells at the main window's left edge.
 // Clicking a cell makes its tool current; the current tool's cell is shown inverted.
+#include <functional>
+
 #include "model/document.h"
 #include "platform/dc.h"
 #include "platform/window.h"
@@ -20,9 +22,10 @@ class TToolWindow : public platform::Window {
   // Chooses the tool of the cell at palette height y (nothing above the first cell or
   // below the last).
   void ChooseToolAt(int y);
-  // Makes t the current tool; choosing the zoom-out tool runs the parent's zoom-out
-  // command at once.
+  // Makes t the current tool; choosing the zoom-out tool runs ZoomOutChosen at once.
   void ChooseTool(PaletteTool t);
+  // The main window's zoom-out command.
+  std::function<void()> ZoomOutChosen;
   void Paint(platform::DC& dc) override;
 
   // The inverted area of a tool's cell: 31 x 31 pixels, right and bottom outside.

@@ -1,9 +1,8 @@
 #pragma once
 // A drawing window on the headless back end, 800 x 600 pixels with the default view, so
 // that world point (x, y) is client pixel (x + 400, y + 300). The details dialogs answer
-// from `blobDialog` and `edgeDialog` (OK by default); the parent window turns the
-// select-button command into choosing the select tool in the palette, as the main
-// window does.
+// from `blobDialog` and `edgeDialog` (OK by default); a tool that has finished chooses
+// the select tool in a real palette, as in the main window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "model/blob_list.h"
-#include "app/commands.h"
 #include "model/document.h"
 #include "model/edge_list.h"
 #include "platform/dialog.h"
@@ -20,19 +18,10 @@
 #include "view/draw_window.h"
 #include "view/tool_window.h"
 
-class MainStandIn : public platform::Window {
- public:
-  explicit MainStandIn(platform::Backend& b) : Window(b, nullptr, "Tessaly") {}
-  void WMCommand(int id) override {
-    if (id == cmd::SelectButton && palette) palette->ChooseTool(PaletteTool::Select);
-  }
-  TToolWindow* palette = nullptr;
-};
-
 class DrawingWindow : public ::testing::Test {
  public:
-  DrawingWindow() : main(ui), palette(ui, &main, doc), view(ui, &main, doc) {
-    main.palette = &palette;
+  DrawingWindow() : main(ui, nullptr, "Tessaly"), palette(ui, &main, doc), view(ui, &main, doc) {
+    view.BackToSelectTool = [this] { palette.ChooseTool(PaletteTool::Select); };
     main.Show();
     ui.SetClientSize(main, 832, 600);
     view.MoveWindow(0, 0, 800, 600, false);
@@ -117,7 +106,7 @@ class DrawingWindow : public ::testing::Test {
 
   platform::headless::HeadlessBackend ui;
   Document doc;
-  MainStandIn main;
+  platform::Window main;
   TToolWindow palette;
   TDrawWindow view;
   std::function<int(BlobDetailsRecord&)> blobDialog;

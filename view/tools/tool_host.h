@@ -1,7 +1,7 @@
 #pragma once
 // What a tool may ask of the window its gestures run in, and no more: the document, a
-// repaint, the details dialogs, a message for the user, and going back to the select
-// tool when the tool has done its work.
+// repaint, the part of the plane shown, the details dialogs, a message for the user,
+// and going back to the select tool when the tool has done its work.
 #include <optional>
 #include <string>
 
@@ -19,6 +19,8 @@ class ToolHost {
   // nothing on Cancel.
   virtual std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) = 0;
   virtual std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) = 0;
+  // Shows `area` of the plane and repaints.
+  virtual void ZoomTo(RECT area) = 0;
   // A message box with an OK button.
   virtual void Tell(const std::string& message) = 0;
   // The tool is done: the select tool becomes current.

@@ -16,8 +16,7 @@ void ZoomInTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
   if (!g.HasMoved) return;
   const RECT area = SpanRect(g.StartPt, g.LastPt);
   if (Distance(g.StartPt, g.LastPt) > kZoomThreshold) {
-    host.doc().WorldRect = area;
-    host.Invalidate();
+    host.ZoomTo(area);
   } else {
     EraseShape(g);
   }
