@@ -51,6 +51,7 @@ class TMainWindow : public platform::Window {
   void CMEditRedo();
   void CMEditRedraw();
   void CMSelectButton();
+  void CMCancel();
   void ZoomOut();
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();

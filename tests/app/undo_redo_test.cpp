@@ -26,8 +26,8 @@ class UndoRedo : public EditTest {
 
   void SetUp() override {
     EditTest::SetUp();
-    drawing().RunBlobDetails = [this](TDrawWindow& w) { return blobDialog ? blobDialog(w.BlobDetails) : platform::IDOK; };
-    drawing().RunEdgeDetails = [](TDrawWindow&) { return platform::IDOK; };
+    drawing().RunBlobDetails = [this](BlobDetailsRecord& d) { return blobDialog ? blobDialog(d) : platform::IDOK; };
+    drawing().RunEdgeDetails = [](EdgeDetailsRecord&) { return platform::IDOK; };
   }
 
   POINT Pixel(POINT world) {
