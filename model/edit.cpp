@@ -148,23 +148,23 @@ struct Polyline {
   }
 };
 
-// The polyline the edge's curve gives for these fields, when its style computes one: most
-// polylines are, and a step need not keep them.
-std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyline& now) {
+// The polyline the curve of these fields gives, over `base` (the points past the curve's
+// stay), when the style computes one: most polylines are that, and a step need not keep
+// them.
+std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyline& base) {
+  if (f.Style != style::SolidArrow && f.Style != style::DoubleArrow && f.Style != style::BroadArrow &&
+      f.Style != style::CrowsFoot)
+    return std::nullopt;
   TEdge scratch(doc);  // never listed, attached to nothing
   scratch.Style = f.Style;
   scratch.Start = f.Start;
   scratch.End = f.End;
   scratch.StartTangent = f.StartTangent;
   scratch.EndTangent = f.EndTangent;
-  scratch.PointCount = now.count;
-  scratch.Points = now.points;
+  scratch.PointCount = base.count;
+  scratch.Points = base.points;
   scratch.ResetSpline();
-  const Polyline curve = Polyline::Of(scratch);
-  if (curve == now && f.Style != style::SolidArrow && f.Style != style::DoubleArrow &&
-      f.Style != style::BroadArrow && f.Style != style::CrowsFoot)
-    return std::nullopt;  // a style without a curve leaves the points as they were
-  return curve;
+  return Polyline::Of(scratch);
 }
 
 template <class Item>
@@ -249,9 +249,11 @@ struct Entry {
     return true;
   }
 
+  // The kept polyline goes when the kept fields' curve over the present one gives it; a
+  // flip finds the present polyline as it is now, since steps flip in order.
   void CompactLine(Document& doc) {
     if (!line) return;
-    const auto curve = CurveOf(doc, fields, *line);
+    const auto curve = CurveOf(doc, fields, Polyline::Of(*item));
     curved = curve && *curve == *line;
     if (curved) line.reset();
   }
