@@ -36,7 +36,10 @@ void SwapTexts(Item& i, Texts& t) {
 
 // Ancestor keys in one text, each followed by a zero byte: no key holds one.
 std::string Joined(const KeyArray& keys) {
+  std::size_t size = 0;
+  for (const String* k : keys) size += k->str().size() + 1;
   std::string out;
+  out.reserve(size);
   for (const String* k : keys) {
     out += k->str();
     out += '\0';
