@@ -41,7 +41,18 @@ std::string EdgeTableLine(const TEdge& edge) {
 }
 
 std::string DiagramTable(const Document& doc) {
+  // The table is built in room reserved for it whole: deep nesting makes the hierarchy
+  // labels, and so the table, large, and growing by doubling would take twice that.
+  std::size_t room = 0;
+  auto texts = [](const auto& item) { return item.Name.size() + item.Definition.size() + item.Comments.size(); };
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) {
+      room += 40 + texts(b) + b.Key.size();
+      for (const String* key : b.Parentage) room += key->str().size() + 1;
+    }
+  for (const TEdge& e : doc.EdgeList) room += 40 + texts(e) + e.Key.size() + 2 * (kItemDescRoom + 1);
   std::string out;
+  out.reserve(room);
   for (const TBlob& b : doc.FuncList) out += BlobTableLine(b) + "\n";
   for (const TBlob& b : doc.ProcList) out += BlobTableLine(b) + "\n";
   for (const TEdge& e : doc.EdgeList) out += EdgeTableLine(e) + "\n";

@@ -280,10 +280,7 @@ int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
   const TBlob* taken = Container(r, nullptr);
   if (parentId) *parentId = taken ? taken->Id : int16{0};
   if (!taken) return 1;
-  if (parentage) {
-    *parentage = taken->Parentage;
-    parentage->emplace(taken->Key.str());
-  }
+  if (parentage) parentage->Extend(taken->Parentage, taken->Key.str());
   return Wrap16(taken->Level + 1);
 }
 
@@ -319,10 +316,11 @@ void TBlobList::Replace(TBlob& blob) {
 
 void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {
   const std::vector<TBlob*> inside = Inside(r);
+  KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
     b->Level = Wrap16(b->Level + 1);
     const std::size_t at = level > 0 ? static_cast<std::size_t>(level - 1) : 0;
-    b->Parentage.insertAt(at, std::make_unique<String>(key));
+    b->Parentage.insertAt(at, std::make_unique<String>(key), &shared);
     if (b->ParentId == parentId) b->ParentId = newId;
   }
   // Re-placed last to first, so the moved blobs keep their order among themselves.
@@ -340,8 +338,9 @@ void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key,
 void TBlobList::RemoveAsParentOf(const TBlob& x) {
   const std::vector<TBlob*> inside = Inside(x.Rect);
   std::vector<TBlob*> children;
+  KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
-    if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1));
+    if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1), &shared);
     b->Level = Wrap16(b->Level - 1);
     if (b->ParentId != x.Id) continue;
     b->ParentId = x.ParentId;
@@ -364,10 +363,11 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
   if (blob.Level <= 0) return;
   const auto at = static_cast<std::size_t>(blob.Level - 1);
   std::unordered_set<int16> line{blob.Id};
+  KeyArray::Rewrites shared;
   for (TBlob* b : Inside(blob.Rect)) {
     if (!line.count(b->ParentId)) continue;
     line.insert(b->Id);
-    if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
+    if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()), &shared);
   }
 }
 
@@ -383,11 +383,7 @@ bool TBlobList::Consistent(const TBlob& b, const TBlob* gone) const {
   if (b.Level == 1) return b.ParentId == 0;
   const TBlob* up = Find(b.ParentId);
   if (!up || up == gone || up->Level != b.Level - 1 || !RectInRect(up->Rect, b.Rect)) return false;
-  const std::size_t n = b.Parentage.count();
-  if (up->Parentage.count() != n - 1) return false;
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    if (up->Parentage[i].str() != b.Parentage[i].str()) return false;
-  return b.Parentage[n - 1].str() == up->Key.str();
+  return b.Parentage.Extends(up->Parentage, up->Key.str());
 }
 
 // Takes the hierarchy from the geometry, leaving `gone` out; true when anything changed.
@@ -396,10 +392,7 @@ bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
   const int16 level = up ? Wrap16(up->Level + 1) : int16{1};
   const int16 parent = up ? up->Id : int16{0};
   KeyArray keys;
-  if (up) {
-    keys = up->Parentage;
-    keys.emplace(up->Key.str());
-  }
+  if (up) keys.Extend(up->Parentage, up->Key.str());
   if (level == b.Level && parent == b.ParentId && keys.isEqual(b.Parentage)) return false;
   b.Level = level;
   b.ParentId = parent;
