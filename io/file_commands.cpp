@@ -4,7 +4,7 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/backend.h"
 
 namespace io {

@@ -1,7 +1,7 @@
 // New, Open, Save and the question whether a changed drawing is to be saved.
 #include "app_fixture.h"
 #include "tests/common/file_text.h"
-#include "model/commands.h"
+#include "app/commands.h"
 
 using FileMenuTest = EditorTest;
 using platform::ID_CANCEL;
