@@ -103,3 +103,21 @@ void AncestorKeys::removeAt(std::size_t i, Rewrites* memo) {
   if (i >= count()) return;
   Rewrite(i, memo, [](const Link& old) { return old.up; });
 }
+
+std::size_t AncestorKeys::DottedSize() const {
+  std::size_t n = 0;
+  for (const Link* at = tail_.get(); at; at = at->up.get()) n += at->key.str().size() + 1;
+  return n;
+}
+
+std::string AncestorKeys::Dotted() const {
+  std::string out(DottedSize(), '.');
+  std::size_t end = out.size();
+  for (const Link* at = tail_.get(); at; at = at->up.get()) {
+    const std::string& key = at->key.str();
+    end -= key.size() + 1;
+    out.replace(end, key.size(), key);
+  }
+  return out;
+}
+

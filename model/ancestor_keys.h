@@ -71,6 +71,16 @@ class AncestorKeys : public Object {
   const_iterator begin() const;
   const_iterator end() const { return const_iterator(nullptr, count()); }
 
+  // Every key followed by a full stop, "1.2." under the keys 1 and 2, built when asked for.
+  std::string Dotted() const;
+  // The length of Dotted().
+  std::size_t DottedSize() const;
+  // Whether these keys are `previous`'s keys, shared, followed by one more: walking
+  // blobs nested one in the next, each one's keys then follow from the last one's in
+  // time of their own text, not of their depth.
+  bool ExtendOneMore(const AncestorKeys& previous) const { return tail_ && tail_->up == previous.tail_; }
+  const std::string& Innermost() const { return tail_->key.str(); }  // the parent's key; not when empty
+
   void emplace(std::string key) { tail_ = std::make_shared<const Link>(std::move(key), std::move(tail_)); }
   void flush() { tail_.reset(); }
   // This blob's keys become `parent`'s keys followed by `key`, sharing parent's.

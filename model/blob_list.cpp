@@ -128,9 +128,25 @@ struct TBlobList::Impl {
     extents[place.slot] = {};
   }
 
+  // Sorts by one number a blob, its list position (level, then the newest placed first):
+  // a containment query in deep nesting sorts every ancestor, and comparing numbers side
+  // by side is several times faster than reaching into each blob.
   void SortInListOrder(std::vector<TBlob*>& blobs) const {
-    std::sort(blobs.begin(), blobs.end(), [](const TBlob* a, const TBlob* b) { return ComesBefore(*a, *b); });
+    ranked.clear();
+    for (TBlob* b : blobs) {
+      const TBlob::ListPlace& p = PlaceOf(*b);
+      const std::uint64_t level = static_cast<uint16>(p.level) ^ 0x8000u;  // signed order
+      ranked.push_back({level << 48 | (kSeqMask - (p.seq & kSeqMask)), b});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.key < y.key; });
+    for (std::size_t i = 0; i < blobs.size(); ++i) blobs[i] = ranked[i].blob;
   }
+  static constexpr std::uint64_t kSeqMask = (std::uint64_t{1} << 48) - 1;  // placings in a session stay below
+  struct Ranked {
+    std::uint64_t key;
+    TBlob* blob;
+  };
+  mutable std::vector<Ranked> ranked;
 
   // Visits the blobs in list order; the visitor answers true to stop.
   template <class F>
