@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/backend.h"
 #include "platform/window.h"
@@ -38,6 +39,9 @@ class TMainWindow : public platform::Window {
   void CMFileSave();
   void CMFileSaveAs();
   void CMFilePrint();
+  // Replaces the drawing by the file's diagram, names it, retitles and fits the view;
+  // a file that is no diagram leaves everything as it was. Failures show a box.
+  io::LoadResult ReadAFile(const std::string& path);
   // Edit menu (main_window_edit.cpp).
   void CMEditCut();
   void CMEditCopy();
@@ -45,6 +49,7 @@ class TMainWindow : public platform::Window {
   void CMEditDelete();
   void CMEditRedraw();
   void CMSelectButton();
+  void CMCancel();
   void ZoomOut();
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();
