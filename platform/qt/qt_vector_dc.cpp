@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QFile>
+#include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSvgGenerator>
+
+#include "platform/qt/qt_fonts.h"
+#include "platform/svg_surface.h"
 
 namespace platform::qt {
 
@@ -62,21 +66,28 @@ bool QtVectorSurface::Finish() {
 namespace platform {
 namespace {
 
-std::unique_ptr<DocumentSurface> MakeSvg(std::string path, std::vector<std::uint8_t>* sink, int w, int h,
+// The measures of the font layer, handed to the SVG pictures, which draw without Qt.
+const TextMetrics& QtTextMetrics(const LogFont& description) {
+  static std::map<const qt::MeasuredFont*, std::unique_ptr<TextMetrics>> cache;
+  const qt::MeasuredFont& f = qt::FontFor(description);
+  auto& m = cache[&f];
+  if (m) return *m;
+  m = std::make_unique<TextMetrics>();
+  m->family = QFontInfo(f.font).family().toStdString();
+  m->weight = std::clamp((f.font.weight() + 50) / 100 * 100, 100, 900);
+  m->italic = f.font.italic();
+  m->referencePixels = f.font.pixelSize();
+  m->toLogical = f.toLogical;
+  m->ascent = f.ascent;
+  m->height = f.height;
+  m->advance = f.advance;
+  return *m;
+}
+
+std::unique_ptr<DocumentSurface> MakeSvg(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h,
                                          bool pictureTechnology) {
   EnsureGui();
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  auto buffer = std::make_unique<QBuffer>();
-  buffer->open(QIODevice::WriteOnly);
-  auto svg = std::make_unique<QSvgGenerator>();
-  svg->setOutputDevice(buffer.get());
-  svg->setSize(QSize(w, h));
-  svg->setViewBox(QRect(0, 0, w, h));
-  svg->setTitle(QStringLiteral("Diagram"));
-  return std::make_unique<qt::QtVectorSurface>(std::move(svg), std::move(buffer),
-                                               pictureTechnology ? DT_METAFILE : DT_RASDISPLAY, w, h,
-                                               std::move(path), sink);
+  return CreateSvgStreamSurface(path, sink, w, h, pictureTechnology ? DT_METAFILE : DT_RASDISPLAY, &QtTextMetrics);
 }
 
 }  // namespace

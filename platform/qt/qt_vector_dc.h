@@ -1,6 +1,7 @@
 #pragma once
-// Vector surfaces: SVG pictures and PDF pages, drawn into memory and written out whole
-// at Finish, so that a failed write is reported and leaves no half-written file behind.
+// PDF pages, drawn into memory and written out whole at Finish, so that a failed write
+// is reported and leaves no half-written file behind. SVG pictures have their own
+// surface (platform/svg_surface.h), measured by this layer's fonts.
 #include <cstdint>
 #include <memory>
 #include <string>
