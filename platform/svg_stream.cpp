@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/decimal_text.h"
 #include "platform/windows1252.h"
 
 namespace platform {
@@ -75,17 +76,8 @@ void SvgStream::Drain() {
 }
 
 SvgStream& SvgStream::Hundredths(std::int64_t v) {
-  char digits[24];
-  char* p = digits;
-  if (v < 0) *p++ = '-';
-  const std::uint64_t a = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  p = std::to_chars(p, digits + sizeof digits, a / 100).ptr;
-  if (const unsigned f = static_cast<unsigned>(a % 100); f != 0) {
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + f / 10);
-    if (f % 10) *p++ = static_cast<char>('0' + f % 10);
-  }
-  return *this << std::string_view(digits, static_cast<std::size_t>(p - digits));
+  AppendHundredths(buffer_, v);
+  return *this;
 }
 
 SvgStream& SvgStream::Text(const char* bytes, int count) {

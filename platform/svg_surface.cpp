@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
-#include <utility>
+#include <string>
 
-#include "platform/isotropic_mapping.h"
 #include "platform/svg_stream.h"
+#include "platform/vector_dc.h"
 
 namespace platform {
 namespace {
@@ -22,6 +21,14 @@ struct FixedPoint {
   friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
 };
 
+struct FixedRect {
+  Fixed left, top, right, bottom;
+  bool Holds(const FixedRect& r) const {
+    return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+  }
+};
+FixedRect ToFixed(const DeviceRect& r) { return {ToFixed(r.left), ToFixed(r.top), ToFixed(r.right), ToFixed(r.bottom)}; }
+
 // Groups nest two deep: a font's group holds the texts drawn with it and the white
 // cells behind them, and inside it each run of outlines drawn with one pen has its own.
 struct FontStyle {
@@ -35,16 +42,7 @@ struct PenStyle {
   int dash = PS_SOLID;
   friend bool operator==(const PenStyle&, const PenStyle&) = default;
 };
-
-struct FixedRect {
-  FixedPoint at;
-  Fixed w, h;
-  bool Holds(const FixedRect& r) const {
-    return r.at.x >= at.x && r.at.y >= at.y && r.at.x + r.w <= at.x + w && r.at.y + r.h <= at.y + h;
-  }
-};
-
-enum class Fill { None, Black, White };
+PenStyle ToFixed(const VectorPen& pen) { return {pen.color, ToFixed(pen.width), pen.dash}; }
 
 void WriteColor(SvgStream& out, Color c) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -56,17 +54,18 @@ void WriteColor(SvgStream& out, Color c) {
   for (std::uint8_t v : {c.r, c.g, c.b}) out << kHex[v >> 4] << kHex[v & 15];
 }
 
-std::string_view FillAttribute(Fill f) {
-  if (f == Fill::Black) return " fill=\"#000\"";
-  if (f == Fill::White) return " fill=\"#fff\"";
+std::string_view FillAttribute(VectorFill f) {
+  if (f == VectorFill::Black) return " fill=\"#000\"";
+  if (f == VectorFill::White) return " fill=\"#fff\"";
   return {};
 }
 
-class SvgPicture : public DocumentSurface {
+class SvgPicture : public DocumentSurface, private VectorCanvas {
  public:
   SvgPicture(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h, int technology,
              TextMetricsSource metrics)
       : out_(path, sink), w_(w), h_(h), technology_(technology), metrics_(metrics) {
+    // Sized in points, so that a picture keeps its size on paper at 72 units an inch.
     out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     out_.Hundredths(w * 100) << "pt\" height=\"";
@@ -80,7 +79,10 @@ class SvgPicture : public DocumentSurface {
     if (!finished_) out_.Abandon();
   }
 
-  std::unique_ptr<DC> CreateDC() override;
+  std::unique_ptr<DC> CreateDC() override {
+    VectorCanvas& canvas = *this;
+    return std::make_unique<VectorDC>(canvas);
+  }
 
   bool Finish() override {
     if (finished_) return ok_;
@@ -91,73 +93,80 @@ class SvgPicture : public DocumentSurface {
     return ok_;
   }
 
-  int Width() const { return w_; }
-  int Height() const { return h_; }
-  int Technology() const { return technology_; }
-  const TextMetrics& Metrics(const LogFont& f) const { return metrics_(f); }
-  bool Drawing() const { return !finished_ && !out_.Failed(); }
+ private:
+  bool Drawing() const override { return !finished_ && !out_.Failed(); }
+  int Technology() const override { return technology_; }
+  int DeviceWidth() const override { return w_; }
+  int DeviceHeight() const override { return h_; }
+  const TextMetrics& Metrics(const LogFont& f) override { return metrics_(f); }
 
   // Joins the open path when the line starts where the last one ended.
-  void Line(const PenStyle& pen, const FixedPoint* points, int count) {
-    UsePen(pen);
+  void Lines(const VectorPen& pen, const DevicePoint* points, int count) override {
+    UsePen(ToFixed(pen));
+    const FixedPoint start{ToFixed(points[0].x), ToFixed(points[0].y)};
     if (!pathOpen_) {
       out_ << "<path d=\"";
       pathOpen_ = true;
-      MoveTo(points[0]);
-    } else if (pathEnd_ != points[0]) {
-      MoveTo(points[0]);
+      MoveTo(start);
+    } else if (pathEnd_ != start) {
+      MoveTo(start);
     }
     // Steps continue the last "l" without repeating it; a step that goes nowhere is left out.
     for (int i = 1; i < count; ++i) {
-      const Fixed dx = points[i].x - pathEnd_.x, dy = points[i].y - pathEnd_.y;
-      if (dx == 0 && dy == 0) continue;
+      const FixedPoint p{ToFixed(points[i].x), ToFixed(points[i].y)};
+      if (p == pathEnd_) continue;
       if (!stepping_) out_ << 'l';
-      Pair(dx, dy, !stepping_);
+      Pair(p.x - pathEnd_.x, p.y - pathEnd_.y, !stepping_);
       stepping_ = true;
-      pathEnd_ = points[i];
+      pathEnd_ = p;
     }
   }
 
-  void Polygon(const PenStyle& pen, Fill fill, const FixedPoint* points, int count) {
-    UsePen(pen);
+  void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
+    UsePen(ToFixed(pen));
     ClosePath();
     out_ << "<path" << FillAttribute(fill) << " d=\"M";
-    Pair(points[0].x, points[0].y, true);
+    FixedPoint last{ToFixed(points[0].x), ToFixed(points[0].y)};
+    Pair(last.x, last.y, true);
     out_ << 'l';
-    for (int i = 1; i < count; ++i) Pair(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y, i == 1);
+    for (int i = 1; i < count; ++i) {
+      const FixedPoint p{ToFixed(points[i].x), ToFixed(points[i].y)};
+      Pair(p.x - last.x, p.y - last.y, i == 1);
+      last = p;
+    }
     out_ << "z\"/>\n";
   }
 
-  void Rect(const PenStyle& pen, Fill fill, const FixedRect& r, Fixed rx = 0, Fixed ry = 0) {
-    UsePen(pen);
+  void Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r, double rx, double ry) override {
+    UsePen(ToFixed(pen));
     ClosePath();
-    WriteRect(fill, r, rx, ry);
+    WriteRect(fill, ToFixed(r), ToFixed(rx), ToFixed(ry));
   }
 
   // A white cell lying inside the one just drawn adds nothing.
-  void WhiteCell(const FixedRect& r) {
+  void WhiteCell(const DeviceRect& cell) override {
     if (pen_) EndPen();
+    const FixedRect r = ToFixed(cell);
     if (lastWhite_ && lastWhite_->Holds(r)) return;
-    WriteRect(Fill::White, r, 0, 0);
+    WriteRect(VectorFill::White, r, 0, 0);
     lastWhite_ = r;
   }
 
-  void Text(const FontStyle& font, FixedPoint baseline, const char* text, int count) {
-    UseFont(font);
+  void Text(const TextMetrics& font, double size, DevicePoint baseline, const char* text, int count) override {
+    UseFont({&font, ToFixed(size)});
     out_ << "<text x=\"";
-    out_.Hundredths(baseline.x) << "\" y=\"";
-    out_.Hundredths(baseline.y) << "\">";
+    out_.Hundredths(ToFixed(baseline.x)) << "\" y=\"";
+    out_.Hundredths(ToFixed(baseline.y)) << "\">";
     out_.Text(text, count) << "</text>\n";
     lastWhite_.reset();
   }
 
- private:
-  void WriteRect(Fill fill, const FixedRect& r, Fixed rx, Fixed ry) {
+  void WriteRect(VectorFill fill, const FixedRect& r, Fixed rx, Fixed ry) {
     out_ << "<rect" << FillAttribute(fill) << " x=\"";
-    out_.Hundredths(r.at.x) << "\" y=\"";
-    out_.Hundredths(r.at.y) << "\" width=\"";
-    out_.Hundredths(r.w) << "\" height=\"";
-    out_.Hundredths(r.h) << '"';
+    out_.Hundredths(r.left) << "\" y=\"";
+    out_.Hundredths(r.top) << "\" width=\"";
+    out_.Hundredths(r.right - r.left) << "\" height=\"";
+    out_.Hundredths(r.bottom - r.top) << '"';
     if (rx > 0 && ry > 0) {
       out_ << " rx=\"";
       out_.Hundredths(rx) << "\" ry=\"";
@@ -246,126 +255,6 @@ class SvgPicture : public DocumentSurface {
   bool finished_ = false;
   bool ok_ = false;
 };
-
-class SvgDC : public DC {
- public:
-  explicit SvgDC(SvgPicture& picture) : picture_(picture), metrics_(&picture.Metrics(font_)) {}
-
-  int SetMapMode(int mode) override { return mapping_.SetMapMode(mode); }
-  POINT SetWindowOrg(int x, int y) override { return mapping_.SetWindowOrg(x, y); }
-  Size SetWindowExt(int cx, int cy) override { return mapping_.SetWindowExt(cx, cy); }
-  Size SetViewportExt(int cx, int cy) override { return mapping_.SetViewportExt(cx, cy); }
-  void DPtoLP(POINT* points, int count) const override { mapping_.DPtoLP(points, count); }
-  void LPtoDP(POINT* points, int count) const override { mapping_.LPtoDP(points, count); }
-
-  // Pictures have no pixels to invert: not-xor-pen draws as copy-pen does.
-  int SetROP2(int rop) override { return std::exchange(rop_, rop); }
-  int GetROP2() const override { return rop_; }
-  int SetBkMode(int mode) override { return std::exchange(bkMode_, mode); }
-
-  Pen SelectPen(const Pen& pen) override { return std::exchange(pen_, pen); }
-  int SelectBrush(int stockBrush) override { return std::exchange(brush_, stockBrush); }
-  LogFont SelectFont(const LogFont& font) override {
-    LogFont old = std::exchange(font_, font);
-    metrics_ = &picture_.Metrics(font_);
-    return old;
-  }
-
-  void MoveTo(int x, int y) override { current_ = {Wrap16(x), Wrap16(y)}; }
-  void LineTo(int x, int y) override {
-    const FixedPoint line[2] = {Map(current_.x, current_.y), Map(x, y)};
-    current_ = {Wrap16(x), Wrap16(y)};
-    if (picture_.Drawing()) picture_.Line(Outline(), line, 2);
-  }
-  void Polyline(const POINT* points, int count) override {
-    if (count < 2 || !picture_.Drawing()) return;
-    picture_.Line(Outline(), Mapped(points, count), count);
-  }
-  void Polygon(const POINT* points, int count) override {
-    if (count < 2 || !picture_.Drawing()) return;
-    picture_.Polygon(Outline(), BrushFill(), Mapped(points, count), count);
-  }
-  void Rectangle(int left, int top, int right, int bottom) override {
-    if (!picture_.Drawing()) return;
-    picture_.Rect(Outline(), BrushFill(), MapRect(left, top, right, bottom));
-  }
-  void RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) override {
-    if (!picture_.Drawing()) return;
-    const FixedRect r = MapRect(left, top, right, bottom);
-    const double scale = mapping_.Scale();
-    const Fixed rx = std::min(ToFixed(std::abs(ellipseW) * scale / 2), r.w / 2);
-    const Fixed ry = std::min(ToFixed(std::abs(ellipseH) * scale / 2), r.h / 2);
-    picture_.Rect(Outline(), BrushFill(), r, rx, ry);
-  }
-  void InvertRect(const RECT&) override {}
-
-  void TextOut(int x, int y, const char* text, int count) override { DrawText(x, y, text, count); }
-  void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override {
-    if ((options & ETO_OPAQUE) && box && picture_.Drawing())
-      picture_.WhiteCell(MapRect(box->left, box->top, box->right, box->bottom));
-    DrawText(x, y, text, count);
-  }
-  // In drawing units, rounded up so that a line measured to fit never spills over.
-  Size GetTextExtent(const char* text, int count) override {
-    const double w = count > 0 ? metrics_->Width(text, count) : 0.0;
-    return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(metrics_->LineHeight() - 1e-6))};
-  }
-
-  int GetDeviceCaps(int index) const override {
-    if (index == TECHNOLOGY) return picture_.Technology();
-    if (index == HORZRES) return picture_.Width();
-    if (index == VERTRES) return picture_.Height();
-    return 0;
-  }
-
-  using DC::GetTextExtent;
-  using DC::TextOut;
-
- private:
-  FixedPoint Map(double x, double y) const { return {ToFixed(mapping_.ToDeviceX(x)), ToFixed(mapping_.ToDeviceY(y))}; }
-  const FixedPoint* Mapped(const POINT* points, int count) {
-    mapped_.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) mapped_[static_cast<std::size_t>(i)] = Map(points[i].x, points[i].y);
-    return mapped_.data();
-  }
-  FixedRect MapRect(double left, double top, double right, double bottom) const {
-    const FixedPoint a = Map(left, top), b = Map(right, bottom);
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, std::abs(b.x - a.x), std::abs(b.y - a.y)};
-  }
-
-  PenStyle Outline() const { return {pen_.color, ToFixed(std::max(1, pen_.width) * mapping_.Scale()), pen_.style}; }
-  FontStyle Lettering() const {
-    return {metrics_, ToFixed(metrics_->referencePixels * metrics_->toLogical * mapping_.Scale())};
-  }
-  Fill BrushFill() const {
-    if (brush_ == BLACK_BRUSH) return Fill::Black;
-    if (brush_ == WHITE_BRUSH) return Fill::White;
-    return Fill::None;
-  }
-
-  // The line's top-left corner at (x, y), its baseline one ascent lower.
-  void DrawText(int x, int y, const char* text, int count) {
-    if (count <= 0 || !picture_.Drawing()) return;
-    const TextMetrics& f = *metrics_;
-    if (bkMode_ == OPAQUE) picture_.WhiteCell(MapRect(x, y, x + f.Width(text, count), y + f.LineHeight()));
-    const FixedPoint baseline{ToFixed(mapping_.ToDeviceX(x)),
-                              ToFixed(mapping_.ToDeviceY(y) + f.ascent * f.toLogical * mapping_.ScaleY())};
-    picture_.Text(Lettering(), baseline, text, count);
-  }
-
-  SvgPicture& picture_;
-  IsotropicMapping mapping_;
-  int rop_ = R2_COPYPEN;
-  int bkMode_ = OPAQUE;
-  Pen pen_;
-  int brush_ = WHITE_BRUSH;
-  LogFont font_;
-  const TextMetrics* metrics_;
-  POINT current_;
-  std::vector<FixedPoint> mapped_;
-};
-
-std::unique_ptr<DC> SvgPicture::CreateDC() { return std::make_unique<SvgDC>(*this); }
 
 }  // namespace
 

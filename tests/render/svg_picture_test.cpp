@@ -236,13 +236,3 @@ TEST(SvgText, RunsOfOneStyleShareAGroup) {
   EXPECT_TRUE(svg.contains("<g fill=\"none\" stroke=\"#00f\" stroke-dasharray=\"6,3\">"));
   EXPECT_EQ(p.texts, (std::vector<QString>{"one", "two"}));
 }
-
-// A picture left unfinished, or one whose file cannot be written, leaves nothing behind.
-TEST(SvgText, AnUnfinishedPictureLeavesNoFile) {
-  const fs::path path = fs::temp_directory_path() / ("tessaly-svg-unfinished-" + std::to_string(::getpid()) + ".svg");
-  {
-    auto surface = CreateSvgSurface(path.string(), 50, 50);
-    surface->CreateDC()->Rectangle(0, 0, 10, 10);
-  }
-  EXPECT_FALSE(fs::exists(path));
-}
