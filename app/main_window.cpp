@@ -5,8 +5,7 @@
 #include <array>
 
 #include "app/dialogs.h"
-#include "io/file_commands.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -17,13 +16,14 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
+  ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
   DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
-  doc.FileName = path;
-  io::ReadAFile(doc, *this, path);
+  // A file that is no diagram must not be overwritten by the first Save.
+  if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
@@ -60,7 +60,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 16> kCommands{{
+constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -77,6 +77,7 @@ constexpr std::array<CommandEntry, 16> kCommands{{
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::Exit, &TMainWindow::CMExit},
 }};
 
 }  // namespace

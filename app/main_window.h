@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/backend.h"
 #include "platform/window.h"
@@ -25,6 +26,8 @@ class TMainWindow : public platform::Window {
   void WMSize(int width, int height) override;
   void WMCommand(int id) override;
   bool CanClose() override;
+  // Exit closes the window, which asks CanClose first.
+  void CMExit() { CloseWindow(); }
 
   // The title rule: the prefix followed by the document's name.
   void ApplyTitle();
@@ -36,6 +39,9 @@ class TMainWindow : public platform::Window {
   void CMFileSave();
   void CMFileSaveAs();
   void CMFilePrint();
+  // Replaces the drawing by the file's diagram, names it, retitles and fits the view;
+  // a file that is no diagram leaves everything as it was. Failures show a box.
+  io::LoadResult ReadAFile(const std::string& path);
   // Edit menu (main_window_edit.cpp).
   void CMEditCut();
   void CMEditCopy();

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 #include "bench/large_diagram.h"
 #include "io/diagram_file.h"
 #include "platform/surfaces.h"
@@ -35,7 +35,7 @@ void Export(benchmark::State& state, const char* extension) {
                                .string();
   for (auto _ : state) {
     std::string error;
-    if (!tessaly::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
+    if (!render::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
   }
   state.SetComplexityN(blobs);
   std::error_code ec;

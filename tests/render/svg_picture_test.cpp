@@ -16,7 +16,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 #include "platform/surfaces.h"
 #include "platform/windows1252.h"
 #include "render_test_support.h"
@@ -119,12 +119,12 @@ class SvgPicture : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   QByteArray Export(const std::string& name, int width = 0) {
-    tessaly::PictureOptions options;
+    render::PictureOptions options;
     options.show = doc_.display_state;
     options.width = width;
     const std::string path = (dir_ / name).string();
     std::string error;
-    EXPECT_TRUE(tessaly::ExportPicture(doc_, path, options, &error)) << error;
+    EXPECT_TRUE(render::ExportPicture(doc_, path, options, &error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -1,6 +1,6 @@
 #include "view/tools/zoom_in_tool.h"
 
-#include "model/commands.h"
+#include "app/commands.h"
 #include "view/tools/gesture.h"
 
 namespace tools {
@@ -19,8 +19,7 @@ void ZoomInTool::Release(TDrawWindow& w, std::uint16_t) {
   if (!w.HasMoved) return;
   const RECT area = SpanRect(w.StartPt, w.LastPt);
   if (Distance(w.StartPt, w.LastPt) > kZoomThreshold) {
-    w.doc().WorldRect = area;
-    w.InvalidateRect(true);
+    w.ZoomTo(area);
   } else {
     EraseShape(w);
   }
