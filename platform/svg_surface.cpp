@@ -72,8 +72,8 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     out_.Hundredths(h * 100) << "pt\" viewBox=\"0 0 ";
     out_.Hundredths(w * 100) << ' ';
     out_.Hundredths(h * 100) << "\" xml:space=\"preserve\">\n<title>Diagram</title>\n"
-                                "<g stroke-linecap=\"butt\" stroke-linejoin=\"miter\" stroke-miterlimit=\"2\" "
-                                "fill-rule=\"evenodd\">\n";
+                                "<g stroke=\"none\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" "
+                                "stroke-miterlimit=\"2\" fill-rule=\"evenodd\">\n";
   }
   ~SvgPicture() override {
     if (!finished_) out_.Abandon();
@@ -238,6 +238,8 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     out_ << "<g font-family=\"";
     out_.AttributeText(f.family) << "\" font-size=\"";
     out_.Hundredths(font.size) << '"';
+    // Spelled out, though they are the initial values, for renderers that let a sibling's leak in.
+    out_ << " fill=\"#000\" stroke=\"none\"";
     if (f.weight != 400) out_ << " font-weight=\"" << std::to_string(f.weight) << '"';
     if (f.italic) out_ << " font-style=\"italic\"";
     out_ << ">\n";
