@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/decimal_text.h"
+#include "platform/pdf/font_subset.h"
 #include "platform/pdf/pdf_font.h"
 #include "platform/vector_dc.h"
 #include "platform/windows1252.h"
@@ -341,6 +343,11 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     if (it != fontNumbers_.end()) return it->second;
     const int n = static_cast<int>(fonts_.size());
     fonts_.push_back(&m);
+    // Blanks stand in for the bytes that draw nothing; the standard encoding shows the
+    // no-break space and the soft hyphen as blank and hyphen.
+    auto& shown = *shown_.emplace_back(std::make_unique<std::array<bool, 0x10000>>());
+    shown.fill(false);
+    shown[' '] = shown['-'] = true;
     fontNumbers_.emplace(&m, n);
     return n;
   }
@@ -350,6 +357,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     lastWhite_.reset();
     FillGray(0);
     const int number = FontNumber(font);
+    auto& shown = *shown_[static_cast<std::size_t>(number)];
+    for (int i = 0; i < count; ++i) shown[CharOfByte(static_cast<unsigned char>(text[i]))] = true;
     const Fixed fixedSize = ToFixed(size);
     Out() += "BT ";
     if (textFont_ != std::pair(number, fixedSize)) {
@@ -374,7 +383,9 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   void WriteFonts() {
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
       const TextMetrics& m = *fonts_[i];
-      const PdfFontFile f = FindPdfFontFile(m);
+      PdfFontFile f = FindPdfFontFile(m);
+      if (!f.compactOutlines && !f.bytes.empty())
+        if (auto subset = SubsetTrueType(f.bytes, *shown_[i])) f.bytes = std::move(*subset);
       const int font = kFirstFont + 3 * static_cast<int>(i), descriptor = font + 1, data = font + 2;
       std::string& out = file_.Buffer();
       file_.Begin(font);
@@ -463,6 +474,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   std::optional<DeviceRect> lastWhite_;
   std::vector<const TextMetrics*> fonts_;
   std::map<const TextMetrics*, int> fontNumbers_;
+  std::vector<std::unique_ptr<std::array<bool, 0x10000>>> shown_;  // the characters drawn with each font
 };
 
 }  // namespace

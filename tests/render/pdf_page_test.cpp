@@ -66,6 +66,8 @@ class PdfPage : public ::testing::Test {
     AddBlob(doc_, kind::Function, SetRect(20, 40, 120, 180), "1", "Take", {"1"},
             "Takes the order and checks the stock twice.");
     AddBlob(doc_, kind::Process, SetRect(280, 20, 480, 140), "P", "Stock & (store)");
+    // Accented letters are drawn from the glyphs they are composed of.
+    AddBlob(doc_, kind::Process, SetRect(280, 150, 480, 220), "Q", "\xC0\xC5\xC9\xD1\xD6\xDC\xE0\xE5\xE9\xF1\xF6\xFC");
     int y = 230;
     for (int16 s : {style::SolidArrow, style::DoubleArrow, style::BroadArrow, style::CrowsFoot}) {
       AddEdge(doc_, s, {20, static_cast<int16>(y)}, {460, static_cast<int16>(y + 40)}, {80, 0}, {80, 0},
