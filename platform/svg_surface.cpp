@@ -111,15 +111,30 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     } else if (pathEnd_ != start) {
       MoveTo(start);
     }
-    // Steps continue the last "l" without repeating it; a step that goes nowhere is left out.
+    // A step that goes nowhere is left out; one going on in the same direction lengthens
+    // the step before it.
     for (int i = 1; i < count; ++i) {
       const FixedPoint p{ToFixed(points[i].x), ToFixed(points[i].y)};
-      if (p == pathEnd_) continue;
-      if (!stepping_) out_ << 'l';
-      Pair(p.x - pathEnd_.x, p.y - pathEnd_.y, !stepping_);
-      stepping_ = true;
+      const FixedPoint step{p.x - pathEnd_.x, p.y - pathEnd_.y};
+      if (step.x == 0 && step.y == 0) continue;
       pathEnd_ = p;
+      if (pending_ && pending_->x * step.y == pending_->y * step.x && pending_->x * step.x + pending_->y * step.y > 0) {
+        pending_->x += step.x;
+        pending_->y += step.y;
+        continue;
+      }
+      WriteStep();
+      pending_ = step;
     }
+  }
+
+  // Steps continue the last "l" without repeating it.
+  void WriteStep() {
+    if (!pending_) return;
+    if (!stepping_) out_ << 'l';
+    Pair(pending_->x, pending_->y, !stepping_);
+    stepping_ = true;
+    pending_.reset();
   }
 
   void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
@@ -176,6 +191,7 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
   }
 
   void MoveTo(FixedPoint p) {
+    WriteStep();
     out_ << 'M';
     Pair(p.x, p.y, true);
     pathEnd_ = p;
@@ -192,6 +208,7 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
 
   void ClosePath() {
     if (!pathOpen_) return;
+    WriteStep();
     out_ << "\"/>\n";
     pathOpen_ = false;
   }
@@ -253,6 +270,7 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
   std::optional<FixedRect> lastWhite_;
   bool pathOpen_ = false;
   bool stepping_ = false;
+  std::optional<FixedPoint> pending_;  // the last step, not yet written
   FixedPoint pathEnd_{0, 0};
   bool finished_ = false;
   bool ok_ = false;

@@ -206,7 +206,7 @@ TEST(SvgText, MeasuresAsTheWindowDoes) {
 }
 
 // Runs of one style share a group and lines joined end to end share one path, in whole
-// units where the mapping allows.
+// units where the mapping allows; steps on in one direction make one step.
 TEST(SvgText, RunsOfOneStyleShareAGroup) {
   std::vector<std::uint8_t> bytes;
   auto surface = CreateSvgSurface(&bytes, 200, 100);
@@ -217,8 +217,8 @@ TEST(SvgText, RunsOfOneStyleShareAGroup) {
     dc->MoveTo(10, 10);
     dc->LineTo(10, 50);
     dc->LineTo(90, 50);
-    const POINT more[] = {{90, 50}, {90, 10}, {95, 5}};
-    dc->Polyline(more, 3);
+    const POINT more[] = {{90, 50}, {90, 30}, {90, 10}, {95, 5}, {95, 5}};
+    dc->Polyline(more, 5);
     dc->SetBkMode(TRANSPARENT);
     dc->TextOut(100, 10, "one");
     dc->TextOut(100, 30, "two");
