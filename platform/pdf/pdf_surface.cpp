@@ -235,6 +235,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
 
   void StrokeLines() {
     if (!linesPen_) return;
+    WriteStep();
     Out() += "S\n";
     linesPen_.reset();
     content_.MaybeFlush();
@@ -248,19 +249,35 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     if (!linesPen_) UsePen(pen);
     const FixedPoint start = ToPage(points[0]);
     if (!linesPen_ || !(pathEnd_ == start)) {
+      WriteStep();
       Point(start);
       Out() += "m ";
     }
     linesPen_ = pen;
     pathEnd_ = start;
+    // A step that goes nowhere is left out; one going on in the same direction lengthens
+    // the step before it.
     for (int i = 1; i < count; ++i) {
       const FixedPoint p = ToPage(points[i]);
-      if (p == pathEnd_) continue;
-      Point(p);
-      Out() += "l ";
+      const FixedPoint step{p.x - pathEnd_.x, p.y - pathEnd_.y};
+      if (step.x == 0 && step.y == 0) continue;
       pathEnd_ = p;
+      if (pending_ && step_.x * step.y == step_.y * step.x && step_.x * step.x + step_.y * step.y > 0) {
+        pending_ = p;
+        continue;
+      }
+      WriteStep();
+      pending_ = p;
+      step_ = step;
     }
     Out() += '\n';
+  }
+
+  void WriteStep() {
+    if (!pending_) return;
+    Point(*pending_);
+    Out() += "l ";
+    pending_.reset();
   }
 
   void Paint(const VectorPen& pen, VectorFill fill) {
@@ -471,6 +488,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   std::pair<int, Fixed> textFont_{-1, 0};
   std::optional<PdfPen> linesPen_;
   FixedPoint pathEnd_{0, 0};
+  std::optional<FixedPoint> pending_;  // the end of the last step, not yet written
+  FixedPoint step_{0, 0};              // and its direction
   std::optional<DeviceRect> lastWhite_;
   std::vector<const TextMetrics*> fonts_;
   std::map<const TextMetrics*, int> fontNumbers_;
