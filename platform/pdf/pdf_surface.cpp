@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -22,9 +23,12 @@ namespace {
 constexpr double kDeviceUnitsPerInch = 600;
 constexpr std::size_t kChunk = 1 << 18;
 
-// Device units are written in hundredths.
+// The page is drawn in tenths of a device unit, 1/6000 inch: coordinates are whole
+// numbers, lengths (pen widths, font sizes) keep two decimals.
 using Fixed = std::int64_t;
 Fixed ToFixed(double v) { return std::llround(v * 100.0); }
+Fixed ToTenths(double deviceUnits) { return std::llround(deviceUnits * 10.0); }
+Fixed ToLength(double deviceUnits) { return std::llround(deviceUnits * 1000.0); }
 
 struct FixedPoint {
   Fixed x, y;
@@ -144,12 +148,12 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
         metrics_(metrics) {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
-    pageHeight_ = ToFixed(heightPt / 72.0 * kDeviceUnitsPerInch);
+    pageHeight_ = ToTenths(heightPt / 72.0 * kDeviceUnitsPerInch);
     file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     file_.Begin(kContent);
     file_.Write("<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
-    // Device units to points; butt caps, mitred joins.
-    Out() += "0.12 0 0 0.12 0 0 cm 0 J 0 j 2 M\n";
+    // Tenths of device units to points; butt caps, mitred joins.
+    Out() += "0.012 0 0 0.012 0 0 cm 0 J 0 j 2 M\n";
   }
   ~PdfPage() override {
     if (!finished_) std::remove(path_.c_str());
@@ -179,6 +183,11 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
  private:
   std::string& Out() { return content_.Text(); }
   void Num(Fixed v) {
+    char digits[24];
+    Out().append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    Out() += ' ';
+  }
+  void Length(Fixed v) {
     AppendHundredths(Out(), v);
     Out() += ' ';
   }
@@ -187,7 +196,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     Num(p.y);
   }
   // Device units run down the page; PDF's run up.
-  FixedPoint ToPage(DevicePoint p) const { return {ToFixed(p.x), pageHeight_ - ToFixed(p.y)}; }
+  FixedPoint ToPage(DevicePoint p) const { return {ToTenths(p.x), pageHeight_ - ToTenths(p.y)}; }
 
   bool Drawing() const override { return !finished_ && !file_.Failed(); }
   int Technology() const override { return DT_RASPRINTER; }
@@ -203,7 +212,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
       Out() += " G\n";
       return;
     }
-    for (std::uint8_t v : {c.r, c.g, c.b}) Num(v * 100 / 255);
+    for (std::uint8_t v : {c.r, c.g, c.b}) Length(v * 100 / 255);
     Out() += "RG\n";
   }
   void FillGray(int gray) {  // 0 black, 1 white
@@ -215,23 +224,24 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     StrokeColor(pen.color);
     if (width_ != pen.width) {
       width_ = pen.width;
-      Num(pen.width);
+      Length(pen.width);
       Out() += "w\n";
     }
-    if (dash_ != std::pair(pen.dash, pen.width)) {
-      dash_ = {pen.dash, pen.width};
+    const std::pair<int, Fixed> dash{pen.dash, pen.dash == PS_SOLID ? 0 : pen.width};
+    if (dash_ != dash) {
+      dash_ = dash;
       // In pen widths, as the window draws them.
       if (pen.dash == PS_SOLID) {
         Out() += "[] 0 d\n";
       } else {
         Out() += '[';
-        Num((pen.dash == PS_DOT ? 2 : 6) * pen.width);
-        Num((pen.dash == PS_DOT ? 2 : 3) * pen.width);
+        Length((pen.dash == PS_DOT ? 2 : 6) * pen.width);
+        Length((pen.dash == PS_DOT ? 2 : 3) * pen.width);
         Out() += "] 0 d\n";
       }
     }
   }
-  static PdfPen ToPdfPen(const VectorPen& p) { return {p.color, ToFixed(p.width), p.dash}; }
+  static PdfPen ToPdfPen(const VectorPen& p) { return {p.color, ToLength(p.width), p.dash}; }
 
   void StrokeLines() {
     if (!linesPen_) return;
@@ -280,19 +290,17 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     pending_.reset();
   }
 
-  void Paint(const VectorPen& pen, VectorFill fill) {
-    UsePen(ToPdfPen(pen));
-    if (fill == VectorFill::None) {
-      Out() += "S\n";
-      return;
-    }
-    FillGray(fill == VectorFill::White ? 1 : 0);
-    Out() += "B*\n";
-  }
-
-  void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
+  // State is set before a path begins: inside one only path operators may stand.
+  void Prepare(const VectorPen& pen, VectorFill fill) {
     StrokeLines();
     lastWhite_.reset();
+    UsePen(ToPdfPen(pen));
+    if (fill != VectorFill::None) FillGray(fill == VectorFill::White ? 1 : 0);
+  }
+  void Paint(VectorFill fill) { Out() += fill == VectorFill::None ? "S\n" : "B*\n"; }
+
+  void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
+    Prepare(pen, fill);
     Point(ToPage(points[0]));
     Out() += "m ";
     for (int i = 1; i < count; ++i) {
@@ -300,7 +308,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
       Out() += "l ";
     }
     Out() += "h ";
-    Paint(pen, fill);
+    Paint(fill);
   }
 
   void Box(const DeviceRect& r) {
@@ -312,8 +320,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   }
 
   void Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r, double rx, double ry) override {
-    StrokeLines();
-    lastWhite_.reset();
+    Prepare(pen, fill);
     if (rx <= 0 || ry <= 0) {
       Box(r);
     } else {
@@ -340,7 +347,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
       at(r.left, r.top + ry - ky), at(r.left + rx - kx, r.top), at(r.left + rx, r.top);
       Out() += "c h ";
     }
-    Paint(pen, fill);
+    Paint(fill);
   }
 
   // A white cell lying inside the one just filled adds nothing.
@@ -376,12 +383,12 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     const int number = FontNumber(font);
     auto& shown = *shown_[static_cast<std::size_t>(number)];
     for (int i = 0; i < count; ++i) shown[CharOfByte(static_cast<unsigned char>(text[i]))] = true;
-    const Fixed fixedSize = ToFixed(size);
+    const Fixed fixedSize = ToLength(size);
     Out() += "BT ";
     if (textFont_ != std::pair(number, fixedSize)) {
       textFont_ = {number, fixedSize};
       Out() += "/F" + std::to_string(number) + ' ';
-      Num(fixedSize);
+      Length(fixedSize);
       Out() += "Tf ";
     }
     Point(ToPage(baseline));
@@ -484,7 +491,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   std::optional<Color> stroke_;
   int fill_ = 0;  // PDF starts with black
   Fixed width_ = 100;  // and lines one unit wide
-  std::pair<int, Fixed> dash_{PS_SOLID, 100};
+  std::pair<int, Fixed> dash_{PS_SOLID, 0};
   std::pair<int, Fixed> textFont_{-1, 0};
   std::optional<PdfPen> linesPen_;
   FixedPoint pathEnd_{0, 0};
