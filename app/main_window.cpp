@@ -23,7 +23,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
   doc.FileName = path;
-  io::ReadAFile(doc, *this, path);
+  if (io::ReadAFile(doc, *this, path)) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
@@ -60,7 +60,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 17> kCommands{{
+constexpr std::array<CommandEntry, 27> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -78,11 +78,22 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
     {cmd::Exit, &TMainWindow::CMExit},
+    {cmd::FileExport, &TMainWindow::CMFileExport},
+    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
+    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
+    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
+    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
+    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
+    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
+    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
+    {cmd::PageUp, &TMainWindow::CMPageUp},
+    {cmd::PageDown, &TMainWindow::CMPageDown},
 }};
 
 }  // namespace
 
 void TMainWindow::WMCommand(int id) {
+  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();

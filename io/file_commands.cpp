@@ -38,14 +38,14 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-void CMFileOpen(Document& doc, platform::Window& mainWindow) {
-  if (doc.HasChanged != 0 && !mainWindow.CanClose()) return;
+bool CMFileOpen(Document& doc, platform::Window& mainWindow) {
+  if (doc.HasChanged != 0 && !mainWindow.CanClose()) return false;
   doc.HasChanged = 0;
   doc.FileName = kFilePattern;
   std::string path = doc.FileName;
-  if (!mainWindow.backend().GetFileName(&mainWindow, platform::FileDialogMode::Open, path)) return;
+  if (!mainWindow.backend().GetFileName(&mainWindow, platform::FileDialogMode::Open, path)) return false;
   doc.FileName = path;
-  ReadAFile(doc, mainWindow, path);
+  return ReadAFile(doc, mainWindow, path);
 }
 
 bool ReadAFile(Document& doc, platform::Window& mainWindow, const std::string& path) {

@@ -10,8 +10,8 @@
 
 namespace io {
 
-// Open: may replace the document by a file the user chooses.
-void CMFileOpen(Document& doc, platform::Window& mainWindow);
+// Open: may replace the document by a file the user chooses; true when one was read.
+bool CMFileOpen(Document& doc, platform::Window& mainWindow);
 // Replaces the document by the file's content; false (after the "File Open Error" box)
 // when it cannot be read.
 bool ReadAFile(Document& doc, platform::Window& mainWindow, const std::string& path);

@@ -25,6 +25,7 @@ ToolSet& TDrawWindow::Tools() {
 }
 
 void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
+  EndPan();
   SetDoubleClicks(true);
   // A press while a gesture is still held (its release never came) ends that one first.
   if (ButtonDown) {
@@ -47,6 +48,7 @@ void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
 }
 
 void TDrawWindow::WMMouseMove(const platform::TMessage& msg) {
+  if (PanWith(msg)) return;
   if (!ButtonDown) {
     Hover(msg);
     return;
