@@ -59,7 +59,8 @@ class TDrawWindow : public platform::Window {
   // Scrolls down (or up, for a negative count) by client heights.
   void ScrollByPages(int pages);
   // Zooms in (factor above 1) or out about the client pixel (x, y), keeping the world
-  // point shown there in its place; false, and nothing changes, at a zoom limit.
+  // point shown there in its place; false, and nothing changes, at a zoom limit: a
+  // drawing unit 64 pixels wide, or a view reaching past the plane's 16-bit coordinates.
   bool ZoomAbout(int x, int y, double factor);
   bool ZoomAboutCentre(double factor);
   // Moves the drawing on the screen by this many pixels.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr long kLeast = std::numeric_limits<int16>::min();
 constexpr long kMost = std::numeric_limits<int16>::max();
+// Zoom steps stop where a drawing unit is this many pixels wide: beyond it a repaint
+// of a blob's name takes tenths of a second (its glyphs are huge) and shows nothing new.
+constexpr double kMostPixelsPerUnit = 64;
 
 // Whole notches of a turn; the rest waits for the next turn, as high-resolution wheels
 // report parts of a notch.
@@ -91,7 +94,7 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
   const long h = std::max(1L, std::lround(Extent(world.top, world.bottom) / factor));
   const double next = std::max(static_cast<double>(h) / client.bottom, static_cast<double>(w) / client.right);
   // The limits: a step that cannot change the scale any more is no step.
-  if (factor > 1 ? next >= scale : next <= scale) return false;
+  if (factor > 1 ? next >= scale || next < 1 / kMostPixelsPerUnit : next <= scale) return false;
   const long left = std::lround(px - x * next), top = std::lround(py - y * next);
   // Nothing the window shows may lie beyond the plane's 16-bit coordinates.
   const long shownRight = left + std::max(w, std::lround(std::ceil(client.right * next)));
