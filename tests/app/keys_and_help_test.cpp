@@ -64,6 +64,14 @@ TEST_F(KeysAndHelpTest, F1OpensTheHelpAtItsIndex) {
   EXPECT_NE(tessaly::AppResources().HelpHtml("tessaly.hlp").find("name=\"index\""), std::string::npos);
 }
 
+TEST_F(KeysAndHelpTest, TheHelpPageTellsOfTheNavigationAndTheAddedCommands) {
+  const std::string& help = tessaly::AppResources().HelpHtml("tessaly.hlp");
+  for (const char* term : {"Select All", "Export...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
+                           "Ctrl+0", "mouse wheel", "middle button", "arrow keys", "Page Up", "Page Down",
+                           ".tsy</code>\nfile on the window", "--version"})
+    EXPECT_NE(help.find(term), std::string::npos) << term;
+}
+
 TEST_F(KeysAndHelpTest, AboutNamesTheProgramOnItsFirstLine) {
   Start();
   main().SendCommand(cmd::HelpAbout);
