@@ -5,7 +5,6 @@
 #include <array>
 
 #include "app/dialogs.h"
-#include "io/file_commands.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
@@ -17,13 +16,16 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
+  ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
   DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
-  doc.FileName = path;
-  if (io::ReadAFile(doc, *this, path)) NoteRecent(path);
+  // A file that is no diagram must not be overwritten by the first Save.
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }

@@ -1,8 +1,13 @@
-// The File menu: New, Open, Save, Save As, Export, Print and the recent diagrams, and
-// diagrams dropped on the window.
+// The File menu: New, Open, Save, Save As, Export, Print and the recent diagrams,
+// diagrams dropped on the window, and reading a whole diagram file into the drawing.
+// The reading and writing themselves are io/'s; here are the questions, the error
+// boxes, the caption and the view.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/commands.h"
@@ -11,9 +16,36 @@
 #include "app/print_command.h"
 #include "app/recent_files.h"
 #include "app/wait_cursor.h"
-#include "io/file_commands.h"
+#include "io/atomic_file.h"
+#include "io/diagram_file.h"
 
 namespace {
+
+constexpr const char* kOpenErrorCaption = "File Open Error";
+constexpr const char* kSaveErrorCaption = "File Save Error";
+constexpr const char* kSaveCaption = " Tessaly File Save";
+constexpr const char* kNotADiagram = "The file is not a Tessaly diagram.";
+
+bool HasNoName(const std::string& name) { return name.empty() || name == kUntitled || name == kFilePattern; }
+
+// Only the last path component decides: a dotted folder gives the file no extension.
+std::string WithExtension(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string_view last = slash == std::string::npos ? std::string_view(path)
+                                                           : std::string_view(path).substr(slash + 1);
+  if (last.find('.') != std::string_view::npos) return path;
+  return path + ".tsy";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The path first, then why it failed.
+std::string PathAndReason(const std::string& path, const std::string& reason) {
+  return reason.empty() ? path : path + "\n\n" + reason;
+}
 
 bool IsDiagramFile(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
@@ -23,7 +55,7 @@ bool IsDiagramFile(const std::string& path) {
 
 // The diagram's own name with the picture's extension, or nothing for an unnamed one.
 std::string ProposedExportName(const Document& doc) {
-  if (doc.FileName.empty() || doc.FileName == kUntitled || doc.FileName == kFilePattern) return "";
+  if (HasNoName(doc.FileName)) return "";
   return std::filesystem::path(doc.FileName).replace_extension(".png").string();
 }
 
@@ -42,17 +74,78 @@ void TMainWindow::CMFileNew() {
 }
 
 void TMainWindow::CMFileOpen() {
-  if (io::CMFileOpen(*doc_, *this)) NoteRecent(doc_->FileName);
+  Document& doc = *doc_;
+  if (doc.HasChanged != 0 && !CanClose()) return;
+  // A file that is no diagram leaves the drawing as it was, its name and changes too.
+  const std::string previousName = doc.FileName;
+  const std::uint32_t previousChanges = doc.HasChanged;
+  doc.HasChanged = 0;
+  doc.FileName = kFilePattern;
+  std::string path = doc.FileName;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result != io::LoadResult::NotADiagram) return;
+  doc.FileName = previousName;
+  doc.HasChanged = previousChanges;
+}
+
+io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
+  Document& doc = *doc_;
+  std::string reason;
+  std::size_t notKept = 0;
+  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
+  if (result == io::LoadResult::NotADiagram) {
+    backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  doc.FileName = path;  // a later Save writes here even when the reading failed
+  InvalidateRect(true);
+  if (result == io::LoadResult::Unreadable) {
+    backend().MessageBox(this, PathAndReason(path, reason), kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  ApplyTitle();
+  ZoomOut();  // the view fits the loaded diagram and the select tool is current
+  if (notKept != 0)
+    backend().MessageBox(this, path + "\n\n" + io::NotKeptMessage(notKept), "Tessaly", platform::MB_OK);
+  return result;
 }
 
 void TMainWindow::CMFileSave() {
-  lastSaveSucceeded_ = io::CMFileSave(*doc_, *this);
-  if (lastSaveSucceeded_) NoteRecent(doc_->FileName);
+  Document& doc = *doc_;
+  if (HasNoName(doc.FileName)) {
+    CMFileSaveAs();
+    return;
+  }
+  lastSaveSucceeded_ = false;
+  std::string reason;
+  bool created = false;
+  if (!io::WriteFileAtomically(doc.FileName, io::DiagramText(doc), &reason, &created)) {
+    // The previous file is as it was, and the document stays marked as changed.
+    backend().MessageBox(this, PathAndReason(doc.FileName, reason), created ? kSaveErrorCaption : kOpenErrorCaption,
+                         platform::MB_OKCANCEL);
+    return;
+  }
+  doc.HasChanged = 0;
+  lastSaveSucceeded_ = true;
+  NoteRecent(doc.FileName);
 }
 
 void TMainWindow::CMFileSaveAs() {
-  lastSaveSucceeded_ = io::CMFileSaveAs(*doc_, *this);
-  if (lastSaveSucceeded_) NoteRecent(doc_->FileName);
+  lastSaveSucceeded_ = false;
+  std::string path = kFilePattern;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Save, path)) return;
+  if (path.empty()) return;  // nothing chosen after all
+  path = WithExtension(path);
+  if (Exists(path)) {
+    const int answer = backend().MessageBox(this, "File " + path + " exists. Overwrite?", kSaveCaption,
+                                            platform::MB_YESNO | platform::MB_ICONSTOP);
+    if (answer != platform::ID_YES) return;
+  }
+  doc_->FileName = path;
+  ApplyTitle();
+  CMFileSave();
 }
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
@@ -67,7 +160,7 @@ void TMainWindow::CMFileExport() {
   };
   std::string path = ProposedExportName(*doc_);
   if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
-  tessaly::PictureOptions options;
+  render::PictureOptions options;
   options.show = doc_->display_state;
   std::string message;
   bool written = false;
@@ -78,13 +171,21 @@ void TMainWindow::CMFileExport() {
   if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
+// As Open does with the file chosen: a file that is no diagram leaves the drawing, its
+// name and its changes as they were.
 bool TMainWindow::OpenDiagram(const std::string& path) {
   Document& doc = *doc_;
   if (doc.HasChanged != 0 && !CanClose()) return false;
+  const std::string previousName = doc.FileName;
+  const std::uint32_t previousChanges = doc.HasChanged;
   doc.HasChanged = 0;
-  if (!io::ReadAFile(doc, *this, path)) return false;
-  NoteRecent(path);
-  return true;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result == io::LoadResult::NotADiagram) {
+    doc.FileName = previousName;
+    doc.HasChanged = previousChanges;
+  }
+  return result == io::LoadResult::Loaded;
 }
 
 void TMainWindow::CMFileRecent(int n) {
@@ -95,7 +196,7 @@ void TMainWindow::CMFileRecent(int n) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     backend().MessageBox(this, path + "\n\nThis diagram is no longer there; it is taken off the recent files.",
-                         "File Open Error", platform::MB_OK | platform::MB_ICONSTOP);
+                         kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
     recent.Remove(path);
     UpdateRecentMenu();
     return;

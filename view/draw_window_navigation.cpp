@@ -87,7 +87,7 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
   if (ButtonDown || panning_ || client.right <= 0 || client.bottom <= 0) return false;
   // A scroll not yet folded into WorldRect goes in first: the point is the one shown.
   if (auto dc = GetDC()) SetView(*dc);
-  RECT& world = doc_->WorldRect;
+  const RECT& world = doc_->WorldRect;
   const double scale = UnitsPerPixel();
   const double px = world.left + x * scale, py = world.top + y * scale;
   const long w = std::max(1L, std::lround(Extent(world.left, world.right) / factor));
@@ -102,14 +102,13 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
   const long right = factor > 1 ? left + w : shownRight;
   const long bottom = factor > 1 ? top + h : shownBottom;
   if (left < kLeast || top < kLeast || right > kMost || bottom > kMost) return false;
-  world = SetRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w), static_cast<int>(top + h));
-  InvalidateRect(true);
+  ZoomTo(SetRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w), static_cast<int>(top + h)));
   return true;
 }
 
 void TDrawWindow::DragDrawingBy(int dx, int dy) {
   if (ButtonDown || (dx == 0 && dy == 0)) return;
-  RECT& world = doc_->WorldRect;
+  const RECT& world = doc_->WorldRect;
   const double scale = UnitsPerPixel();
   panRestX_ -= dx * scale;
   panRestY_ -= dy * scale;
@@ -122,8 +121,7 @@ void TDrawWindow::DragDrawingBy(int dx, int dy) {
   mx = std::clamp(mx, kLeast - least, kMost - most);
   my = std::clamp(my, kLeast - top, kMost - bottom);
   if (mx == 0 && my == 0) return;
-  world = OffsetRect(world, POINT{static_cast<int16>(mx), static_cast<int16>(my)});
-  InvalidateRect(true);
+  ZoomTo(OffsetRect(world, POINT{static_cast<int16>(mx), static_cast<int16>(my)}));
 }
 
 void TDrawWindow::WMMButtonDown(const platform::TMessage& msg) {

@@ -134,6 +134,22 @@ TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {
   EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
 }
 
+TEST_F(FileMenuTest, OpeningAFileWithEdgesPastTheLastFreeIdentifierSaysHowManyWereNotKept) {
+  Start();
+  const std::string path = TempPath("crowded.tsy");
+  std::string text;
+  for (int i = 0; i < 32767 + 2; ++i) text += "\"<Edge>\",0,0,0,0,1,5,0,0,9,9,1,1,1,1,\"\",\"\",\"\",\"\",0\r\n";
+  testfiles::Spit(path, text);
+  ui.AnswerFileDialog(path);
+  main().SendCommand(cmd::FileOpen);
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+
+  EXPECT_EQ(doc().EdgeList.count(), 32767u);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().text, path + "\n\n2 records were not kept: the diagram has no identifiers left for them.");
+  EXPECT_EQ(doc().FileName, path);
+}
+
 TEST_F(FileMenuTest, SaveOnAnUntitledDrawingAsksForAName) {
   Start();
   ui.CancelFileDialog();

@@ -106,6 +106,31 @@ TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
   EXPECT_EQ(first.PointCount, 20) << "the curve is computed on reading";
 }
 
+// A blob read later with the same identifier comes first in the list; the edge stays
+// with the blob it was attached to, and every look-up of its end finds that one.
+TEST(Loading, AnEdgeEndOnARepeatedBlobIdentifierStaysWithTheBlobItWasAttachedTo) {
+  Document doc;
+  io::ReadRecords(doc, Func(5, {0, 0, 100, 100}, "a") + Edge(5, 1, 0, 0, 1) + Func(5, {300, 0, 400, 100}, "b"));
+  ASSERT_EQ(doc.FuncList.count(), 2u);
+  TBlob& first = doc.FuncList.at(1);
+  TBlob& second = doc.FuncList.at(0);
+  ASSERT_EQ(first.Key, "a");
+  TEdge& e = *doc.EdgeList.Find(1);
+
+  EXPECT_EQ(doc.FuncList.Holder(5), &first);
+  ASSERT_EQ(first.StartingEdges.count(), 1u);
+  EXPECT_EQ(first.StartingEdges[0].Pointer, &e);
+  EXPECT_TRUE(second.StartingEdges.empty());
+  EXPECT_EQ(e.GetStartItemDesc(), "a");
+  const POINT start = e.Start;
+  second.MoveBy({0, 500});
+  EXPECT_EQ(e.Start, start);
+  first.MoveBy({0, 500});
+  EXPECT_EQ(e.Start, (POINT{start.x, static_cast<int16>(start.y + 500)}));
+  doc.FuncList.destroy(first);
+  EXPECT_EQ(e.StartId, 0) << "the end is freed with its blob";
+}
+
 TEST(Loading, AFontRecordAloneChangesOnlyTheFont) {
   Document doc;
   io::ReadRecords(doc, "\"<Font>\",-30,\"Mono\",49\r\n");
@@ -119,6 +144,28 @@ TEST(Loading, TheTagDecidesTheListAndTheKindIsKeptAsRead) {
   io::ReadRecords(doc, Blob("<Function>", 0, 5, 1, 2, {0, 0, 10, 10}, "1"));
   ASSERT_EQ(doc.FuncList.count(), 1u);
   EXPECT_EQ(doc.FuncList.at(0).Kind, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// What tells a diagram from a file chosen by mistake: one record that reads is enough.
+TEST(Loading, AFileHoldsADiagramWhenAtLeastOneRecordReads) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool diagram;
+  } cases[] = {
+      {"a font record alone", "\"<Font>\",-11,\"Serif\",18\r\n", true},
+      {"a blob after junk", "junk\r\n" + Func(1, SetRect(0, 0, 10, 10), "1"), true},
+      {"an edge", Edge(0, 0, 0, 0, 1), true},
+      {"picture bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+      {"unknown tags only", "\"<Other>\",1,2\r\n\"<Note>\",\"x\"\r\n", false},
+      {"a blob record broken by its line end", "\"<Function>\",0,1\r\n", false},
+      {"a font record broken by the end of input", "\"<Font>\",-11", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(io::HoldsARecord(c.bytes), c.diagram) << c.what;
 }
 
 }  // namespace
