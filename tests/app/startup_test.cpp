@@ -115,7 +115,9 @@ TEST(CommandLine, VersionUnknownOptionsAndAQuietConverter) {
       {"a conversion without a runtime folder", "--export '" + dir + "/out.png' '" + data + "'", "", "", 0},
   };
   for (const Case& c : cases) {
-    const std::string command = "cd '" + dir + "' && env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen '" + program +
+    // A sanitizer build's own statistics at exit are not the program's.
+    const std::string command = "cd '" + dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " +
+                                "env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen '" + program +
                                 "' " + c.words + " >out.txt 2>err.txt; echo $?";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -23,6 +23,8 @@ trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
+# A sanitizer build's statistics at exit are not the program's words.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 # Settings of this run stay in the work folder.
 export XDG_CONFIG_HOME="$WORK/config"
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
@@ -60,14 +62,18 @@ ink_box() {
     -bordercolor white -border 1 -trim -format "%w %h %X %Y %[fx:mean]" info: 2>/dev/null |
     awk '{ if ($5 > 0.9999) print "0 0 0 0"; else print $1, $2, $3 - 1, $4 - 1 }' | tr -d '+'
 }
+# The first paints can take a while on a busy machine: the drawing counts as shown once
+# two screenshots in a row give one box that is not the whole area.
 INK=(0 0 0 0)
-for _ in $(seq 40); do
+LAST=""
+for _ in $(seq 80); do
   shot start
   find_palette start
   if [ -n "$TOP" ]; then
     AREA_X=$((X + 40)); AREA_Y=$((TOP + 4)); AREA_W=$((WIDTH - 60)); AREA_H=$((HEIGHT - (TOP - Y) - 40))
     read -r -a INK <<<"$(ink_box start)"
-    [ "${INK[0]}" -gt 0 ] && break
+    if [ "${INK[0]}" -gt 0 ] && [ "${INK[0]}" -lt "$AREA_W" ] && [ "${INK[*]}" = "$LAST" ]; then break; fi
+    LAST="${INK[*]}"
   fi
   sleep 0.5
 done
@@ -75,13 +81,15 @@ done
 [ "${INK[0]}" -gt 0 ] || fail "the diagram is not drawn"
 echo "window ${WIDTH}x${HEIGHT}; ink at start: ${INK[*]}"
 
-# Waits until the drawing's ink box differs from $1, then sets BOX.
+# Waits until the drawing's ink box differs from $1 and holds still, then sets BOX.
 settle() {
-  for _ in $(seq 40); do
+  local last=""
+  for _ in $(seq 80); do
     sleep 0.25
     shot now
     read -r -a BOX <<<"$(ink_box now)"
-    [ "${BOX[*]}" != "$1" ] && return
+    [ "${BOX[*]}" != "$1" ] && [ "${BOX[*]}" = "$last" ] && return
+    last="${BOX[*]}"
   done
 }
 
