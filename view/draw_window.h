@@ -76,7 +76,6 @@ class TDrawWindow : public platform::Window {
   void DragDrawingBy(int dx, int dy);
   // World units per client pixel of the present view.
   double UnitsPerPixel() const;
-  bool Panning() const { return panning_; }
 
   BlobDetailsRecord BlobDetails;
   EdgeDetailsRecord EdgeDetails;
