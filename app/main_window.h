@@ -64,6 +64,7 @@ class TMainWindow : public platform::Window {
   void CMEditRedraw();
   void CMEditSelectAll();
   void CMSelectButton();
+  void CMCancel();
   void ZoomOut();
   // Navigation keys (main_window_view.cpp).
   void CMZoomInStep();

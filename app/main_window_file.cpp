@@ -225,6 +225,6 @@ bool TMainWindow::WantsDrop(const std::vector<std::string>& paths) const {
 
 void TMainWindow::WMDropFiles(const std::vector<std::string>& paths) {
   const auto diagram = std::find_if(paths.begin(), paths.end(), IsDiagramFile);
-  if (diagram == paths.end() || DrawWindow->ButtonDown) return;
+  if (diagram == paths.end() || DrawWindow->InGesture()) return;
   OpenDiagram(*diagram);
 }

@@ -30,6 +30,9 @@ constexpr int ID_OK = 1, ID_CANCEL = 2, ID_YES = 6, ID_NO = 7;
 
 enum class FileDialogMode { Open, Save };
 
+// The help command that shows the help page's index.
+constexpr int HELP_INDEX = 3;
+
 // One kind of file a save dialog offers: its label, such as "PNG picture (*.png)", and
 // the extension a name typed without one gets, such as ".png".
 struct FileFilter {

@@ -38,7 +38,7 @@ double TDrawWindow::UnitsPerPixel() const {
 }
 
 void TDrawWindow::WMMouseWheel(const platform::TMessage& msg) {
-  if (ButtonDown || panning_) return;
+  if (InGesture() || panning_) return;
   if (msg.wParam & platform::MK_CONTROL) {
     const int notches = TakeNotches(wheelRest_[1], msg.delta);
     for (int i = 0; i < std::abs(notches); ++i)
@@ -65,7 +65,7 @@ void TDrawWindow::WMMouseWheel(const platform::TMessage& msg) {
 }
 
 void TDrawWindow::ScrollBy(int unitsX, int unitsY) {
-  if (ButtonDown || panning_) return;
+  if (InGesture() || panning_) return;
   platform::Scroller& s = scroller();
   const int x = s.x, y = s.y;
   SetScrollPos(x + unitsX, y + unitsY);
@@ -84,7 +84,7 @@ bool TDrawWindow::ZoomAboutCentre(double factor) {
 
 bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
   const RECT client = GetClientRect();
-  if (ButtonDown || panning_ || client.right <= 0 || client.bottom <= 0) return false;
+  if (InGesture() || panning_ || client.right <= 0 || client.bottom <= 0) return false;
   // A scroll not yet folded into WorldRect goes in first: the point is the one shown.
   if (auto dc = GetDC()) SetView(*dc);
   const RECT& world = doc_->WorldRect;
@@ -107,7 +107,7 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
 }
 
 void TDrawWindow::DragDrawingBy(int dx, int dy) {
-  if (ButtonDown || (dx == 0 && dy == 0)) return;
+  if (InGesture() || (dx == 0 && dy == 0)) return;
   const RECT& world = doc_->WorldRect;
   const double scale = UnitsPerPixel();
   panRestX_ -= dx * scale;
@@ -125,7 +125,7 @@ void TDrawWindow::DragDrawingBy(int dx, int dy) {
 }
 
 void TDrawWindow::WMMButtonDown(const platform::TMessage& msg) {
-  if (ButtonDown || panning_) return;
+  if (InGesture() || panning_) return;
   panning_ = true;
   panLast_ = POINT{Wrap16(msg.x), Wrap16(msg.y)};
   panRestX_ = panRestY_ = 0;

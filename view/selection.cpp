@@ -7,7 +7,6 @@
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
 #include "view/selection_overlay.h"
-#include "view/tools/select_tool.h"
 
 namespace selection {
 namespace {
@@ -105,11 +104,11 @@ void addnShow(Document& doc, Object* item, DC& dc) {
   TSelList& sel = doc.SelectList;
   doc.LastObject = item;
   if (sel.contains(item)) {
-    sel.Action = 2;
+    sel.Action = action::AlreadySelected;
     return;
   }
   sel.add(item);
-  sel.Action = 1;
+  sel.Action = action::Added;
   DrawHotspots(doc, dc);
   if (sel.count() == 1) {
     if (TEdge* edge = AsEdge(item)) {
@@ -178,7 +177,7 @@ void SelectAll(Document& doc, DC& dc) {
   for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (TBlob& b : *list) sel.add(&b);
   for (TEdge& e : doc.EdgeList) sel.add(&e);
-  sel.Action = tools::action::None;
+  sel.Action = action::None;
   if (sel.empty()) return;
   doc.LastObject = sel.at(sel.count() - 1);
   if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/converter.h"
 #include "app/tessaly_app.h"
 #include "platform/qt/qt_backend.h"
-#if __has_include("app/converter.h")
-#include "app/converter.h"
-#define TESSALY_HAS_CONVERTER 1
-#endif
 
 namespace {
 
@@ -38,14 +35,7 @@ int main(int argc, char** argv) {
     std::printf("tessaly %s\n", TESSALY_VERSION);
     return 0;
   }
-  if (IsConverterCall(argc, argv)) {
-#ifdef TESSALY_HAS_CONVERTER
-    return tessaly::RunConverter(argc, argv);
-#else
-    std::fputs("tessaly: --export is not available in this build\n", stderr);
-    return 2;
-#endif
-  }
+  if (IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
   if (!HasDisplay()) {
     std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
                stderr);
@@ -56,11 +46,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& word : args) {
     if (!IsUnknownOption(word)) continue;
-#ifdef TESSALY_HAS_CONVERTER
     std::fprintf(stderr, "tessaly: unknown option %s\n%s", word.c_str(), tessaly::UsageText());
-#else
-    std::fprintf(stderr, "tessaly: unknown option %s\n", word.c_str());
-#endif
     return 2;
   }
   TTessalyApp app(backend, std::move(args));

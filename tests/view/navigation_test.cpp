@@ -55,7 +55,7 @@ TEST_F(Navigation, AWheelNotchScrollsThreeUnitsThroughTheScroller) {
 }
 
 TEST_F(Navigation, CtrlWheelZoomsAboutThePointUnderThePointer) {
-  TBlob& blob = NewBlob(tool::Function, SetRect(-100, -50, 100, 50));
+  TBlob& blob = NewBlob(PaletteTool::Function, SetRect(-100, -50, 100, 50));
   const RECT blobRect = blob.Rect;
   const auto changes = doc.HasChanged;
   struct Step {
@@ -110,7 +110,7 @@ TEST_F(Navigation, AtAZoomLimitFurtherStepsDoNothing) {
 }
 
 TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
-  TBlob& blob = NewBlob(tool::Function, SetRect(-100, -50, 100, 50));
+  TBlob& blob = NewBlob(PaletteTool::Function, SetRect(-100, -50, 100, 50));
   const RECT blobRect = blob.Rect;
   const auto changes = doc.HasChanged;
   const POINT grabbed = WorldAt(100, 100);
@@ -123,7 +123,7 @@ TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
   EXPECT_EQ(WorldAt(160, 130), grabbed);
   EXPECT_EQ(doc.WorldRect, SetRect(-460, -330, 340, 270));
   EXPECT_FALSE(ui.Peer(view).captured);
-  EXPECT_EQ(view.ButtonDown, 0);
+  EXPECT_FALSE(view.InGesture());
   EXPECT_EQ(blob.Rect, blobRect);
   EXPECT_EQ(doc.HasChanged, changes);
   EXPECT_EQ(blobDialogs, 1);
