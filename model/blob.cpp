@@ -198,8 +198,4 @@ void TBlob::NoLongerEnds(TEdge* edge) {
   ForgetEdge(EndingEdges, edge);
 }
 
-std::string TBlob::SetParentage() const {
-  std::string out;
-  for (const auto& key : Parentage) out += key->str() + ".";
-  return out;
-}
+std::string TBlob::SetParentage() const { return Parentage.Dotted(); }

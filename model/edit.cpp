@@ -34,28 +34,6 @@ void SwapTexts(Item& i, Texts& t) {
   std::swap(i.Comments, t.Comments);
 }
 
-// Ancestor keys in one text, each followed by a zero byte: no key holds one.
-std::string Joined(const KeyArray& keys) {
-  std::size_t size = 0;
-  for (const String* k : keys) size += k->str().size() + 1;
-  std::string out;
-  out.reserve(size);
-  for (const String* k : keys) {
-    out += k->str();
-    out += '\0';
-  }
-  return out;
-}
-
-void SplitInto(const std::string& joined, KeyArray& keys) {
-  keys.flush();
-  for (std::size_t at = 0; at < joined.size();) {
-    const std::size_t end = joined.find('\0', at);
-    keys.emplace(joined.substr(at, end - at));
-    at = end + 1;
-  }
-}
-
 std::size_t HeapBytes(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
 std::size_t HeapBytes(const Texts& t) {
   return sizeof(Texts) + HeapBytes(t.Key.str()) + HeapBytes(t.Name.str()) + HeapBytes(t.Definition.str()) +
@@ -204,7 +182,8 @@ struct Entry {
   Spot spot;  // where the kept state stands in its list; no list: out of the diagram
   Fields fields;
   std::unique_ptr<Texts> texts;
-  std::unique_ptr<std::string> parentage;  // blobs: the ancestor keys, Joined
+  // Blobs: the ancestor keys, sharing their links with the blobs that hold them now.
+  std::unique_ptr<KeyArray> parentage;
   std::unique_ptr<Refs> refs;
   std::unique_ptr<Polyline> line;  // edges
 
@@ -218,7 +197,7 @@ struct Entry {
     if constexpr (kIsEdge) {
       e.line = std::make_unique<Polyline>(Polyline::Of(i));
     } else {
-      e.parentage = std::make_unique<std::string>(Joined(i.Parentage));
+      e.parentage = std::make_unique<KeyArray>(i.Parentage);
     }
     e.refs = std::make_unique<Refs>(i);
     return e;
@@ -240,8 +219,7 @@ struct Entry {
       if (!lineChanged) line.reset();
       else CompactLine(doc);
     } else {
-      if (*parentage == Joined(item->Parentage)) parentage.reset();
-      else parentage->shrink_to_fit();
+      if (parentage->isEqual(item->Parentage)) parentage.reset();
     }
     const bool dataChanged = !(fields == Fields::Of(*item)) || texts || parentage || lineChanged;
     if (!wasListed) role = Role::Created;
@@ -280,12 +258,7 @@ struct Entry {
       }
     } else {
       fields.SwapWith(*item);
-      if (parentage) {
-        KeyArray keys;
-        SplitInto(*parentage, keys);
-        *parentage = Joined(item->Parentage);
-        keys.swap(item->Parentage);
-      }
+      if (parentage) std::swap(*parentage, item->Parentage);
     }
     if (texts) SwapTexts(*item, *texts);
     if (refs) refs->SwapWith(*item);
@@ -308,7 +281,8 @@ struct Entry {
   std::size_t Bytes() const {
     std::size_t n = sizeof(Entry);
     if (texts) n += HeapBytes(*texts);
-    if (parentage) n += sizeof(std::string) + HeapBytes(*parentage);
+    // The links are shared; one of their own for each kept key at most.
+    if (parentage) n += sizeof(KeyArray) + parentage->count() * (sizeof(String) + 2 * sizeof(void*));
     if (refs) n += refs->Bytes();
     if (line) n += sizeof(Polyline);
     return n;

@@ -52,7 +52,7 @@ class UndoRedo : public EditTest {
   void CtrlY() { ui.Key('Y', false, true); }
   std::string Saved() { return io::DiagramText(doc()); }
   std::string MenuText(int command) {
-    const platform::MenuItemState* item = main().MenuItem(command);
+    const platform::MenuItemState* item = main().ShownMenuItem(command);
     return item ? item->text + (item->enabled ? "" : " (greyed)") : "";
   }
 
