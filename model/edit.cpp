@@ -281,8 +281,8 @@ struct Entry {
   std::size_t Bytes() const {
     std::size_t n = sizeof(Entry);
     if (texts) n += HeapBytes(*texts);
-    // The links are shared; one of their own for each kept key at most.
-    if (parentage) n += sizeof(KeyArray) + parentage->count() * (sizeof(String) + 2 * sizeof(void*));
+    // Most links are shared with the blobs' keys of now.
+    if (parentage) n += sizeof(KeyArray) + parentage->UnsharedBytes();
     if (refs) n += refs->Bytes();
     if (line) n += sizeof(Polyline);
     return n;
