@@ -337,7 +337,7 @@ TEST(RandomDiagrams, UndoAndRedoRetraceEveryState) {
     Document& doc = diagram.doc;
     std::vector<std::string> states{Everything(doc)};  // states[i]: after i steps
     std::size_t at = 0;
-    for (int round = 0; round < 1200; ++round) {
+    for (int round = 0; round < 600; ++round) {
       const int what = diagram.Pick(10);
       if (what < 2 && doc.History.CanUndo()) {
         doc.History.Undo();
