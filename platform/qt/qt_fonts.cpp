@@ -19,6 +19,7 @@ constexpr std::array<char16_t, 32> kHighControls{
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr double kReferencePixels = 200.0;
+constexpr std::size_t kMaxKeptGlyphBytes = 64u << 20;
 
 char16_t CharOfByte(unsigned char b) {
   if (b >= 0x80 && b <= 0x9F) return kHighControls[b - 0x80];
@@ -81,10 +82,11 @@ std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
 std::shared_ptr<SizedFont> MeasuredFont::AtSize(double pixelSize) const {
   auto it = sizes.find(pixelSize);
   if (it != sizes.end()) return it->second;
-  if (sizes.size() >= 64) sizes.clear();  // many zoom steps: start afresh
-  QRawFont f = raw;
-  f.setPixelSize(pixelSize);
-  auto sized = std::make_shared<SizedFont>(std::move(f));
+  // Many zoom steps, or many glyphs kept: start afresh.
+  std::size_t kept = 0;
+  for (const auto& [size, font] : sizes) kept += font->CachedBytes();
+  if (sizes.size() >= 64 || kept > kMaxKeptGlyphBytes) sizes.clear();
+  auto sized = std::make_shared<SizedFont>(raw, pixelSize);
   sizes.emplace(pixelSize, sized);
   return sized;
 }

@@ -21,11 +21,15 @@ const QPen& TextPen() {
   return pen;
 }
 
-// Opaque text cells and label boxes: whole pixels on raster surfaces.
-void FillWhite(QPainter& p, const QRectF& r, bool raster) {
-  if (raster) p.fillRect(r.toRect(), Qt::white);
+// Opaque text cells and label boxes: whole pixels on raster surfaces, whose `device`
+// rectangle the cell is clipped to first.
+void FillWhite(QPainter& p, const QRectF& r, bool raster, const QRectF& device) {
+  if (raster) p.fillRect(r.intersected(device).toRect(), Qt::white);
   else p.fillRect(r, Qt::white);
 }
+
+// Whole pixels stay within what int holds at any zoom.
+int ToPixel(double d) { return static_cast<int>(std::clamp(d, -268435456.0, 268435456.0)); }
 
 QRectF BoundsOf(const QPolygonF& points, double margin) {
   return points.boundingRect().adjusted(-margin, -margin, margin, margin);
@@ -80,6 +84,13 @@ double PainterDC::Y(double y) const {
   return host_.IsRaster() ? std::floor(d + 0.5) : d;
 }
 
+// The device's pixels with a margin, in painter units: shapes are clipped to it before
+// they become whole pixels, so that no text size or zoom overflows or allocates more.
+QRectF PainterDC::DeviceBounds() const {
+  const double ratio = host_.PixelRatio();
+  return QRectF(-4, -4, std::ceil(host_.DeviceWidth() * ratio) + 8, std::ceil(host_.DeviceHeight() * ratio) + 8);
+}
+
 QRectF PainterDC::MapRect(int left, int top, int right, int bottom) const {
   return QRectF(QPointF(X(left), Y(top)), QPointF(X(right), Y(bottom))).normalized();
 }
@@ -131,9 +142,10 @@ void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPaint
   const double ratio = host_.PixelRatio();
   const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
                      static_cast<int>(std::ceil(host_.DeviceHeight() * ratio)));
-  const QRect box = bounds.toAlignedRect().intersected(device);
+  const QRect box = bounds.intersected(DeviceBounds()).toAlignedRect().intersected(device);
   if (box.isEmpty()) return;
   QImage scratch(box.size(), QImage::Format_RGB32);
+  if (scratch.isNull()) return;
   scratch.fill(Qt::white);
   {
     QPainter sp(&scratch);
@@ -164,6 +176,7 @@ void PainterDC::InvertOnScratch(const QRect& bounds, const Paint& paint) {
   const QRect box = bounds.intersected(device);
   if (box.isEmpty()) return;
   QImage scratch(box.size(), QImage::Format_RGB32);
+  if (scratch.isNull()) return;
   scratch.fill(Qt::white);
   paint(scratch, box.topLeft());
   p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
@@ -186,7 +199,7 @@ bool PainterDC::InvertPlainLines(const std::vector<QPoint>& points) {
   return true;
 }
 
-QPoint PainterDC::Pixel(int x, int y) const { return QPoint(static_cast<int>(X(x)), static_cast<int>(Y(y))); }
+QPoint PainterDC::Pixel(int x, int y) const { return QPoint(ToPixel(X(x)), ToPixel(Y(y))); }
 
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
@@ -253,8 +266,8 @@ void PainterDC::Polygon(const POINT* points, int count) {
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
   const QRectF r = MapRect(left, top, right, bottom);
   if (auto raw = Raw()) {
-    const QPoint tl(static_cast<int>(r.left()), static_cast<int>(r.top()));
-    const QPoint br(std::max(tl.x(), static_cast<int>(r.right()) - 1), std::max(tl.y(), static_cast<int>(r.bottom()) - 1));
+    const QPoint tl(ToPixel(r.left()), ToPixel(r.top()));
+    const QPoint br(std::max(tl.x(), ToPixel(r.right()) - 1), std::max(tl.y(), ToPixel(r.bottom()) - 1));
     if (brush_ == BLACK_BRUSH || brush_ == WHITE_BRUSH)
       RawPixels(*host_.PaintedImage(), brush_ == BLACK_BRUSH ? qRgb(0, 0, 0) : qRgb(255, 255, 255)).Fill(QRect(tl, br));
     raw->Outline(tl, br);
@@ -349,11 +362,11 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
     pens_[i] = origin.x() + advance;
     advance += f.advance[b] * scale;
   }
-  const int baseline = static_cast<int>(std::lround(origin.y() + f.ascent * scale));
+  const double baseline = std::round(origin.y() + f.ascent * scale);
   QImage* image = host_.PaintedImage();
   if (rop_ != R2_NOTXORPEN && image) {
     if (fillCell && host_.Acquire(this)) {
-      const QRect c = cell.toRect();
+      const QRect c = cell.intersected(DeviceBounds()).toRect();
       RawPixels(*image, qRgb(255, 255, 255)).Fill(QRect(c.topLeft(), QSize(c.width(), c.height())));
     }
     font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
@@ -361,8 +374,9 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   }
   if (rop_ == R2_NOTXORPEN && image) {
     // The same coverage as the plain text, so that inverting erases a repainted label.
-    const int margin = std::max(3, static_cast<int>(std::ceil(cell.height())));
-    InvertOnScratch(cell.toAlignedRect().adjusted(-margin, -margin, margin, margin), [&](QImage& scratch, QPoint offset) {
+    const double margin = std::max(3.0, std::ceil(cell.height()));
+    const QRectF around = cell.adjusted(-margin, -margin, margin, margin);
+    InvertOnScratch(around.intersected(DeviceBounds()).toAlignedRect(), [&](QImage& scratch, QPoint offset) {
       for (std::size_t i = 0; i < n; ++i) pens_[i] -= offset.x();
       font.Blend(scratch, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count,
                  baseline - offset.y());
@@ -374,7 +388,7 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   run_.setRawFont(font.Raw());
   run_.setRawData(glyphs_.data(), positions_.data(), count);
   Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
-    if (fillCell) FillWhite(p, cell, true);
+    if (fillCell) FillWhite(p, cell, true, DeviceBounds());
     p.setPen(TextPen());
     p.drawGlyphRun(QPointF(origin.x(), baseline), run_);
   });
@@ -386,7 +400,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x,
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
-    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster()); });
+    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster(), DeviceBounds()); });
   }
   DrawText(x, y, text, count, bkMode_ == OPAQUE);
 }

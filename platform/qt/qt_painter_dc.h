@@ -92,6 +92,7 @@ class PainterDC : public DC {
   double X(double x) const;
   double Y(double y) const;
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
+  QRectF DeviceBounds() const;
   QRectF MapRect(int left, int top, int right, int bottom) const;
   QPoint Pixel(int x, int y) const;
   std::optional<RawPixels> Raw();
