@@ -96,6 +96,11 @@ class DC {
   virtual void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) = 0;
   // Width and line height of the text in drawing units for the selected font.
   virtual Size GetTextExtent(const char* text, int count) = 0;
+  // widths[k] = GetTextExtent(text, k + 1).cx for every k below count: what wrapping a
+  // line asks of each longer prefix, measured in one pass where the surface can.
+  virtual void GetTextPrefixWidths(const char* text, int count, int* widths) {
+    for (int k = 0; k < count; ++k) widths[k] = GetTextExtent(text, k + 1).cx;
+  }
 
   virtual int GetDeviceCaps(int index) const = 0;
 

@@ -37,7 +37,7 @@ QRectF BoundsOf(const QPolygonF& points, double margin) {
 
 }  // namespace
 
-PainterDC::PainterDC(PainterHost& host) : host_(host), measured_(&FontFor(font_)) {}
+PainterDC::PainterDC(PainterHost& host) : host_(host), raster_(host.IsRaster()), measured_(&FontFor(font_)) {}
 
 PainterDC::~PainterDC() { host_.Release(this); }
 
@@ -70,18 +70,6 @@ LogFont PainterDC::SelectFont(const LogFont& font) {
   font_ = font;
   measured_ = &FontFor(font_);
   return old;
-}
-
-// Raster surfaces snap every point to a whole pixel, so that the same figure always
-// covers the same pixels and inverting it twice restores the picture exactly.
-double PainterDC::X(double x) const {
-  const double d = mapping_.ToDeviceX(x) * host_.PixelRatio();
-  return host_.IsRaster() ? std::floor(d + 0.5) : d;
-}
-
-double PainterDC::Y(double y) const {
-  const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
-  return host_.IsRaster() ? std::floor(d + 0.5) : d;
 }
 
 // The device's pixels with a margin, in painter units: shapes are clipped to it before
@@ -410,6 +398,16 @@ Size PainterDC::GetTextExtent(const char* text, int count) {
   const MeasuredFont& f = *measured_;
   const double w = count > 0 ? f.Width(text, count) : 0.0;
   return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(f.LineHeight() - 1e-6))};
+}
+
+// The sums grow in the order Width adds them up, so each equals the prefix's own measure.
+void PainterDC::GetTextPrefixWidths(const char* text, int count, int* widths) {
+  const MeasuredFont& f = *measured_;
+  double sum = 0;
+  for (int k = 0; k < count; ++k) {
+    sum += f.advance[static_cast<unsigned char>(text[k])];
+    widths[k] = static_cast<int>(std::ceil(sum * f.toLogical - 1e-6));
+  }
 }
 
 int PainterDC::GetDeviceCaps(int index) const {

@@ -2,6 +2,7 @@
 // A device context that paints through a QPainter: the one implementation behind the
 // raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,7 @@ class PainterDC : public DC {
   void TextOut(int x, int y, const char* text, int count) override;
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
+  void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;
 
@@ -89,8 +91,16 @@ class PainterDC : public DC {
   using DC::TextOut;
 
  private:
-  double X(double x) const;
-  double Y(double y) const;
+  // Raster surfaces snap every point to a whole pixel, so that the same figure always
+  // covers the same pixels and inverting it twice restores the picture exactly.
+  double X(double x) const {
+    const double d = mapping_.ToDeviceX(x) * host_.PixelRatio();
+    return raster_ ? std::floor(d + 0.5) : d;
+  }
+  double Y(double y) const {
+    const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
+    return raster_ ? std::floor(d + 0.5) : d;
+  }
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
   QRectF DeviceBounds() const;
   QRectF MapRect(int left, int top, int right, int bottom) const;
@@ -112,6 +122,7 @@ class PainterDC : public DC {
   SizedFont& DeviceFont(double pixelSize);
 
   PainterHost& host_;
+  const bool raster_;
   IsotropicMapping mapping_;
   int rop_ = R2_COPYPEN;
   int bkMode_ = OPAQUE;
