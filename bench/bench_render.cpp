@@ -85,7 +85,8 @@ BENCHMARK(BM_PaintWholeDiagram)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 // and Process groups alternate, and an edge joins each blob to the next. Keys, names and
 // edge labels are shown, the window zoomed out to the whole diagram.
 std::string GroupedDiagram(int blobs) {
-  const int groups = blobs / 10, columns = static_cast<int>(std::ceil(std::sqrt(groups)));
+  // As wide as the window is, so that the whole diagram fits the 16-bit plane in view.
+  const int groups = blobs / 10, columns = static_cast<int>(std::ceil(std::sqrt(groups * 1.6)));
   constexpr int kCell = 750;
   std::string out = "\"<Font>\",-16,\"Arial\",34\r\n";
   struct Placed {

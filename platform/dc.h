@@ -4,6 +4,7 @@
 // operations, shapes and text. Back ends: Qt raster and vector surfaces, and a
 // recording surface for tests.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,23 @@ struct Size {
   friend constexpr bool operator==(const Size&, const Size&) = default;
 };
 
+class DC;
+
+// A raster picture cut into bands of rows drawn apart, on several threads at once: each
+// band's DC draws what the whole would show in its own rows, provided no figure drawn
+// through it is taller than the margin it was made with. Finish puts the bands'
+// rows into the picture.
+class BandedDrawing {
+ public:
+  virtual ~BandedDrawing() = default;
+  virtual int Count() const = 0;
+  virtual DC& Band(int i) = 0;
+  // The device rows (window pixels) band i stands for: [top, bottom).
+  virtual int Top(int i) const = 0;
+  virtual int Bottom(int i) const = 0;
+  virtual void Finish() = 0;
+};
+
 // A device context. Selecting returns what was selected before, so that callers can
 // put it back. Coordinates are drawing units once the mapping is set; the initial
 // mapping is MM_TEXT (one unit per device pixel, origin at the top-left).
@@ -103,6 +121,13 @@ class DC {
   }
 
   virtual int GetDeviceCaps(int index) const = 0;
+
+  // Up to `count` bands of the picture with the DC's settings, each with `margin`
+  // device pixels of the neighbouring rows; none where the surface cannot split.
+  virtual std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) {
+    (void)count, (void)margin;
+    return nullptr;
+  }
 
   // Printed documents: one page between StartPage and EndPage. Surfaces that are not
   // printer pages accept the calls and do nothing. Non-positive answers mean failure.

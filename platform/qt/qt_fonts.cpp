@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include <QFontMetricsF>
@@ -80,6 +81,7 @@ std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
 }  // namespace
 
 std::shared_ptr<SizedFont> MeasuredFont::AtSize(double pixelSize) const {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   auto it = sizes.find(pixelSize);
   if (it != sizes.end()) return it->second;
   // Many zoom steps, or many glyphs kept: start afresh.
@@ -119,6 +121,7 @@ QString FamilyForFace(const std::string& face) {
 }
 
 const MeasuredFont& FontFor(const LogFont& d) {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
   FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic};
   auto it = cache.find(key);

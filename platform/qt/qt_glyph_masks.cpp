@@ -179,6 +179,12 @@ class ClippedOutline {
 
 }  // namespace
 
+// The font engines behind every face are shared: one thread at a time renders with them.
+std::mutex& FontEngineLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 SizedFont::SizedFont(const QRawFont& reference, double pixelSize, int cacheLimit, double engineLimit)
     : reference_(reference),
       raw_(reference),
@@ -197,17 +203,22 @@ QRectF SizedFont::DeviceBox(quint32 glyph) const {
 
 const GlyphMask& SizedFont::Mask(quint32 glyph, int byte, int step) {
   auto& slot = masks_[static_cast<std::size_t>(byte)][static_cast<std::size_t>(step)];
-  if (slot) return *slot;
+  if (const GlyphMask* m = slot.load(std::memory_order_acquire)) return *m;
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
+  if (const GlyphMask* m = slot.load(std::memory_order_relaxed)) return *m;
   const QRectF box = DeviceBox(glyph);
   const bool fits = rawAtSize_ && box.width() <= cacheLimit_ && box.height() <= cacheLimit_;
+  std::unique_ptr<GlyphMask> made;
   if (fits) {
-    slot = Render(raw_, glyph, step, box);
-    cachedBytes_ += slot->coverage.size();
+    made = Render(raw_, glyph, step, box);
+    cachedBytes_ += made->coverage.size();
   } else {
-    slot = std::make_unique<GlyphMask>();
-    slot->direct = true;
+    made = std::make_unique<GlyphMask>();
+    made->direct = true;
   }
-  return *slot;
+  slot.store(made.get(), std::memory_order_release);
+  owned_.push_back(std::move(made));
+  return *owned_.back();
 }
 
 void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
@@ -226,6 +237,7 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
     }
     const GlyphMask& m = Mask(glyphs[i], bytes[i], step);
     if (m.direct) {
+      const std::lock_guard<std::mutex> lock(FontEngineLock());
       BlendDirect(image, glyphs[i], DeviceBox(glyphs[i]), fx + static_cast<double>(step) / kSteps, baseline);
       continue;
     }

@@ -4,9 +4,11 @@
 // buffer are blended glyph by glyph without going through text layout. Glyphs larger
 // than the cache allows are drawn straight onto the picture, covering only its pixels.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QImage>
@@ -21,6 +23,9 @@ struct GlyphMask {
   std::vector<std::uint8_t> coverage;  // row by row, 0 to 255
   bool direct = false;  // too large to keep: drawn onto the picture each time
 };
+
+// Held while Qt renders glyphs of the drawing fonts, which bands of one picture share.
+std::mutex& FontEngineLock();
 
 class SizedFont {
  public:
@@ -42,7 +47,7 @@ class SizedFont {
   void Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
              double baseline);
   // Bytes held by the kept glyphs.
-  std::size_t CachedBytes() const { return cachedBytes_; }
+  std::size_t CachedBytes() const { return cachedBytes_.load(std::memory_order_relaxed); }
 
  private:
   // The glyph's box from the pen position, in device pixels.
@@ -54,8 +59,11 @@ class SizedFont {
   double pixelSize_;
   bool rawAtSize_;  // raw_ is at pixelSize_ (false: too large for the font engine)
   int cacheLimit_;
-  std::size_t cachedBytes_ = 0;
-  std::array<std::array<std::unique_ptr<GlyphMask>, kSteps>, 256> masks_;
+  // Bands of one picture blend on several threads: a glyph is rendered once, under a
+  // lock, and published whole.
+  std::atomic<std::size_t> cachedBytes_ = 0;
+  std::array<std::array<std::atomic<GlyphMask*>, kSteps>, 256> masks_{};
+  std::vector<std::unique_ptr<GlyphMask>> owned_;
 };
 
 }  // namespace platform::qt

@@ -50,6 +50,9 @@ class PainterHost {
 class PainterDC : public DC {
  public:
   explicit PainterDC(PainterHost& host);
+  // A DC with the settings of `like` drawing on `host`, whose pixel rows begin at row
+  // `firstRow` of the picture `like` draws on.
+  PainterDC(PainterHost& host, const PainterDC& like, int firstRow);
   ~PainterDC() override;
 
   int SetMapMode(int mode) override { return mapping_.SetMapMode(mode); }
@@ -81,6 +84,7 @@ class PainterDC : public DC {
   void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;
+  std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) override;
 
   int StartDoc(const std::string& name) override { return host_.StartDoc(name); }
   int StartPage() override { return host_.StartPage(); }
@@ -99,7 +103,7 @@ class PainterDC : public DC {
   }
   double Y(double y) const {
     const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
-    return raster_ ? std::floor(d + 0.5) : d;
+    return raster_ ? std::floor(d + 0.5) - firstRow_ : d;
   }
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
   QRectF DeviceBounds() const;
@@ -123,6 +127,7 @@ class PainterDC : public DC {
 
   PainterHost& host_;
   const bool raster_;
+  double firstRow_ = 0;
   IsotropicMapping mapping_;
   int rop_ = R2_COPYPEN;
   int bkMode_ = OPAQUE;
