@@ -1,5 +1,6 @@
-// Painting a large diagram into the window's 1600 x 1000 back buffer: 1,000 blobs with
-// titles and bodies and 1,000 labelled edges, as one repaint draws them.
+// Painting a large diagram into the window's 1600 x 1000 back buffer, as one repaint
+// draws it: 1,000 blobs with titles and bodies and 1,000 labelled edges; and grouped
+// diagrams of 2,000 to 64,000 items zoomed out.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -134,9 +134,11 @@ std::unique_ptr<BandedDrawing> PainterDC::SplitIntoBands(int count, int margin) 
   const int h = picture->height();
   count = std::min(count, h / std::max(1, 2 * margin + 8));
   if (count < 2) return nullptr;
-  // The drawing font at its device size is made here, not on the band threads.
+  // Text is blended from glyphs, never laid out by Qt on the band threads; the drawing
+  // font at its device size is made here.
   const MeasuredFont& f = *measured_;
-  if (f.raw.isValid()) DeviceFont(f.raw.pixelSize() * mapping_.ScaleX() * ratio * f.toLogical);
+  if (!f.raw.isValid()) return nullptr;
+  DeviceFont(f.raw.pixelSize() * mapping_.ScaleX() * ratio * f.toLogical);
   host_.Release(this);
   auto bands = std::make_unique<Bands>(*picture);
   for (int i = 0; i < count; ++i) {
