@@ -5,25 +5,28 @@
 #include <array>
 
 #include "app/dialogs.h"
-#include "io/file_commands.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
     : platform::Window(backend, nullptr, title), doc_(&doc) {
-  doc.CurrentTool = 1;
+  doc.CurrentTool = ToolNumber(PaletteTool::Select);
   doc.PreviousTool = 0;
   toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
-  DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
-  DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
+  ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
+  DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
+  DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
+  DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
-  doc.FileName = path;
-  io::ReadAFile(doc, *this, path);
+  // A file that is no diagram must not be overwritten by the first Save.
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
@@ -60,7 +63,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 17> kCommands{{
+constexpr std::array<CommandEntry, 28> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -77,12 +80,24 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
+    {cmd::FileExport, &TMainWindow::CMFileExport},
+    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
+    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
+    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
+    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
+    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
+    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
+    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
+    {cmd::PageUp, &TMainWindow::CMPageUp},
+    {cmd::PageDown, &TMainWindow::CMPageDown},
 }};
 
 }  // namespace
 
 void TMainWindow::WMCommand(int id) {
+  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();

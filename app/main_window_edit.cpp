@@ -1,6 +1,7 @@
-// The Edit menu, Redraw, the select button (Space) and zoom-out.
+// The Edit menu, Redraw, the select button (Space), Escape and zoom-out.
 #include "app/edit_commands.h"
 #include "app/main_window.h"
+#include "view/selection.h"
 
 void TMainWindow::CMEditCut() { tessaly::CMEditCut(*doc_, *this, *DrawWindow); }
 void TMainWindow::CMEditCopy() { tessaly::CMEditCopy(*doc_, *this, *DrawWindow); }
@@ -9,23 +10,26 @@ void TMainWindow::CMEditDelete() { tessaly::CMEditDelete(*doc_, *this, *DrawWind
 
 void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 
-// A press on the palette's first cell makes the select tool current.
-void TMainWindow::CMSelectButton() {
-  ToolWindow->SendMessage(platform::TMessage{platform::WM_LBUTTONDOWN, platform::MK_MBUTTON, 16, 0});
+// Every item joins the selection, marked on the screen as a band round them all would
+// mark them.
+void TMainWindow::CMEditSelectAll() {
+  if (DrawWindow->InGesture()) return;
+  auto dc = DrawWindow->GetDC();
+  if (!dc) return;
+  DrawWindow->SetView(*dc);
+  selection::SelectAll(*doc_, *dc);
 }
 
+void TMainWindow::CMSelectButton() { ToolWindow->ChooseTool(PaletteTool::Select); }
+
+void TMainWindow::CMCancel() { DrawWindow->CancelOrDeselect(); }
+
+// The view shows exactly the diagram and its margin: nothing of an earlier scroll is
+// left to fold in.
 void TMainWindow::ZoomOut() {
-  Document& doc = *doc_;
   RECT bound;
   SetBoundRect(&bound);
-  const int mx = (bound.right - bound.left) / 5;
-  const int my = (bound.bottom - bound.top) / 5;
-  doc.WorldRect = SetRect(bound.left - mx, bound.top - my, bound.right + mx, bound.bottom + my);
+  DrawWindow->ZoomToFit(bound);
   CMSelectButton();
-  const int middle = TDrawWindow::kScrollRange / 2;
-  DrawWindow->SetScrollPos(middle, middle);
-  // The scroll position is back in the middle and nothing of an earlier scroll is left
-  // to fold in: the view shows exactly the diagram and its margin.
-  DrawWindow->LastScrollX = DrawWindow->LastScrollY = static_cast<int16>(TDrawWindow::kScrollUnit * middle);
   InvalidateRect(true);
 }

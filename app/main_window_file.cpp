@@ -1,7 +1,65 @@
-// The File menu: New, Open, Save, Save As and Print.
+// The File menu: New, Open, Save, Save As, Export, Print and the recent diagrams,
+// diagrams dropped on the window, and reading a whole diagram file into the drawing.
+// The reading and writing themselves are io/'s; here are the questions, the error
+// boxes, the caption and the view.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "app/commands.h"
+#include "app/converter.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
-#include "io/file_commands.h"
+#include "app/recent_files.h"
+#include "app/wait_cursor.h"
+#include "io/atomic_file.h"
+#include "io/diagram_file.h"
+
+namespace {
+
+constexpr const char* kOpenErrorCaption = "File Open Error";
+constexpr const char* kSaveErrorCaption = "File Save Error";
+constexpr const char* kSaveCaption = " Tessaly File Save";
+constexpr const char* kNotADiagram = "The file is not a Tessaly diagram.";
+
+bool HasNoName(const std::string& name) { return name.empty() || name == kUntitled || name == kFilePattern; }
+
+// Only the last path component decides: a dotted folder gives the file no extension.
+std::string WithExtension(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string_view last = slash == std::string::npos ? std::string_view(path)
+                                                           : std::string_view(path).substr(slash + 1);
+  if (last.find('.') != std::string_view::npos) return path;
+  return path + ".tsy";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The path first, then why it failed.
+std::string PathAndReason(const std::string& path, const std::string& reason) {
+  return reason.empty() ? path : path + "\n\n" + reason;
+}
+
+bool IsDiagramFile(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".tsy";
+}
+
+// The diagram's own name with the picture's extension, or nothing for an unnamed one.
+std::string ProposedExportName(const Document& doc) {
+  if (HasNoName(doc.FileName)) return "";
+  return std::filesystem::path(doc.FileName).replace_extension(".png").string();
+}
+
+}  // namespace
 
 void TMainWindow::CMFileNew() {
   Document& doc = *doc_;
@@ -15,10 +73,158 @@ void TMainWindow::CMFileNew() {
   doc.HasChanged = 0;
 }
 
-void TMainWindow::CMFileOpen() { io::CMFileOpen(*doc_, *this); }
+void TMainWindow::CMFileOpen() {
+  Document& doc = *doc_;
+  if (doc.HasChanged != 0 && !CanClose()) return;
+  // A file that is no diagram leaves the drawing as it was, its name and changes too.
+  const std::string previousName = doc.FileName;
+  const std::uint32_t previousChanges = doc.HasChanged;
+  doc.HasChanged = 0;
+  doc.FileName = kFilePattern;
+  std::string path = doc.FileName;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result != io::LoadResult::NotADiagram) return;
+  doc.FileName = previousName;
+  doc.HasChanged = previousChanges;
+}
 
-void TMainWindow::CMFileSave() { lastSaveSucceeded_ = io::CMFileSave(*doc_, *this); }
+io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
+  Document& doc = *doc_;
+  std::string reason;
+  std::size_t notKept = 0;
+  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
+  if (result == io::LoadResult::NotADiagram) {
+    backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  doc.FileName = path;  // a later Save writes here even when the reading failed
+  InvalidateRect(true);
+  if (result == io::LoadResult::Unreadable) {
+    backend().MessageBox(this, PathAndReason(path, reason), kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  ApplyTitle();
+  ZoomOut();  // the view fits the loaded diagram and the select tool is current
+  if (notKept != 0)
+    backend().MessageBox(this, path + "\n\n" + io::NotKeptMessage(notKept), "Tessaly", platform::MB_OK);
+  return result;
+}
 
-void TMainWindow::CMFileSaveAs() { lastSaveSucceeded_ = io::CMFileSaveAs(*doc_, *this); }
+void TMainWindow::CMFileSave() {
+  Document& doc = *doc_;
+  if (HasNoName(doc.FileName)) {
+    CMFileSaveAs();
+    return;
+  }
+  lastSaveSucceeded_ = false;
+  std::string reason;
+  bool created = false;
+  if (!io::WriteFileAtomically(doc.FileName, io::DiagramText(doc), &reason, &created)) {
+    // The previous file is as it was, and the document stays marked as changed.
+    backend().MessageBox(this, PathAndReason(doc.FileName, reason), created ? kSaveErrorCaption : kOpenErrorCaption,
+                         platform::MB_OKCANCEL);
+    return;
+  }
+  doc.HasChanged = 0;
+  lastSaveSucceeded_ = true;
+  NoteRecent(doc.FileName);
+}
+
+void TMainWindow::CMFileSaveAs() {
+  lastSaveSucceeded_ = false;
+  std::string path = kFilePattern;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Save, path)) return;
+  if (path.empty()) return;  // nothing chosen after all
+  path = WithExtension(path);
+  if (Exists(path)) {
+    const int answer = backend().MessageBox(this, "File " + path + " exists. Overwrite?", kSaveCaption,
+                                            platform::MB_YESNO | platform::MB_ICONSTOP);
+    if (answer != platform::ID_YES) return;
+  }
+  doc_->FileName = path;
+  ApplyTitle();
+  CMFileSave();
+}
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
+
+// Writes what `tessaly --export` writes, with the texts the window shows.
+void TMainWindow::CMFileExport() {
+  static const std::vector<platform::FileFilter> kFilters{
+      {"PNG picture (*.png)", ".png"},
+      {"SVG picture (*.svg)", ".svg"},
+      {"PDF document (*.pdf)", ".pdf"},
+      {"Tab-separated text (*.tsv)", ".tsv"},
+  };
+  std::string path = ProposedExportName(*doc_);
+  if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
+  render::PictureOptions options;
+  options.show = doc_->display_state;
+  std::string message;
+  bool written = false;
+  {
+    tessaly::WaitCursor wait(*this);
+    written = tessaly::WriteConversion(*doc_, path, options, &message);
+  }
+  if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+// As Open does with the file chosen: a file that is no diagram leaves the drawing, its
+// name and its changes as they were.
+bool TMainWindow::OpenDiagram(const std::string& path) {
+  Document& doc = *doc_;
+  if (doc.HasChanged != 0 && !CanClose()) return false;
+  const std::string previousName = doc.FileName;
+  const std::uint32_t previousChanges = doc.HasChanged;
+  doc.HasChanged = 0;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result == io::LoadResult::NotADiagram) {
+    doc.FileName = previousName;
+    doc.HasChanged = previousChanges;
+  }
+  return result == io::LoadResult::Loaded;
+}
+
+void TMainWindow::CMFileRecent(int n) {
+  tessaly::RecentFiles recent(backend().settings());
+  const std::vector<std::string> paths = recent.Paths();
+  if (n < 0 || n >= static_cast<int>(paths.size())) return;
+  const std::string path = paths[static_cast<std::size_t>(n)];
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    backend().MessageBox(this, path + "\n\nThis diagram is no longer there; it is taken off the recent files.",
+                         kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    recent.Remove(path);
+    UpdateRecentMenu();
+    return;
+  }
+  OpenDiagram(path);
+}
+
+void TMainWindow::NoteRecent(const std::string& path) {
+  tessaly::RecentFiles(backend().settings()).Add(path);
+  UpdateRecentMenu();
+}
+
+void TMainWindow::UpdateRecentMenu() {
+  const std::vector<std::string> paths = tessaly::RecentFiles(backend().settings()).Paths();
+  std::vector<platform::MenuItem> items;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    items.push_back({tessaly::RecentFiles::ItemText(static_cast<int>(i), paths[i]),
+                     cmd::FileRecentFirst + static_cast<int>(i), {}});
+  if (items.empty()) items.push_back({"(none)", 0, {}});
+  SetSubmenu(cmd::FileRecentMenu, std::move(items));
+}
+
+bool TMainWindow::WantsDrop(const std::vector<std::string>& paths) const {
+  return std::any_of(paths.begin(), paths.end(), IsDiagramFile);
+}
+
+void TMainWindow::WMDropFiles(const std::vector<std::string>& paths) {
+  const auto diagram = std::find_if(paths.begin(), paths.end(), IsDiagramFile);
+  if (diagram == paths.end() || DrawWindow->InGesture()) return;
+  OpenDiagram(*diagram);
+}

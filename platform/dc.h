@@ -61,6 +61,7 @@ struct Size {
   friend constexpr bool operator==(const Size&, const Size&) = default;
 };
 
+class IsotropicMapping;
 class DC;
 
 // A raster picture cut into bands of rows drawn apart, on several threads at once: each
@@ -121,6 +122,8 @@ class DC {
   }
 
   virtual int GetDeviceCaps(int index) const = 0;
+  // The mapping in full precision, where the surface keeps one: DPtoLP wraps at 16 bits.
+  virtual const IsotropicMapping* PlaneMapping() const { return nullptr; }
 
   // Up to `count` bands of the picture with the DC's settings, each with `margin`
   // device pixels of the neighbouring rows; none where the surface cannot split.

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/isotropic_mapping.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
 
@@ -75,11 +76,20 @@ bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const 
 
 }  // namespace
 
-// Device corners and centre converted to the plane: a conversion that wrapped round
-// the 16-bit plane shows as a centre that is not midway.
+// With the surface's mapping in full precision, any mapping (mirrored, or showing more
+// than the plane) gives the part of the plane it shows. Otherwise device corners and
+// centre are converted to the plane: a conversion that wrapped round the 16-bit plane
+// shows as a centre that is not midway.
 std::optional<RECT> VisibleRect(platform::DC& dc) {
   const int w = dc.GetDeviceCaps(platform::HORZRES), h = dc.GetDeviceCaps(platform::VERTRES);
-  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return std::nullopt;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  if (const platform::IsotropicMapping* m = dc.PlaneMapping()) {
+    const auto inPlane = [](double v) { return static_cast<int16>(std::clamp(v, -32768.0, 32767.0)); };
+    const double x0 = m->ToLogicalX(0), x1 = m->ToLogicalX(w), y0 = m->ToLogicalY(0), y1 = m->ToLogicalY(h);
+    return RECT{inPlane(std::floor(std::min(x0, x1))), inPlane(std::floor(std::min(y0, y1))),
+                inPlane(std::ceil(std::max(x0, x1))), inPlane(std::ceil(std::max(y0, y1)))};
+  }
+  if (w > 32767 || h > 32767) return std::nullopt;
   POINT p[] = {{0, 0}, {Wrap16(w / 2), Wrap16(h / 2)}, {Wrap16(w), Wrap16(h)}};
   dc.DPtoLP(p, 3);
   const auto plausible = [](int nearEnd, int mid, int farEnd, int device) {
@@ -149,8 +159,9 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
   }
   const long span = long{visible.bottom} - visible.top;
   if (span <= 0) return 0;
-  const long rows = tallest * device / span + 4;
-  return rows <= kBandMargin ? static_cast<int>(rows) : 0;
+  const platform::IsotropicMapping* m = dc.PlaneMapping();
+  const double rows = (m ? tallest * m->Scale() : static_cast<double>(tallest) * device / span) + 4;
+  return rows <= kBandMargin ? static_cast<int>(std::ceil(rows)) : 0;
 }
 
 // Zoomed out, a repaint draws many small items: bands of the picture are drawn on
@@ -166,11 +177,15 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   auto bands = dc.SplitIntoBands(static_cast<int>(threads), margin);
   if (!bands) return false;
   const long span = long{visible.bottom} - visible.top;
+  const platform::IsotropicMapping* m = dc.PlaneMapping();
+  const auto planeY = [&](long row) {
+    return m ? m->ToLogicalY(static_cast<double>(row)) : visible.top + static_cast<double>(row) * span / device;
+  };
   std::vector<std::thread> workers;
   for (int i = 0; i < bands->Count(); ++i) {
     // The band's rows and its margin in drawing units, a unit more either way.
-    const long top = visible.top + (long{bands->Top(i)} - margin) * span / device - 1;
-    const long bottom = visible.top + (long{bands->Bottom(i)} + margin) * span / device + 2;
+    const long top = static_cast<long>(std::floor(planeY(long{bands->Top(i)} - margin))) - 1;
+    const long bottom = static_cast<long>(std::ceil(planeY(long{bands->Bottom(i)} + margin))) + 2;
     RECT rows = visible;
     rows.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
     rows.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
@@ -216,6 +231,21 @@ void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH) {
   dc.SetWindowExt(static_cast<int>(w * kPageMargin), static_cast<int>(h * kPageMargin));
   dc.SetWindowOrg(area.left, area.top);
   dc.SetViewportExt(pageW, pageH);
+}
+
+void DrawPage(platform::DC& dc, const Document& doc, RECT area, const std::array<int16, 7>& show, Metrics metrics) {
+  const LogFont oldFont = dc.SelectFont(doc.LogFont);
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, platform::kBlack));
+  SetPrintMapping(dc, area, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES));
+  dc.SetROP2(platform::R2_COPYPEN);
+  int16 charH = doc.GCharH;
+  std::array<int16, 256> charW = doc.GCharW;
+  if (metrics == Metrics::MeasuredOnPage) MeasureCharacters(dc, charH, charW);
+  DrawDiagram(dc, DrawingLook{show, charH, charW}, doc);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+  dc.SelectFont(oldFont);
 }
 
 }  // namespace render

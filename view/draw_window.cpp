@@ -1,14 +1,18 @@
 // The drawing window's view: construction, the mapping of WorldRect onto the client
 // area with scrolling folded in, and the repaint of the whole diagram.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "render/diagram_drawing.h"
+#include "render/text_layout.h"
 #include "view/draw_window.h"
 #include "view/selection_overlay.h"
+#include "view/tools/tool_set.h"
 
 TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
-    : platform::Window(backend, parent, ""), doc_(&doc) {
+    : platform::Window(backend, parent, ""), doc_(&doc), tools_(std::make_unique<ToolSet>()) {
   Attr.child = true;
   Attr.visible = true;
   Attr.border = true;
@@ -46,6 +50,8 @@ void TDrawWindow::SetView(platform::DC& dc) {
   const long double byWidth = static_cast<long double>(w) / cw;
   // World units per pixel, kept in single precision.
   const float scale = static_cast<float>(byHeight > byWidth ? byHeight : byWidth);
+  // The scroll distance in world units, rounded up after taking 0.8 pixel off: a step
+  // of 30 pixels at scale 1 moves 30 units either way (ceil(29.2) and ceil(-30.8)).
   const int dx = static_cast<int>(std::ceil(((sx - LastScrollX) - 0.8) * scale));
   const int dy = static_cast<int>(std::ceil(((sy - LastScrollY) - 0.8) * scale));
   if (LastScrollX != sx) {
@@ -63,7 +69,7 @@ void TDrawWindow::SetView(platform::DC& dc) {
   dc.SetWindowExt(w, h);
   dc.SetWindowOrg(world.left, world.top);
   dc.SetViewportExt(client.right, client.bottom);
-  SavedFont = dc.SelectFont(doc.LogFont);
+  dc.SelectFont(doc.LogFont);
   dc.SelectBrush(platform::NULL_BRUSH);
 
   POINT corner{kHotSpotPixels, kHotSpotPixels};
@@ -71,13 +77,28 @@ void TDrawWindow::SetView(platform::DC& dc) {
   doc.HotSpotSize = Wrap16(std::abs(world.left - corner.x));
 }
 
-void TDrawWindow::MeasureFont(platform::DC& dc) {
-  Document& doc = *doc_;
-  doc.GCharH = Wrap16(dc.GetTextExtent("hHyj").cy + 1);
-  for (int c = 32; c <= 125; ++c) {
-    const char ch = static_cast<char>(c);
-    doc.GCharW[c] = Wrap16(dc.GetTextExtent(&ch, 1).cx + 1);
-  }
+void TDrawWindow::MeasureFont(platform::DC& dc) { render::MeasureCharacters(dc, *doc_); }
+
+// In full integers and clamped to the plane: the margins of a diagram wider than about
+// 46,800 units would otherwise wrap round into a mirrored sliver of it.
+void TDrawWindow::ZoomToFit(RECT area) {
+  const auto inPlane = [](long v) { return static_cast<int16>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+  const long mx = (long{area.right} - area.left) / 5;
+  const long my = (long{area.bottom} - area.top) / 5;
+  doc_->WorldRect = RECT{inPlane(area.left - mx), inPlane(area.top - my), inPlane(area.right + mx),
+                         inPlane(area.bottom + my)};
+  ScrollToMiddle();
+}
+
+void TDrawWindow::ZoomTo(RECT area) {
+  doc_->WorldRect = area;
+  InvalidateRect(true);
+}
+
+void TDrawWindow::ScrollToMiddle() {
+  const int middle = kScrollRange / 2;
+  SetScrollPos(middle, middle);
+  LastScrollX = LastScrollY = static_cast<int16>(kScrollUnit * middle);
 }
 
 // Every Function blob, every Process blob, then every edge, in list order; items that
@@ -89,9 +110,9 @@ void TDrawWindow::Paint(platform::DC& dc) {
   if (IsRectEmpty(client)) return;
   SetView(dc);
   MeasureFont(dc);
-  SavedRop = dc.SetROP2(platform::R2_COPYPEN);
+  const int savedRop = dc.SetROP2(platform::R2_COPYPEN);
   DrawItems(dc);
-  dc.SetROP2(SavedRop);
+  dc.SetROP2(savedRop);
   PaintSelectionOverlay(dc, *doc_);
 }
 

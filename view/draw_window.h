@@ -4,18 +4,22 @@
 // the selection overlay, and receives every mouse gesture of the drawing area.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "model/document.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "view/details_records.h"
+#include "view/tools/tool_host.h"
 
 class ToolSet;  // the gesture tools, one per palette tool
-struct ToolSetDeleter {
-  void operator()(ToolSet* t) const;
-};
+namespace tools {
+class Gesture;
+class Tool;
+}  // namespace tools
 
-class TDrawWindow : public platform::Window {
+class TDrawWindow : public platform::Window, public tools::ToolHost {
  public:
   static constexpr int kScrollUnit = 30;   // pixels per scroll step
   static constexpr int kScrollRange = 50;  // steps; the view starts in the middle
@@ -24,13 +28,20 @@ class TDrawWindow : public platform::Window {
   TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
   ~TDrawWindow() override;
 
-  Document& doc() const { return *doc_; }
-
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
   void Paint(platform::DC& dc) override;
   // GCharH and GCharW of the document, from the font selected in `dc`.
   void MeasureFont(platform::DC& dc);
+
+  // Shows `area` with a fifth of its size as margin on every side, the scroll position
+  // back in the middle: the view of the whole diagram.
+  void ZoomToFit(RECT area);
+  // Shows `area` of the plane and repaints.
+  void ZoomTo(RECT area) override;
+  // The scroll position back in the middle, with nothing of an earlier scroll left to
+  // fold into WorldRect.
+  void ScrollToMiddle();
   // Every blob and edge in copy mode, as Paint draws them.
   void DrawItems(platform::DC& dc);
   void WMRButtonDown(const platform::TMessage&) override {}
@@ -41,39 +52,69 @@ class TDrawWindow : public platform::Window {
   void WMMouseMove(const platform::TMessage& msg) override;
   void WMLButtonUp(const platform::TMessage& msg) override;
   void WMLButtonDblClk(const platform::TMessage& msg) override;
+  // Whether a gesture holds the mouse (between its press and its release).
+  bool InGesture() const { return gesture_ != nullptr; }
+  // Abandons the gesture held: its feedback is erased, the mouse is released, the
+  // diagram stays as it was, and the rest of the gesture's moves and release count
+  // for nothing.
+  void CancelGesture();
+  // Escape: cancels the gesture held, else clears the selection.
+  void CancelOrDeselect();
 
-  // The details dialogs, run modally on BlobDetails or EdgeDetails; they answer
+  // The details dialogs, run modally on a record they fill in; they answer
   // platform::IDOK or IDCANCEL. The main window installs the real dialogs.
-  std::function<int(TDrawWindow&)> RunBlobDetails;
-  std::function<int(TDrawWindow&)> RunEdgeDetails;
+  std::function<int(BlobDetailsRecord&)> RunBlobDetails;
+  std::function<int(EdgeDetailsRecord&)> RunEdgeDetails;
 
-  BlobDetailsRecord BlobDetails;
-  EdgeDetailsRecord EdgeDetails;
-  int16 ButtonDown = 0;
-  int16 HasMoved = 0;
-  POINT StartPt;
-  POINT LastPt;
-  bool LastPtSet = false;  // LastPt is unset at the start of a gesture
-  POINT DragOffset;
+  // The tools' host.
+  Document& doc() const override { return *doc_; }
+  void Invalidate() override { InvalidateRect(true); }
+  std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) override;
+  std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) override;
+  void Tell(const std::string& message) override;
+  void ToolFinished() override;
+  // Makes the select tool current; the main window installs the palette's choice.
+  std::function<void()> BackToSelectTool;
+
+  // Navigation (view/draw_window_navigation.cpp): the wheel, the middle button, the
+  // scrolling keys and zooming by steps. Nothing moves while a gesture is held.
+  static constexpr int kWheelUnits = 3;     // scroll units a wheel notch moves
+  static constexpr double kZoomStep = 1.25;  // a zoom step, in or out
+  void WMMouseWheel(const platform::TMessage& msg) override;
+  void WMMButtonDown(const platform::TMessage& msg) override;
+  void WMMButtonUp(const platform::TMessage& msg) override;
+  // Moves the scroll position by whole units, clamped to the scroller's range.
+  void ScrollBy(int unitsX, int unitsY);
+  // Scrolls down (or up, for a negative count) by client heights.
+  void ScrollByPages(int pages);
+  // Zooms in (factor above 1) or out about the client pixel (x, y), keeping the world
+  // point shown there in its place; false, and nothing changes, at a zoom limit: a
+  // drawing unit 64 pixels wide, or a view reaching past the plane's 16-bit coordinates.
+  bool ZoomAbout(int x, int y, double factor);
+  bool ZoomAboutCentre(double factor);
+  // Moves the drawing on the screen by this many pixels.
+  void DragDrawingBy(int dx, int dy);
+  // World units per client pixel of the present view.
+  double UnitsPerPixel() const;
+
   int16 LastScrollX = 750;
   int16 LastScrollY = 750;
-  int SavedRop = platform::R2_COPYPEN;
-  std::unique_ptr<platform::DC> GestureDC;
-  bool RubberPenSelected = false;
-  platform::Pen RubberPen;
-  platform::Pen SavedPen;
-  platform::Cursor CrossCursor = platform::Cursor::Cross;
-  platform::Cursor ArrowCursor = platform::Cursor::Arrow;
-  int16 OverItem = 0;
-  LogFont SavedFont;
 
  private:
   Document* doc_;
-  std::unique_ptr<ToolSet, ToolSetDeleter> tools_;
-  friend class ToolSet;
+  std::unique_ptr<ToolSet> tools_;
+  std::unique_ptr<tools::Gesture> gesture_;  // from press to release
+  tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
+
+  // --- navigation
+  bool PanWith(const platform::TMessage& msg);  // a move during a middle-button drag
+  void EndPan();
+  bool panning_ = false;
+  POINT panLast_;
+  double panRestX_ = 0, panRestY_ = 0;  // parts of a unit not moved yet
+  int wheelRest_[2] = {0, 0};           // parts of a notch, scrolling and zooming
 
   // --- gesture (view/draw_window_mouse.cpp)
-  ToolSet& Tools();  // made at the first press
   void Hover(const platform::TMessage& msg);
-  void EndGesture();  // pen, raster mode, capture and GestureDC given back
+  void EndGesture();  // pen, raster mode, context and capture given back
 };
