@@ -90,7 +90,10 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sin
   return MakeSvg(std::string(), sink, w, h, pictureTechnology);
 }
 
-std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
+namespace {
+
+std::unique_ptr<DocumentSurface> MakePdf(std::string path, std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                         double pageHeightPt) {
   EnsureGui();
   constexpr int kResolution = 600;
   auto buffer = std::make_unique<QBuffer>();
@@ -103,8 +106,19 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, doubl
   pdf->setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   const int w = static_cast<int>(std::floor(pageWidthPt / 72.0 * kResolution));
   const int h = static_cast<int>(std::floor(pageHeightPt / 72.0 * kResolution));
-  return std::make_unique<qt::QtVectorSurface>(std::move(pdf), std::move(buffer), DT_RASPRINTER, w, h, path,
-                                               nullptr);
+  return std::make_unique<qt::QtVectorSurface>(std::move(pdf), std::move(buffer), DT_RASPRINTER, w, h,
+                                               std::move(path), sink);
+}
+
+}  // namespace
+
+std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
+  return MakePdf(path, nullptr, pageWidthPt, pageHeightPt);
+}
+
+std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                                  double pageHeightPt) {
+  return MakePdf(std::string(), sink, pageWidthPt, pageHeightPt);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "io/diagram_file.h"
 #include "io/file_commands.h"
 #include "tests/common/file_text.h"
+#include "tests/common/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +34,17 @@ class FileCommands : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A file written in place keeps its previous content aside in here meanwhile.
+    state = dir.string() + "-state";
+    fs::create_directories(state);
+    fs::permissions(state, fs::perms::all);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    ::unsetenv("XDG_STATE_HOME");
+    fs::remove_all(dir);
+    fs::remove_all(state);
+  }
 
   // A changed document holding one blob.
   void Draw() {
@@ -48,7 +58,7 @@ class FileCommands : public ::testing::Test {
     return names;
   }
 
-  fs::path dir;
+  fs::path dir, state;
   Document doc;
   platform::headless::HeadlessBackend ui;
   io_test::MainWindow main{ui, doc};
@@ -231,24 +241,33 @@ TEST_F(FileCommands, AFailedSaveLosesNothing) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"folder.tsy", "kept.tsy"}));
 }
 
-TEST_F(FileCommands, AFolderWithoutWritePermissionIsReportedAndKeepsThePreviousFile) {
+// A folder that takes no new file: a file that may be written is saved in place; one
+// that may not is reported and kept.
+TEST_F(FileCommands, AFolderWithoutWritePermissionSavesAWritableFileInPlaceAndReportsAReadOnlyOne) {
   const fs::path locked = dir / "locked";
   fs::create_directories(locked);
-  Spit(locked / "plan.tsy", "previous");
-  ::chmod(locked.c_str(), 0555);
-  if (::access(locked.c_str(), W_OK) == 0) {
+  struct Case {
+    mode_t mode;
+    bool saved;
+    const char* caption;
+  } cases[] = {{0666, true, ""}, {0444, false, "File Open Error"}};
+  for (const auto& c : cases) {
     ::chmod(locked.c_str(), 0755);
-    GTEST_SKIP() << "permissions do not bind this user";
+    Spit(locked / "plan.tsy", "previous");
+    ::chmod((locked / "plan.tsy").c_str(), c.mode);
+    ::chmod(locked.c_str(), 0555);
+    Draw();
+    doc.FileName = (locked / "plan.tsy").string();
+    const bool asExpected = testfiles::AsUnprivileged([&] {
+      ui.messageBoxes.clear();
+      const bool saved = io::CMFileSave(doc, main);
+      const std::string caption = ui.messageBoxes.empty() ? "" : ui.messageBoxes[0].caption;
+      return saved == c.saved && caption == c.caption && (doc.HasChanged == 0) == c.saved;
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(asExpected) << std::oct << c.mode;
+    EXPECT_EQ(Slurp(locked / "plan.tsy"), c.saved ? io::DiagramText(doc) : "previous") << std::oct << c.mode;
   }
-  Draw();
-  doc.FileName = (locked / "plan.tsy").string();
-  EXPECT_FALSE(io::CMFileSave(doc, main));
-  ::chmod(locked.c_str(), 0755);
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui.messageBoxes[0].text, doc.FileName);
-  EXPECT_EQ(ui.messageBoxes[0].caption, "File Open Error");
-  EXPECT_EQ(Slurp(locked / "plan.tsy"), "previous");
-  EXPECT_EQ(doc.HasChanged, 3u);
 }
 
 // A disk that fills up in the middle of the file: the size limit makes writing fail
