@@ -25,6 +25,8 @@ class TDrawWindow : public platform::Window {
   ~TDrawWindow() override;
 
   Document& doc() const { return *doc_; }
+  // Whether a gesture is in progress (pressed and not yet released).
+  bool GestureActive() const { return ButtonDown != 0; }
 
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
