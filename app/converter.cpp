@@ -143,7 +143,9 @@ int RunConverter(int argc, char** argv) {
     return Fail("cannot write " + r.out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
   Document doc;
   std::string error;
-  if (!io::LoadDiagramFile(doc, r.in, &error)) return Fail("cannot read " + r.in + ": " + error);
+  std::size_t notKept = 0;
+  if (!io::LoadDiagramFile(doc, r.in, &error, &notKept)) return Fail("cannot read " + r.in + ": " + error);
+  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
   if (ext == ".tsy") return WriteText(r.out, io::DiagramText(doc));
   if (ext == ".tsv") return WriteText(r.out, io::DiagramTable(doc));
   if (!ExportPicture(doc, r.out, r.picture, &error)) return Fail("cannot write " + r.out + ": " + error);

@@ -77,21 +77,13 @@ void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std:
   if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
 }
 
-// The list a blob lives in: normally the one of its kind, but the record's tag, not its
-// kind number, chose the list a blob was read into.
-TBlobList& ListOf(Document& doc, const TBlob& blob) {
-  for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
-    if (list->Find(blob.Id) == &blob) return *list;
-  return doc.BlobsOfKind(blob.Kind);
-}
-
 // Removes one selected item from the selection and from the diagram.
 void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
   selection::detachnShow(doc, item, dc);
   if (TBlob* blob = AsBlob(item)) {
-    TBlobList& list = ListOf(doc, *blob);
+    TBlobList& list = blob->HoldingList();
     // The blobs it enclosed move up one level before it goes.
-    list.RemoveAsParent(blob->Id);
+    list.RemoveAsParentOf(*blob);
     list.destroy(*blob);
     return;
   }
@@ -147,8 +139,10 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
   dc.reset();
 
-  if (pasted.listFull)
-    mainWindow.backend().MessageBox(&mainWindow, "The diagram has no identifiers left: not every item was pasted.",
+  if (pasted.notPasted != 0)
+    mainWindow.backend().MessageBox(&mainWindow,
+                                    "The diagram has no identifiers left: " + std::to_string(pasted.notPasted) +
+                                        (pasted.notPasted == 1 ? " item was" : " items were") + " not pasted.",
                                     "Paste", platform::MB_OK);
   if (!pasted.items.empty()) ++doc.HasChanged;
   drawWindow.InvalidateRect(true);

@@ -7,7 +7,7 @@
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "io/file_commands.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -64,7 +64,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 16> kCommands{{
+constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -81,6 +81,7 @@ constexpr std::array<CommandEntry, 16> kCommands{{
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::Exit, &TMainWindow::CMExit},
 }};
 
 }  // namespace

@@ -28,6 +28,8 @@ class TMainWindow : public platform::Window {
   void WMSize(int width, int height) override;
   void WMCommand(int id) override;
   bool CanClose() override;
+  // Exit closes the window, which asks CanClose first.
+  void CMExit() { CloseWindow(); }
 
   // The title rule: the prefix followed by the document's name.
   void ApplyTitle();

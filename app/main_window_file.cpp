@@ -3,7 +3,7 @@
 #include "app/print_command.h"
 #include "io/diagram_file.h"
 #include "io/file_commands.h"
-#include "model/commands.h"
+#include "app/commands.h"
 
 void TMainWindow::CMFileNew() {
   Document& doc = *doc_;

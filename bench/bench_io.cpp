@@ -59,13 +59,14 @@ void Tree(std::string& out, const char* tag, int kind, int firstId, int tree) {
   }
 }
 
-std::string DiagramFile(int scale) {
+std::string DiagramFile(int scale, bool edgesReversed = false) {
   const int trees = 800 * scale;
   std::string out = "\"<Font>\",-16,\"Arial\",34\r\n";
   for (int t = 0; t < trees; ++t) Tree(out, "<Function>", 1, 1, t);
   for (int t = 0; t < trees; ++t) Tree(out, "<Process>", 2, 16000, t);
   const int blobs = trees * kBlobsPerTree;
-  for (int e = 0; e < 2 * blobs; ++e) {
+  for (int i = 0; i < 2 * blobs; ++i) {
+    const int e = edgesReversed ? 2 * blobs - 1 - i : i;
     const long long from = 1 + (e * 7919LL) % blobs, to = 16000 + (e * 104729LL) % blobs;
     out += "\"<Edge>\"," + std::to_string(from) + ",1," + std::to_string(to) + ",2," + std::to_string(e + 1) +
            ",5,0,0,300,200,150,0,150,0,\"" + std::to_string(e + 1) + "\",\"flow\",\"goods\\, orders\",\"\",0\r\n";
@@ -116,6 +117,28 @@ void BM_LoadDiagramFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// A file whose edge records run in descending identifier order, side by side with the
+// same file in ascending order (second argument 1 and 0): the first argument 2 makes
+// 64,000 items.
+void BM_LoadEdgeOrder(benchmark::State& state) {
+  static std::map<int, std::string> files;
+  const int scale = static_cast<int>(state.range(0));
+  const bool reversed = state.range(1) != 0;
+  std::string& file = files[scale * 2 + (reversed ? 1 : 0)];
+  if (file.empty()) file = DiagramFile(scale, reversed);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<Document>();
+    state.ResumeTiming();
+    io::ReadRecords(*doc, file);
+    benchmark::DoNotOptimize(doc->EdgeList.at(0).Id);
+    state.PauseTiming();
+    if (doc->EdgeList.count() != static_cast<std::size_t>(16000 * scale)) state.SkipWithError("edges lost");
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+
 // The document's file text alone.
 void BM_SaveText(benchmark::State& state) {
   Document doc;
@@ -159,6 +182,7 @@ void BM_SaveFile(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFileBytes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDiagramFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadEdgeOrder)->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveText)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitItems)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

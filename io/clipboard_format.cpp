@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <utility>
 
 #include "io/record_reader.h"
@@ -46,6 +46,8 @@ struct PastedBlob {
   int16 readId;
   TBlobList* list;  // chosen by the record's tag, whatever its kind number says
   int16 listKind;   // the kind code edge ends use for that list
+  int16 givenId;
+  bool held;        // givenId is held in the list until the paste ends
   TBlob* placed = nullptr;
 };
 
@@ -61,9 +63,13 @@ class Paste {
  public:
   Paste(Document& doc, std::string_view text) : doc_(doc), in_(text) {}
 
+  ~Paste() {
+    for (const PastedBlob& p : blobs_)
+      if (p.held) p.list->ReleaseIdentifier(p.givenId);
+  }
+
   PasteResult Run() {
     ReadRecords();
-    GiveBlobsIdentifiers();
     for (PastedEdge& e : edges_) CarryOverEnds(e);
     PlaceBlobs();
     return Result();
@@ -71,33 +77,38 @@ class Paste {
 
  private:
   void ReadRecords() {
-    std::size_t blobsRead = 0;
-    while (blobsRead < kMaxPastedBlobs) {
-      const auto tag = in_.ReadTag();
-      if (!tag) return;
-      if (*tag == tag::Function || *tag == tag::Process) {
-        if (ReadBlob(*tag == tag::Function ? kind::Function : kind::Process)) ++blobsRead;
-      } else if (*tag == tag::Edge) {
-        ReadEdge();
-      }
+    while (const auto tag = in_.ReadTag()) {
+      if (*tag == tag::Function || *tag == tag::Process) ReadBlob(*tag == tag::Function ? kind::Function : kind::Process);
+      else if (*tag == tag::Edge) ReadEdge();
     }
   }
 
-  bool ReadBlob(int16 listKind) {
+  // The blob takes its new identifier as soon as it is read, while the list's NextId
+  // stands just past the identifier read; the identifier stays held for it, so that
+  // nothing else in this paste is handed it before the blob joins the list.
+  void ReadBlob(int16 listKind) {
     TBlobList& list = doc_.BlobsOfKind(listKind);
     TBlob* blob = LoadABlob(in_, doc_, list);
-    if (!blob) return false;  // a damaged record
+    if (!blob) return;  // a damaged record
     const int16 readId = blob->Id;
+    std::unique_ptr<TBlob> owned = list.detach(*blob);
+    const std::optional<int16> id = list.TakeNextId();
+    if (!id) {
+      ++notPasted_;
+      return;  // nothing is attached to it yet
+    }
+    list.HoldIdentifier(*id);
+    owned->Id = *id;
+    pastedBlobs_.emplace(BlobKey{listKind, readId}, owned.get());  // the first one read wins
     order_.push_back({Kind::Blob, blobs_.size()});
-    blobs_.push_back({list.detach(*blob), readId, &list, listKind});
-    return true;
+    blobs_.push_back({std::move(owned), readId, &list, listKind, *id, true});
   }
 
   void ReadEdge() {
     const int16 readId = PeekEdgeId();
     TEdge* edge = LoadAnEdge(in_, doc_);
     if (!edge) {
-      if (!in_.Broken()) listFull_ = true;  // no identifier was left for it
+      if (!in_.Broken()) ++notPasted_;  // no identifier was left for it
       return;
     }
     // The loader attached the ends to whatever items carry the identifiers read; they
@@ -120,31 +131,6 @@ class Paste {
     }
     const auto id = ahead.ReadNumber();
     return id ? Wrap16(*id) : int16{0};
-  }
-
-  void GiveBlobsIdentifiers() {
-    for (PastedBlob& p : blobs_) {
-      const auto id = FreshId(p);
-      if (!id) {
-        listFull_ = true;
-        p.blob.reset();  // nothing is attached to it yet
-        continue;
-      }
-      p.blob->Id = *id;
-      pastedBlobs_.emplace(BlobKey{p.listKind, p.readId}, p.blob.get());  // the first one read wins
-    }
-  }
-
-  // The list hands out identifiers by what it holds, and the pasted blobs are not in it
-  // yet: after a wrap it could offer one of theirs again.
-  std::optional<int16> FreshId(const PastedBlob& p) {
-    std::set<int16>& given = given_[p.listKind];
-    for (int tries = 0; tries < 32768; ++tries) {
-      const auto id = p.list->TakeNextId();
-      if (!id) return std::nullopt;
-      if (given.insert(*id).second) return id;
-    }
-    return std::nullopt;
   }
 
   void CarryOverEnds(PastedEdge& p) {
@@ -183,7 +169,6 @@ class Paste {
   // of what lies inside it, as a blob drawn there would.
   void PlaceBlobs() {
     for (PastedBlob& p : blobs_) {
-      if (!p.blob) continue;
       TBlob& b = *p.blob;
       TBlobList& list = *p.list;
       b.Rect = OffsetRect(b.Rect, kPasteOffset);  // out of every list: nothing indexes it yet
@@ -191,18 +176,17 @@ class Paste {
         if (ref->Pointer) ref->Pointer->MoveStartBy(kPasteOffset);
       for (const auto& ref : b.EndingEdges)
         if (ref->Pointer) ref->Pointer->MoveEndBy(kPasteOffset);
-      b.Level = list.GetLevel(b.Rect, &b.ParentId, &b.Parentage);
-      list.UpdateLevel(b.ParentId, b.Id, b.Key.str(), b.Level, b.Rect);
-      p.placed = &list.add(std::move(p.blob));
+      p.placed = &list.AddAsDrawn(std::move(p.blob));
     }
   }
 
   PasteResult Result() const {
     PasteResult result;
-    result.listFull = listFull_;
+    result.notPasted = notPasted_;
+    result.listFull = notPasted_ != 0;
     for (const auto& [what, index] : order_) {
       if (what == Kind::Edge) result.items.push_back(edges_[index].edge);
-      else if (blobs_[index].placed) result.items.push_back(blobs_[index].placed);
+      else result.items.push_back(blobs_[index].placed);
     }
     return result;
   }
@@ -215,8 +199,7 @@ class Paste {
   std::vector<std::pair<Kind, std::size_t>> order_;
   std::map<BlobKey, TBlob*> pastedBlobs_;
   std::map<int16, TEdge*> pastedEdges_;
-  std::map<int16, std::set<int16>> given_;
-  bool listFull_ = false;
+  std::size_t notPasted_ = 0;
 };
 
 }  // namespace

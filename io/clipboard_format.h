@@ -17,8 +17,6 @@ namespace io {
 constexpr const char* kClipFormatName = "Tessal";
 // How far a paste places the copies from the items they were copied from.
 constexpr POINT kPasteOffset{30, 30};
-// A paste reads at most this many blobs; the records after the last one are not read.
-constexpr std::size_t kMaxPastedBlobs = 1000;
 
 // The private records of the selection, each line ended by a line feed.
 std::string ClipboardRecords(const TSelList& selection);
@@ -30,11 +28,13 @@ std::vector<std::uint8_t> ClipboardBlock(std::string_view text);
 
 struct PasteResult {
   std::vector<Object*> items;  // the new items, in the order of their records
-  bool listFull = false;       // a blob found no free identifier and was left out
+  std::size_t notPasted = 0;   // items left out because no free identifier was left
+  bool listFull = false;       // notPasted is not 0
 };
 
 // Adds the items of a private records block as new items: every blob gets a new
-// identifier and is placed kPasteOffset further down and right, carrying the ends of
+// identifier (the list's NextId once raised past the identifier read, or the lowest free
+// one where that is taken) and is placed kPasteOffset further down and right, carrying the ends of
 // the pasted edges attached to it; an edge end stays attached when the item it lay on
 // was pasted in the same block (to the copy) and is freed otherwise. The block may end
 // at a zero byte or at its size; malformed records are passed over as in files.

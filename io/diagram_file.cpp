@@ -12,22 +12,30 @@
 
 namespace io {
 
-void ReadRecords(Document& doc, std::string_view bytes) {
+std::size_t ReadRecords(Document& doc, std::string_view bytes) {
   RecordReader in(bytes);
+  std::size_t notKept = 0;
   while (const auto tag = in.ReadTag()) {
     if (*tag == tag::Font) LoadFont(in, doc.LogFont);
     else if (*tag == tag::Function) LoadABlob(in, doc, doc.FuncList);
     else if (*tag == tag::Process) LoadABlob(in, doc, doc.ProcList);
-    else if (*tag == tag::Edge) LoadAnEdge(in, doc);
+    // A whole record that finds no edge identifier left is the only one dropped.
+    else if (*tag == tag::Edge && !LoadAnEdge(in, doc) && !in.Broken()) ++notKept;
     // Any other tag: the rest of its line is scanned as further tags.
   }
+  return notKept;
 }
 
-void ReadRecords(Document& doc, std::istream& in) {
+std::size_t ReadRecords(Document& doc, std::istream& in) {
   std::string bytes;
   char buf[1 << 16];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-  ReadRecords(doc, bytes);
+  return ReadRecords(doc, bytes);
+}
+
+std::string NotKeptMessage(std::size_t notKept) {
+  return std::to_string(notKept) + (notKept == 1 ? " record was" : " records were") +
+         " not kept: the diagram has no identifiers left for them.";
 }
 
 std::string DiagramText(const Document& doc) {
@@ -79,11 +87,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
   return true;
 }
 
-bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error) {
+bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
   doc.Clear();
   std::string bytes;
   if (!ReadFileBytes(path, bytes, error)) return false;
-  ReadRecords(doc, bytes);
+  const std::size_t dropped = ReadRecords(doc, bytes);
+  if (notKept) *notKept = dropped;
   return true;
 }
 

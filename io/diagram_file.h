@@ -2,6 +2,7 @@
 // A whole diagram file: its records read into a document, and a document written as
 // the file's text (the font record, every Function blob, every Process blob and every
 // edge, each in list order, with CR LF line ends). No window system is involved.
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -11,16 +12,21 @@
 namespace io {
 
 // Reads every record of `bytes` into the document, keeping what it already holds.
-void ReadRecords(Document& doc, std::string_view bytes);
+// Answers how many records could not be kept because no identifier was left for them.
+std::size_t ReadRecords(Document& doc, std::string_view bytes);
 // The same from a stream, read to its end first.
-void ReadRecords(Document& doc, std::istream& in);
+std::size_t ReadRecords(Document& doc, std::istream& in);
+
+// The line telling how many records of a file could not be kept.
+std::string NotKeptMessage(std::size_t notKept);
 
 std::string DiagramText(const Document& doc);
 
 // The whole content of a regular file; false with `error` set when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
 
-// Empties the document and reads the file into it, as Open does (no caption, no view).
-bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error);
+// Empties the document and reads the file into it, as Open does (no caption, no view);
+// `notKept`, when given, receives the count ReadRecords answers.
+bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept = nullptr);
 
 }  // namespace io

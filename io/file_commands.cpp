@@ -4,7 +4,7 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/backend.h"
 
 namespace io {
@@ -57,9 +57,11 @@ bool ReadAFile(Document& doc, platform::Window& mainWindow, const std::string& p
     mainWindow.backend().MessageBox(&mainWindow, path, kOpenErrorCaption, platform::MB_OKCANCEL);
     return false;
   }
-  ReadRecords(doc, bytes);
+  const std::size_t notKept = ReadRecords(doc, bytes);
   Retitle(doc, mainWindow);
   mainWindow.SendCommand(cmd::ZoomOut);
+  if (notKept != 0)
+    mainWindow.backend().MessageBox(&mainWindow, path + "\n\n" + NotKeptMessage(notKept), "Tessaly", platform::MB_OK);
   return true;
 }
 

@@ -81,8 +81,10 @@ int TBlob::IsTouchedBy(POINT pt, POINT* where, POINT* dir, int len) const {
   return found;
 }
 
+TBlobList& TBlob::HoldingList() const { return place_.list ? *place_.list : doc_->BlobsOfKind(Kind); }
+
 void TBlob::MoveBy(POINT d) {
-  TBlobList& list = doc_->BlobsOfKind(Kind);
+  TBlobList& list = HoldingList();
   list.RemoveAsParentOf(*this);
   Rect = OffsetRect(Rect, d);
   if (place_.list) place_.list->RectChanged(*this);
@@ -134,14 +136,14 @@ void TBlob::Resize(RECT r) {
     const POINT d = EndShift(old, r, m, IsTouchedBy(e->End), e->End);
     if (d.x != 0 || d.y != 0) e->MoveEndBy(d);
   }
-  doc_->BlobsOfKind(Kind).RemoveAsParentOf(*this);
+  HoldingList().RemoveAsParentOf(*this);
   Rect = r;
   if (place_.list) place_.list->RectChanged(*this);
   RecomputeHierarchy();
 }
 
 void TBlob::RecomputeHierarchy() {
-  TBlobList& list = doc_->BlobsOfKind(Kind);
+  TBlobList& list = HoldingList();
   Parentage.flush();
   const int16 before = Level;
   Level = list.GetLevel(Rect, &ParentId, &Parentage);

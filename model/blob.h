@@ -7,6 +7,7 @@
 
 #include "array.h"
 #include "geometry.h"
+#include "identifier_index.h"
 #include "object.h"
 #include "text.h"
 
@@ -62,6 +63,10 @@ class TBlob : public Sortable {
   std::string HierarchyLabel() const { return SetParentage() + Key.str(); }
 
   Document& doc() const { return *doc_; }
+  // The list holding the blob; while it is in none, the list of its kind. A blob read
+  // from a hand-edited file can sit in the list of the other kind: its hierarchy is
+  // always that of the list holding it.
+  TBlobList& HoldingList() const;
 
   int16 ParentId;
   int16 Id;  // once in a list, change it through TBlobList::Renumber: the list indexes it
@@ -85,11 +90,10 @@ class TBlob : public Sortable {
     TBlobList* list = nullptr;
     int16 level = 0;
     std::uint64_t seq = 0;
-    int16 id = 0;
     RECT rect{};
     bool indexed = false;
     std::uint32_t slot = 0;
-    TBlob* nextSameId = nullptr;  // the list's other blobs indexed under the same identifier
+    IdLink<TBlob> idLink;
   };
   void RecomputeHierarchy();
   Document* doc_;

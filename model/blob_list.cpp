@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <unordered_map>
 #include <unordered_set>
 #include <cstdint>
 
+#include "containment_index.h"
 #include "document.h"
 #include "edge.h"
 
@@ -30,93 +30,6 @@ int LeadingNumber(const std::string& key) {
   return static_cast<int>(negative ? -n : n);
 }
 
-// A half-open box on the plane shifted by 32768, so that every 16-bit coordinate and
-// a box grown past the plane's rim still fit.
-struct Box {
-  unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-unsigned Shift(int v) { return static_cast<unsigned>(std::clamp(v + 32768, 0, 65536)); }
-
-// The box of the points a rectangle holds; empty for a rectangle without area.
-Box HoldingBox(const RECT& r) {
-  if (r.right <= r.left || r.bottom <= r.top) return {};
-  return {Shift(r.left), Shift(r.top), Shift(r.right), Shift(r.bottom)};
-}
-
-// The box of the points within `tol` of a blob's sides, whichever way round its
-// corners lie: an inverted blob can still be touched on its left and right sides.
-Box BorderBox(const RECT& r, int tol) {
-  const int lox = std::min<int>(r.left, r.right), hix = std::max<int>(r.left, r.right);
-  const int loy = std::min<int>(r.top, r.bottom), hiy = std::max<int>(r.top, r.bottom);
-  return {Shift(lox - tol), Shift(loy - tol), Shift(hix + tol + 1), Shift(hiy + tol + 1)};
-}
-
-// Finds the blobs whose box holds a point, without visiting the whole list. Level k of
-// the grid holds the boxes whose larger side is at most 2^k, each in the cell (of side
-// 2^k) of its top-left corner; a box holding a point then starts in one of at most four
-// cells of that level. Empty boxes hold no point and stay out of the grid.
-class ContainmentIndex {
- public:
-  static constexpr int kLevels = 18;
-
-  static bool Holds(const Box& b) { return b.x1 > b.x0 && b.y1 > b.y0; }
-
-  void Insert(TBlob* blob, const Box& b) {
-    if (!Holds(b)) return;
-    const int k = LevelOf(b);
-    cells_[k][Key(b.x0 >> k, b.y0 >> k)].push_back(blob);
-    ++used_[k];
-  }
-
-  void Erase(TBlob* blob, const Box& b) {
-    if (!Holds(b)) return;
-    const int k = LevelOf(b);
-    auto it = cells_[k].find(Key(b.x0 >> k, b.y0 >> k));
-    if (it == cells_[k].end()) return;
-    auto& v = it->second;
-    auto at = std::find(v.begin(), v.end(), blob);
-    if (at == v.end()) return;
-    *at = v.back();
-    v.pop_back();
-    if (v.empty()) cells_[k].erase(it);
-    --used_[k];
-  }
-
-  void Clear() {
-    for (auto& c : cells_) c.clear();
-    used_.fill(0);
-  }
-
-  // Every indexed blob whose indexed box may hold p (callers check the blob itself).
-  void Candidates(POINT p, std::vector<TBlob*>& out) const {
-    const unsigned ux = Shift(p.x), uy = Shift(p.y);
-    for (int k = 0; k < kLevels; ++k) {
-      if (used_[k] == 0) continue;
-      const unsigned reach = (1u << k) - 1;
-      const unsigned x0 = (ux > reach ? ux - reach : 0) >> k, x1 = ux >> k;
-      const unsigned y0 = (uy > reach ? uy - reach : 0) >> k, y1 = uy >> k;
-      for (unsigned cx = x0; cx <= x1; ++cx)
-        for (unsigned cy = y0; cy <= y1; ++cy) {
-          auto it = cells_[k].find(Key(cx, cy));
-          if (it != cells_[k].end()) out.insert(out.end(), it->second.begin(), it->second.end());
-        }
-    }
-  }
-
- private:
-  static std::uint64_t Key(unsigned cx, unsigned cy) { return (static_cast<std::uint64_t>(cx) << 32) | cy; }
-  static int LevelOf(const Box& b) {
-    const unsigned size = std::max(b.x1 - b.x0, b.y1 - b.y0);
-    int k = 0;
-    while ((1u << k) < size) ++k;
-    return k;
-  }
-
-  std::array<std::unordered_map<std::uint64_t, std::vector<TBlob*>>, kLevels> cells_;
-  std::array<std::size_t, kLevels> used_{};
-};
-
 }  // namespace
 
 struct TBlobList::Impl {
@@ -124,9 +37,7 @@ struct TBlobList::Impl {
   int16 firstId = 1;
   std::size_t count = 0;
   std::uint64_t nextSeq = 1;
-  // Identifier -> chain of the blobs indexed under it (through ListPlace::nextSameId).
-  std::vector<TBlob*> byId = std::vector<TBlob*>(65536, nullptr);
-  static std::size_t Slot(int16 id) { return static_cast<uint16>(id); }
+  IdentifierIndex<TBlob, &TBlobList::IdLinkOf> ids;
   ContainmentIndex index;
   // The boxes of the border strips at the tolerance `borderTol`, built at the first hit
   // test and again whenever the tolerance changed; -1 while not built.
@@ -137,8 +48,7 @@ struct TBlobList::Impl {
     RECT rect{};
     TBlob* blob = nullptr;
   };
-  std::vector<Extent> extents;
-  std::vector<std::uint32_t> freeSlots;
+  SlotTable<Extent> extents;
   mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel and the hit test
   // A blob given descendants before it joins the list: the hierarchy inside its
   // rectangle is put right once it is there.
@@ -218,33 +128,8 @@ struct TBlobList::Impl {
     extents[place.slot] = {};
   }
 
-  void TakeSlot(TBlob& blob) {
-    TBlob::ListPlace& place = PlaceOf(blob);
-    if (freeSlots.empty()) {
-      place.slot = static_cast<std::uint32_t>(extents.size());
-      extents.emplace_back();
-      return;
-    }
-    place.slot = freeSlots.back();
-    freeSlots.pop_back();
-  }
-
   void SortInListOrder(std::vector<TBlob*>& blobs) const {
     std::sort(blobs.begin(), blobs.end(), [](const TBlob* a, const TBlob* b) { return ComesBefore(*a, *b); });
-  }
-
-  void IndexId(TBlob& blob) {
-    TBlob::ListPlace& place = PlaceOf(blob);
-    place.id = blob.Id;
-    place.nextSameId = byId[Slot(blob.Id)];
-    byId[Slot(blob.Id)] = &blob;
-  }
-
-  void UnindexId(TBlob& blob) {
-    TBlob** link = &byId[Slot(PlaceOf(blob).id)];
-    while (*link && *link != &blob) link = &PlaceOf(**link).nextSameId;
-    if (*link) *link = PlaceOf(blob).nextSameId;
-    PlaceOf(blob).nextSameId = nullptr;
   }
 
   // Visits the blobs in list order; the visitor answers true to stop.
@@ -269,8 +154,8 @@ TBlobList::~TBlobList() { Release(); }
 TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   TBlob& placed = impl_->Place(std::move(blob));
   PlaceOf(placed).list = this;
-  impl_->IndexId(placed);
-  impl_->TakeSlot(placed);
+  impl_->ids.Insert(placed, placed.Id);
+  PlaceOf(placed).slot = impl_->extents.Take();
   impl_->IndexRect(placed);
   const std::optional<Impl::Newcomer> expected = impl_->newcomer;
   impl_->newcomer.reset();
@@ -278,13 +163,27 @@ TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
   return placed;
 }
 
+TBlob& TBlobList::AddAsDrawn(std::unique_ptr<TBlob> blob) {
+  TBlob& b = *blob;
+  b.Level = GetLevel(b.Rect, &b.ParentId, &b.Parentage);
+  UpdateLevel(b.ParentId, b.Id, b.Key.str(), b.Level, b.Rect);
+  return add(std::move(blob));
+}
+
+TBlob* TBlobList::CreateBlob(int16 kind, RECT r, std::string_view key, std::string_view name,
+                             std::string_view definition, std::string_view comments) {
+  const std::optional<int16> id = TakeNextId();
+  if (!id) return nullptr;
+  return &AddAsDrawn(std::make_unique<TBlob>(*doc_, 0, *id, 1, kind, r, key, name, definition, comments));
+}
+
 std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
   if (PlaceOf(blob).list != this) return nullptr;
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (!owned) return nullptr;
-  impl_->UnindexId(blob);
+  impl_->ids.Erase(blob);
   impl_->UnindexRect(blob);
-  impl_->freeSlots.push_back(PlaceOf(blob).slot);
+  impl_->extents.Give(PlaceOf(blob).slot);
   PlaceOf(blob) = TBlob::ListPlace{};
   return owned;
 }
@@ -303,12 +202,11 @@ void TBlobList::flush() {
 void TBlobList::Release() {
   std::vector<LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
-  std::fill(impl_->byId.begin(), impl_->byId.end(), nullptr);
+  impl_->ids.Clear();
   impl_->index.Clear();
   impl_->borders.Clear();
   impl_->newcomer.reset();
-  impl_->extents.clear();
-  impl_->freeSlots.clear();
+  impl_->extents.Clear();
   impl_->count = 0;
   impl_->ResetCursor();
   for (auto& g : dying)
@@ -474,7 +372,7 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
 }
 
 bool TBlobList::Listed(int16 id, RECT r) const {
-  for (const TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*const_cast<TBlob*>(b)).nextSameId)
+  for (const TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*const_cast<TBlob*>(b)))
     if (b->Id == id && b->Rect == r) return true;
   return false;
 }
@@ -529,19 +427,19 @@ void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, std::vector
 }
 
 void TBlobList::StartsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Find(id)) b->StartsEdge(edge);
+  if (TBlob* b = Holder(id)) b->StartsEdge(edge);
 }
 
 void TBlobList::EndsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Find(id)) b->EndsEdge(edge);
+  if (TBlob* b = Holder(id)) b->EndsEdge(edge);
 }
 
 void TBlobList::NoLongerStarts(TEdge& edge, int16 id) {
-  if (TBlob* b = Find(id != 0 ? id : edge.StartId)) b->NoLongerStarts(&edge);
+  if (TBlob* b = Holder(id != 0 ? id : edge.StartId)) b->NoLongerStarts(&edge);
 }
 
 void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
-  if (TBlob* b = Find(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
+  if (TBlob* b = Holder(id != 0 ? id : edge.EndId)) b->NoLongerEnds(&edge);
 }
 
 void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
@@ -549,7 +447,7 @@ void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
     for (std::size_t i = refs.count(); i-- > 0;)
       if (refs[i].Pointer == &edge) refs.removeAt(i);
   };
-  for (TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*b).nextSameId) {
+  for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b)) {
     drop(b->StartingEdges);
     drop(b->EndingEdges);
   }
@@ -557,9 +455,16 @@ void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
 
 TBlob* TBlobList::Find(int16 id) const {
   TBlob* first = nullptr;
-  for (TBlob* b = impl_->byId[Impl::Slot(id)]; b; b = PlaceOf(*b).nextSameId)
+  for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
     if (b->Id == id && (!first || Impl::ComesBefore(*b, *first))) first = b;
   return first;
+}
+
+TBlob* TBlobList::Holder(int16 id) const {
+  TBlob* oldest = nullptr;
+  for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
+    if (b->Id == id) oldest = b;
+  return oldest;
 }
 
 void TBlobList::Renumber(TBlob& blob, int16 id) {
@@ -567,27 +472,14 @@ void TBlobList::Renumber(TBlob& blob, int16 id) {
     blob.Id = id;
     return;
   }
-  impl_->UnindexId(blob);
+  impl_->ids.Erase(blob);
   blob.Id = id;
-  impl_->IndexId(blob);
+  impl_->ids.Insert(blob, id);
 }
 
-std::optional<int16> TBlobList::TakeNextId() {
-  auto isFree = [&](int id) { return impl_->byId[static_cast<std::size_t>(id)] == nullptr; };
-  int id = NextId;
-  if (id <= 0 || !isFree(id)) {
-    // After a wrap or a clash: the lowest free identifier of the list's own range,
-    // else any free positive one.
-    id = 0;
-    const int first = impl_->firstId > 0 ? impl_->firstId : 1;
-    for (int c = first; c <= 32767 && id == 0; ++c)
-      if (isFree(c)) id = c;
-    for (int c = 1; c < first && id == 0; ++c)
-      if (isFree(c)) id = c;
-    if (id == 0) return std::nullopt;
-  }
-  NextId = Wrap16(id + 1);
-  return static_cast<int16>(id);
-}
+std::optional<int16> TBlobList::TakeNextId() { return impl_->ids.TakeNext(NextId, impl_->firstId); }
+
+void TBlobList::HoldIdentifier(int16 id) { impl_->ids.Hold(id); }
+void TBlobList::ReleaseIdentifier(int16 id) { impl_->ids.Unhold(id); }
 
 void TBlobList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "blob.h"
@@ -18,6 +19,14 @@ class TBlobList {
 
   // Sorted insertion: before the first blob whose Level is not less than its own.
   TBlob& add(std::unique_ptr<TBlob> blob);
+  // Creates a blob of `kind` at r with a new identifier, as drawing one does; null when
+  // no identifier is left.
+  TBlob* CreateBlob(int16 kind, RECT r, std::string_view key, std::string_view name = {},
+                    std::string_view definition = {}, std::string_view comments = {});
+  // Adds a blob whose identifier is set as drawing it there would: its level, parent
+  // and ancestor keys come from the blobs around it, and the blobs inside it become its
+  // descendants.
+  TBlob& AddAsDrawn(std::unique_ptr<TBlob> blob);
   // Removal without deleting (the caller takes the blob) and with deleting. A detached
   // blob keeps its edge references: add it back or delete it before those edges go.
   std::unique_ptr<TBlob> detach(TBlob& blob);
@@ -40,6 +49,9 @@ class TBlobList {
   int GetDefaultNo(RECT r, int16 parentId) const;
   void UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r);
   void RemoveAsParent(int16 id);
+  // The same for this very blob, whichever blob comes first with its identifier: the
+  // blobs it encloses move up one level (before it is deleted or moved).
+  void RemoveAsParentOf(const TBlob& x);
   void RenameHeritageOf(const TBlob& blob);
 
   void StartsEdge(int16 id, TEdge* edge);
@@ -48,10 +60,18 @@ class TBlobList {
   void NoLongerEnds(TEdge& edge, int16 id);
 
   TBlob* Find(int16 id) const;  // the first blob, in list order, with this identifier
+  // The blob that edge ends naming this identifier belong to: of the blobs carrying it,
+  // the one that has carried it longest in this list. Registering and looking up an end
+  // both go by it, so they agree while blobs move and levels change.
+  TBlob* Holder(int16 id) const;
 
   // Identifier for a new blob, taken from NextId; empty when no positive identifier is
   // left unused (the list is full). Never 0, negative or a duplicate.
   std::optional<int16> TakeNextId();
+  // An identifier handed out for a blob that joins the list later (a paste places its
+  // blobs last) counts as taken until released.
+  void HoldIdentifier(int16 id);
+  void ReleaseIdentifier(int16 id);
   // Loading and paste: NextId := max(NextId, id) + 1.
   void NoteIdentifier(int16 id);
   // Gives a listed blob another identifier (paste renumbers pasted blobs so).
@@ -66,7 +86,7 @@ class TBlobList {
   // Drops every reference to a dying edge from the blobs carrying this identifier.
   void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
-  void RemoveAsParentOf(const TBlob& x);
+  static IdLink<TBlob>& IdLinkOf(TBlob& b) { return b.place_.idLink; }
   const TBlob* Container(RECT r, const TBlob* gone) const;  // the innermost taken, without `gone`
   bool Listed(int16 id, RECT r) const;
   bool Consistent(const TBlob& b, const TBlob* gone) const;

@@ -97,7 +97,7 @@ void TEdge::printOn(std::ostream& os) const {
 namespace {
 std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
   if (!kind::IsBlob(kindCode)) return "<none>";
-  const TBlob* blob = doc.BlobsOfKind(kindCode).Find(id);
+  const TBlob* blob = doc.BlobsOfKind(kindCode).Holder(id);
   if (!blob) return "";
   return blob->HierarchyLabel();
 }

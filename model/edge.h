@@ -7,6 +7,7 @@
 
 #include "array.h"
 #include "geometry.h"
+#include "identifier_index.h"
 #include "object.h"
 #include "text.h"
 
@@ -87,8 +88,7 @@ class TEdge : public Sortable {
   TEdgeList* list_ = nullptr;  // the list holding the edge, if any
   std::uint32_t slot_ = 0;     // its place in that list's hit index
   std::uint64_t seq_ = 0;      // order of adding, among edges of equal Id
-  TEdge* nextSameId_ = nullptr;  // the list's other edges indexed under the same Id
-  int16 indexedId_ = 0;          // the Id the list indexed the edge under
+  IdLink<TEdge> idLink_;         // its place in that list's identifier index
 };
 
 // One coordinate of the curve at parameter t (single-precision rules apply).

@@ -20,22 +20,13 @@ TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
   // After every edge with the same identifier.
-  auto it = std::upper_bound(edges_.begin(), edges_.end(), edge->Id,
-                             [](int16 id, const std::unique_ptr<TEdge>& e) { return id < e->Id; });
-  TEdge& added = **edges_.insert(it, std::move(edge));
-  added.indexedId_ = added.Id;
-  TEdge*& head = byId_[static_cast<uint16>(added.Id)];
-  added.nextSameId_ = head;
-  head = &added;
+  if (!edges_.empty() && edge->Id < edges_.back()->Id) unordered_ = true;
+  edges_.push_back(std::move(edge));
+  TEdge& added = *edges_.back();
+  ids_.Insert(added, added.Id);
   added.list_ = this;
   added.seq_ = nextSeq_++;
-  if (freeSlots_.empty()) {
-    added.slot_ = static_cast<std::uint32_t>(extents_.size());
-    extents_.emplace_back();
-  } else {
-    added.slot_ = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  added.slot_ = extents_.Take();
   UpdateExtent(added);
   return added;
 }
@@ -55,15 +46,16 @@ void TEdgeList::UpdateExtent(TEdge& edge) {
   extents_[edge.slot_] = x;
 }
 
-void TEdgeList::Unindex(TEdge& edge) {
-  TEdge** link = &byId_[static_cast<uint16>(edge.indexedId_)];
-  while (*link && *link != &edge) link = &(*link)->nextSameId_;
-  if (*link) *link = edge.nextSameId_;
-  edge.nextSameId_ = nullptr;
+// A stable sort keeps the edges of one identifier in the order they were added, as
+// inserting each after its equals does.
+void TEdgeList::PutInOrder() const {
+  std::stable_sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  unordered_ = false;
 }
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
+  if (unordered_) PutInOrder();
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
                                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
@@ -74,9 +66,8 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (it == edges_.end()) return nullptr;
   std::unique_ptr<TEdge> owned = std::move(*it);
   edges_.erase(it);
-  Unindex(edge);
-  extents_[edge.slot_] = Extent{};
-  freeSlots_.push_back(edge.slot_);
+  ids_.Erase(edge);
+  extents_.Give(edge.slot_);
   edge.list_ = nullptr;
   return owned;
 }
@@ -95,9 +86,9 @@ void TEdgeList::flush() {
 void TEdgeList::Release() {
   std::vector<std::unique_ptr<TEdge>> dying = std::move(edges_);
   edges_.clear();
-  std::fill(byId_.begin(), byId_.end(), nullptr);
-  extents_.clear();
-  freeSlots_.clear();
+  unordered_ = false;
+  ids_.Clear();
+  extents_.Clear();
   for (auto& e : dying) e->list_ = nullptr;
   dying.clear();
 }
@@ -129,34 +120,23 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.StartId)]; on; on = on->nextSameId_)
+  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on))
     DropReferences(on->StartingEdges, &edge);
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  for (TEdge* on = byId_[static_cast<uint16>(edge.EndId)]; on; on = on->nextSameId_)
+  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on))
     DropReferences(on->EndingEdges, &edge);
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
   TEdge* first = nullptr;
-  for (TEdge* e = byId_[static_cast<uint16>(id)]; e; e = e->nextSameId_)
+  for (TEdge* e = ids_.First(id); e; e = ids_.Next(*e))
     if (e->Id == id && (!first || e->seq_ < first->seq_)) first = e;
   return first;
 }
 
-std::optional<int16> TEdgeList::TakeNextId() {
-  auto isFree = [&](int id) { return byId_[static_cast<std::size_t>(id)] == nullptr; };
-  int id = NextId;
-  if (id <= 0 || !isFree(id)) {
-    id = 0;
-    for (int c = 1; c <= 32767 && id == 0; ++c)
-      if (isFree(c)) id = c;
-    if (id == 0) return std::nullopt;
-  }
-  NextId = Wrap16(id + 1);
-  return static_cast<int16>(id);
-}
+std::optional<int16> TEdgeList::TakeNextId() { return ids_.TakeNext(NextId, 1); }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }

@@ -22,7 +22,10 @@ class TEdgeList {
   void flush();
   std::size_t count() const { return edges_.size(); }
   bool empty() const { return edges_.empty(); }
-  TEdge& at(std::size_t i) const { return *edges_[i]; }
+  TEdge& at(std::size_t i) const {
+    if (unordered_) PutInOrder();
+    return *edges_[i];
+  }
 
   class iterator;
   iterator begin() const;
@@ -49,14 +52,18 @@ class TEdgeList {
     int16 left = 1, top = 1, right = 0, bottom = 0;  // left > right: nothing to touch
     TEdge* edge = nullptr;
   };
-  void Unindex(TEdge& edge);
+  static IdLink<TEdge>& IdLinkOf(TEdge& e) { return e.idLink_; }
   void UpdateExtent(TEdge& edge);
   void Release();  // deletes every edge
-  std::vector<Extent> extents_;
-  std::vector<std::uint32_t> freeSlots_;
+  // Edges added out of identifier order (a file's records in any order) are appended
+  // and put in order once, when the list is next looked at in order: a sorted insertion
+  // each would make loading such a file quadratic.
+  void PutInOrder() const;
+  mutable bool unordered_ = false;
+  SlotTable<Extent> extents_;
   std::uint64_t nextSeq_ = 1;
-  std::vector<std::unique_ptr<TEdge>> edges_;
-  std::vector<TEdge*> byId_ = std::vector<TEdge*>(65536, nullptr);  // chains through nextSameId_
+  mutable std::vector<std::unique_ptr<TEdge>> edges_;  // by Id, equal ones in order of adding
+  IdentifierIndex<TEdge, &TEdgeList::IdLinkOf> ids_;
   Document* doc_;
 };
 

@@ -34,14 +34,7 @@ void Window::Dispatch(const TMessage& msg) {
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(msg); return;
     case WM_RBUTTONDOWN: WMRButtonDown(msg); return;
     case WM_MOUSEMOVE: WMMouseMove(msg); return;
-    case WM_COMMAND:
-      // Exit closes the window, which asks CanClose first.
-      if (msg.wParam == CM_EXIT) {
-        CloseWindow();
-        return;
-      }
-      WMCommand(msg.wParam);
-      return;
+    case WM_COMMAND: WMCommand(msg.wParam); return;
     default: return;
   }
 }

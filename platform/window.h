@@ -27,8 +27,6 @@ constexpr std::uint16_t MK_RBUTTON = 0x0002;
 constexpr std::uint16_t MK_SHIFT = 0x0004;
 constexpr std::uint16_t MK_CONTROL = 0x0008;
 constexpr std::uint16_t MK_MBUTTON = 0x0010;
-// The window system's exit command.
-constexpr int CM_EXIT = 24340;
 
 struct TMessage {
   int message = 0;

@@ -1,5 +1,5 @@
 // The menu "COMMANDS" and the accelerator table "ACCELERATORS_1".
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/window.h"
 #include "resources/resources.h"
 
@@ -17,7 +17,7 @@ const std::vector<MenuItem>& CommandsMenu() {
         {},
         {"&Print...", cmd::FilePrint, {}},
         {},
-        {"E&xit", platform::CM_EXIT, {}}}},
+        {"E&xit", cmd::Exit, {}}}},
       {"&Edit", 0,
        {{"&Cut\tShift+Del", cmd::EditCut, {}},
         {"&Copy\tCtrl+Ins", cmd::EditCopy, {}},
@@ -52,7 +52,7 @@ const std::vector<platform::Accelerator>& Accelerators1() {
       {VK, 'S', false, true, cmd::FileSave},
       {VK, 'S', true, true, cmd::FileSaveAs},
       {VK, 'P', false, true, cmd::FilePrint},
-      {VK, 'Q', false, true, platform::CM_EXIT},
+      {VK, 'Q', false, true, cmd::Exit},
   };
   return table;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/commands.h"
+#include "app/commands.h"
 
 TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
     : platform::Window(backend, parent, ""), doc_(&doc) {

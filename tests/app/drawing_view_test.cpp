@@ -1,6 +1,6 @@
 // The drawing window's view of the world plane: mapping, scrolling and zoom-out.
 #include "app_fixture.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/surfaces.h"
 
 namespace {

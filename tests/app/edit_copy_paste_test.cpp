@@ -232,15 +232,69 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeOnEdgeCase{"BranchAlone", {2}, false}),
     [](const auto& info) { return std::string(info.param.story); });
 
-TEST_F(EditTest, PasteReadsAtMostAThousandBlobs) {
+TEST_F(EditTest, APasteOfFiveThousandBlobsBringsThemAllWithTheEdgesBetweenThem) {
   std::string block;
-  for (int i = 1; i <= 1001; ++i)
-    block += "\"<Process>\",0," + std::to_string(16000 + i) + ",1,2,0,0,40,40,\"k\",\"\",\"\",\"\",0\n";
+  for (int i = 1; i <= 5000; ++i) {
+    const int x = i * 6 - 30000;
+    block += "\"<Process>\",0," + std::to_string(16000 + i) + ",1,2," + std::to_string(x) + ",0," +
+             std::to_string(x + 4) + ",40,\"k\",\"\",\"\",\"\",0\n";
+  }
+  for (int i = 1; i < 5000; ++i)
+    block += "\"<Edge>\"," + std::to_string(16000 + i) + ",2," + std::to_string(16001 + i) + ",2," + std::to_string(i) +
+             ",5,0,0,0,0,1,1,1,1,\"\",\"\",\"\",\"\",0\n";
   PutRecords(block);
   Choose(cmd::EditPaste);
-  EXPECT_EQ(doc().ProcList.count(), 1000u);
-  EXPECT_EQ(Selected().size(), 1000u);
+
+  EXPECT_EQ(doc().ProcList.count(), 5000u);
+  ASSERT_EQ(doc().EdgeList.count(), 4999u);
+  EXPECT_EQ(Selected().size(), 9999u);
+  for (const TEdge& e : doc().EdgeList) {
+    ASSERT_NE(e.StartId, 0) << "edge " << e.Id;
+    EXPECT_EQ(doc().ProcList.Find(e.StartId)->StartingEdges.count(), 1u);
+    EXPECT_EQ(doc().ProcList.Find(e.EndId)->EndingEdges.count(), 1u);
+  }
+  EXPECT_TRUE(ui.messageBoxes.empty());
 }
+
+// Each blob is given the list's NextId once that is raised past the identifier read, or
+// the lowest free identifier where that is taken or past the end; the blobs of one paste
+// never share one.
+struct PastedIdsCase {
+  const char* story;
+  const char* diagram;
+  std::vector<int> read, given;
+};
+
+inline void PrintTo(const PastedIdsCase& c, std::ostream* os) { *os << c.story; }
+
+class PastedIds : public EditTest, public ::testing::WithParamInterface<PastedIdsCase> {};
+
+TEST_P(PastedIds, FollowTheListsNextIdentifier) {
+  const PastedIdsCase& c = GetParam();
+  Diagram(c.diagram);
+  std::string block;
+  for (int id : c.read)
+    block += "\"<Function>\",0," + std::to_string(id) + ",1,1,0,0,4,4,\"k\",\"\",\"\",\"\",0\n";
+  PutRecords(block);
+  Choose(cmd::EditPaste);
+
+  std::vector<int> given;
+  for (Object* item : Selected()) given.push_back(static_cast<TBlob*>(item)->Id);
+  EXPECT_EQ(given, c.given);
+  EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, PastedIds,
+    ::testing::Values(PastedIdsCase{"IntoAnEmptyEditor", "", {7, 8, 9, 10}, {8, 10, 12, 14}},
+                      PastedIdsCase{"PastTheLastIdentifier",
+                                    "\"<Function>\",0,2,1,1,0,0,1,1,\"\",\"\",\"\",\"\",0\r\n"
+                                    "\"<Function>\",0,5,1,1,0,0,1,1,\"\",\"\",\"\",\"\",0\r\n"
+                                    "\"<Function>\",0,7,1,1,0,0,1,1,\"\",\"\",\"\",\"\",0\r\n"
+                                    "\"<Function>\",0,9,1,1,0,0,1,1,\"\",\"\",\"\",\"\",0\r\n",
+                                    {32766, 32767},
+                                    {32767, 1}}),
+    [](const auto& info) { return std::string(info.param.story); });
 
 TEST_F(EditTest, WhenTheListHasNoIdentifierLeftTheRestIsPastedAndTheUserTold) {
   for (int id = 1; id <= 32767; ++id) {
@@ -257,6 +311,7 @@ TEST_F(EditTest, WhenTheListHasNoIdentifierLeftTheRestIsPastedAndTheUserTold) {
   EXPECT_EQ(Selected(), (std::vector<Object*>{&doc().ProcList.at(0)}));
   ASSERT_EQ(ui.messageBoxes.size(), 1u);
   EXPECT_EQ(ui.LastMessageBox().caption, "Paste");
+  EXPECT_EQ(ui.LastMessageBox().text, "The diagram has no identifiers left: 2 items were not pasted.");
   EXPECT_EQ(doc().HasChanged, 1u);
 }
 

@@ -32,6 +32,59 @@ TEST_F(EditTest, DeletingBlobsTogetherWithTheirEdgeLeavesNothingBehind) {
   EXPECT_EQ(doc().LastObject, nullptr);
 }
 
+// Delete removes exactly the selected blob, whatever its kind number says and whichever
+// blob comes first with its identifier; the blobs it enclosed move up one level.
+struct DeleteExactlyCase {
+  const char* story;
+  const char* records;
+  const char* selected;                 // the name of the blob deleted
+  std::vector<std::string> remaining;   // the Process list's names, in list order
+  std::vector<int> levels;
+};
+
+inline void PrintTo(const DeleteExactlyCase& c, std::ostream* os) { *os << c.story; }
+
+class DeleteExactly : public EditTest, public ::testing::WithParamInterface<DeleteExactlyCase> {};
+
+TEST_P(DeleteExactly, RemovesTheSelectedBlob) {
+  const DeleteExactlyCase& c = GetParam();
+  Diagram(c.records);
+  TBlob* chosen = nullptr;
+  for (TBlob& b : doc().ProcList)
+    if (b.Name == c.selected) chosen = &b;
+  ASSERT_NE(chosen, nullptr);
+  Select({chosen});
+  Choose(cmd::EditDelete);
+
+  std::vector<std::string> names;
+  std::vector<int> levels;
+  for (const TBlob& b : doc().ProcList) names.push_back(b.Name.str()), levels.push_back(b.Level);
+  EXPECT_EQ(names, c.remaining);
+  EXPECT_EQ(levels, c.levels);
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_TRUE(doc().SelectList.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, DeleteExactly,
+    ::testing::Values(
+        DeleteExactlyCase{"KindSaysFunction",
+                          "\"<Function>\",0,1,1,1,-300,-200,100,200,\"1\",\"F\",\"\",\"\",0\r\n"
+                          "\"<Process>\",0,16000,1,1,50,-50,250,50,\"9\",\"X\",\"\",\"\",0\r\n",
+                          "X", {}, {}},
+        DeleteExactlyCase{"KindSaysFunctionAndTheIdentifierRepeats",
+                          "\"<Function>\",0,1,1,1,-300,-200,100,200,\"1\",\"F\",\"\",\"\",0\r\n"
+                          "\"<Process>\",0,16000,1,1,50,-50,250,50,\"9\",\"X\",\"\",\"\",0\r\n"
+                          "\"<Process>\",0,16000,1,2,-250,-150,-200,-100,\"7\",\"Y\",\"\",\"\",0\r\n",
+                          "X", {"Y"}, {1}},
+        DeleteExactlyCase{"AnEnclosingBlobWhoseIdentifierRepeats",
+                          "\"<Function>\",0,1,1,1,-300,-200,100,200,\"1\",\"F\",\"\",\"\",0\r\n"
+                          "\"<Process>\",0,16000,1,2,0,0,100,100,\"1\",\"Outer\",\"\",\"\",0\r\n"
+                          "\"<Process>\",0,16000,1,2,300,0,400,100,\"2\",\"Twin\",\"\",\"\",0\r\n"
+                          "\"<Process>\",16000,16001,2,2,10,10,50,50,\"1\",\"Inner\",\"\",\"\",0\r\n",
+                          "Outer", {"Inner", "Twin"}, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.story); });
+
 // An edit that leaves the drawing as it was must not make closing ask to save; one that
 // changed it must.
 struct ChangeCase {

@@ -1,7 +1,7 @@
 // New, Open, Save and the question whether a changed drawing is to be saved.
 #include "app_fixture.h"
 #include "tests/common/file_text.h"
-#include "model/commands.h"
+#include "app/commands.h"
 
 using FileMenuTest = EditorTest;
 using platform::ID_CANCEL;
@@ -132,6 +132,22 @@ TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {
   ASSERT_EQ(doc().FuncList.count(), 1u);
   EXPECT_EQ(doc().FuncList.at(0).Key, "7");
   EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
+}
+
+TEST_F(FileMenuTest, OpeningAFileWithEdgesPastTheLastFreeIdentifierSaysHowManyWereNotKept) {
+  Start();
+  const std::string path = TempPath("crowded.tsy");
+  std::string text;
+  for (int i = 0; i < 32767 + 2; ++i) text += "\"<Edge>\",0,0,0,0,1,5,0,0,9,9,1,1,1,1,\"\",\"\",\"\",\"\",0\r\n";
+  testfiles::Spit(path, text);
+  ui.AnswerFileDialog(path);
+  main().SendCommand(cmd::FileOpen);
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+
+  EXPECT_EQ(doc().EdgeList.count(), 32767u);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().text, path + "\n\n2 records were not kept: the diagram has no identifiers left for them.");
+  EXPECT_EQ(doc().FileName, path);
 }
 
 TEST_F(FileMenuTest, SaveOnAnUntitledDrawingAsksForAName) {

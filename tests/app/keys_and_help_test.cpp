@@ -1,6 +1,6 @@
 // Keys through the accelerator table, and the Help menu.
 #include "app_fixture.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/backend.h"
 #include "resources/resources.h"
 
@@ -30,7 +30,7 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
       {"Ctrl+S", 'S', 19, false, true, cmd::FileSave},
       {"Ctrl+Shift+S", 'S', 19, true, true, cmd::FileSaveAs},
       {"Ctrl+P", 'P', 16, false, true, cmd::FilePrint},
-      {"Ctrl+Q", 'Q', 17, false, true, platform::CM_EXIT},
+      {"Ctrl+Q", 'Q', 17, false, true, cmd::Exit},
       {"a", 'A', 'a', false, false, 0},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Display options and the drawing font.
 #include "app/display_dialog.h"
 #include "app_fixture.h"
-#include "model/commands.h"
+#include "app/commands.h"
 
 using OptionsTest = EditorTest;
 

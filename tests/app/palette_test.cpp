@@ -1,6 +1,6 @@
 // Choosing tools in the palette: the current tool's cell alone is inverted.
 #include "app_fixture.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/surfaces.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app_fixture.h"
 #include "io/diagram_file.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "platform/headless/recording_dc.h"
 #include "platform/surfaces.h"
 

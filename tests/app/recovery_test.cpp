@@ -8,7 +8,7 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "io/recovery_copies.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "tests/common/file_text.h"
 
 namespace fs = std::filesystem;

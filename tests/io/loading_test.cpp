@@ -106,6 +106,31 @@ TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
   EXPECT_EQ(first.PointCount, 20) << "the curve is computed on reading";
 }
 
+// A blob read later with the same identifier comes first in the list; the edge stays
+// with the blob it was attached to, and every look-up of its end finds that one.
+TEST(Loading, AnEdgeEndOnARepeatedBlobIdentifierStaysWithTheBlobItWasAttachedTo) {
+  Document doc;
+  io::ReadRecords(doc, Func(5, {0, 0, 100, 100}, "a") + Edge(5, 1, 0, 0, 1) + Func(5, {300, 0, 400, 100}, "b"));
+  ASSERT_EQ(doc.FuncList.count(), 2u);
+  TBlob& first = doc.FuncList.at(1);
+  TBlob& second = doc.FuncList.at(0);
+  ASSERT_EQ(first.Key, "a");
+  TEdge& e = *doc.EdgeList.Find(1);
+
+  EXPECT_EQ(doc.FuncList.Holder(5), &first);
+  ASSERT_EQ(first.StartingEdges.count(), 1u);
+  EXPECT_EQ(first.StartingEdges[0].Pointer, &e);
+  EXPECT_TRUE(second.StartingEdges.empty());
+  EXPECT_EQ(e.GetStartItemDesc(), "a");
+  const POINT start = e.Start;
+  second.MoveBy({0, 500});
+  EXPECT_EQ(e.Start, start);
+  first.MoveBy({0, 500});
+  EXPECT_EQ(e.Start, (POINT{start.x, static_cast<int16>(start.y + 500)}));
+  doc.FuncList.destroy(first);
+  EXPECT_EQ(e.StartId, 0) << "the end is freed with its blob";
+}
+
 TEST(Loading, AFontRecordAloneChangesOnlyTheFont) {
   Document doc;
   io::ReadRecords(doc, "\"<Font>\",-30,\"Mono\",49\r\n");

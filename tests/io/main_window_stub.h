@@ -3,7 +3,7 @@
 // through its back end and records the commands sent to it.
 #include <vector>
 
-#include "model/commands.h"
+#include "app/commands.h"
 #include "model/document.h"
 #include "platform/backend.h"
 #include "platform/window.h"

@@ -108,6 +108,22 @@ TEST(EdgeListOrder, EqualIdentifiersGoAfterAndTheOlderIsHitFirst) {
   EXPECT_EQ(doc.EdgeList.Find(4), &second);
 }
 
+TEST(EdgeListOrder, EdgesAddedInAnyOrderAreListedByIdentifierEqualOnesInTheOrderAdded) {
+  Document doc;
+  std::vector<TEdge*> added;
+  for (int16 id : {5, 3, 5, -2, 3, 9}) added.push_back(&Connect(doc, id, 0, 0, {}, 0, 0, {5, 5}));
+  auto listed = [&] {
+    std::vector<TEdge*> order;
+    for (TEdge& e : doc.EdgeList) order.push_back(&e);
+    return order;
+  };
+  EXPECT_EQ(listed(), (std::vector<TEdge*>{added[3], added[1], added[4], added[0], added[2], added[5]}));
+  doc.EdgeList.destroy(*added[1]);
+  TEdge& late = Connect(doc, 3, 0, 0, {}, 0, 0, {5, 5});
+  EXPECT_EQ(listed(), (std::vector<TEdge*>{added[3], added[4], &late, added[0], added[2], added[5]}));
+  EXPECT_EQ(doc.EdgeList.Find(3), added[4]);
+}
+
 TEST(EdgeListOrder, EdgeOrderIsLessOrEqual) {
   Document doc;
   TEdge a(doc), b(doc);

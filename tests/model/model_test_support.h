@@ -12,18 +12,9 @@ inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
   return os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-// Draws a blob as the blob tools do: level and parent from the list, the blobs inside
-// it become its descendants, then it joins the list.
+// Draws a blob as the blob tools do.
 inline TBlob& Draw(Document& doc, int16 kindCode, RECT r, const std::string& key) {
-  TBlobList& list = doc.BlobsOfKind(kindCode);
-  int16 parent = 0;
-  KeyArray parentage;
-  const int16 level = list.GetLevel(r, &parent, &parentage);
-  const int16 id = *list.TakeNextId();
-  list.UpdateLevel(parent, id, key, level, r);
-  auto blob = std::make_unique<TBlob>(doc, parent, id, level, kindCode, r, key, "", "", "");
-  blob->Parentage = parentage;
-  return list.add(std::move(blob));
+  return *doc.BlobsOfKind(kindCode).CreateBlob(kindCode, r, key);
 }
 
 inline TEdge& Connect(Document& doc, int16 id, int16 startKind, int16 startId, POINT start, int16 endKind,

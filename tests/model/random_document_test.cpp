@@ -177,15 +177,11 @@ class RandomDiagram {
     TBlobList& list = doc.BlobsOfKind(kindCode);
     const RECT r = cell ? RectOf(*cell) : AnyRect();
     int16 parent = 0;
-    KeyArray parentage;
-    const int16 level = list.GetLevel(r, &parent, &parentage);
+    list.GetLevel(r, &parent, nullptr);
     const std::string key = std::to_string(list.GetDefaultNo(r, parent) + 1);
-    const auto id = list.TakeNextId();
-    ASSERT_TRUE(id);
-    list.UpdateLevel(parent, *id, key, level, r);
-    auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kindCode, r, key, "", "", "");
-    blob->Parentage = parentage;
-    TBlob& added = list.add(std::move(blob));
+    TBlob* created = list.CreateBlob(kindCode, r, key);
+    ASSERT_TRUE(created);
+    TBlob& added = *created;
     if (!cell) return;
     used_[std::make_tuple(kindCode, *cell)] = &added;
     cellOf_[&added] = *cell;
@@ -273,7 +269,7 @@ class RandomDiagram {
 
   void CheckEnd(const TEdge& e, int16 kindCode, int16 id, EdgeRefArray TBlob::*refs) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
-    const TBlob* b = doc.BlobsOfKind(kindCode).Find(id);
+    const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
     const auto n = std::count_if((b->*refs).begin(), (b->*refs).end(), [&](const auto& r) { return r->Pointer == &e; });
     EXPECT_EQ(n, 1) << "edge " << e.Id << " registered once";

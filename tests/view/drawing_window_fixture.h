@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/blob_list.h"
-#include "model/commands.h"
+#include "app/commands.h"
 #include "model/document.h"
 #include "model/edge_list.h"
 #include "platform/dialog.h"

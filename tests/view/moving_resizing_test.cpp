@@ -1,5 +1,6 @@
 // Moving the selection and resizing it by its hotspots.
 #include "drawing_window_fixture.h"
+#include "io/diagram_file.h"
 
 namespace {
 
@@ -84,6 +85,46 @@ TEST_F(Moving, TwoEdgesAloneMoveOnlyTheirBounds) {
   EXPECT_EQ(doc.SelectList.Bounds, SetRect(-280, 110, -80, 260));
   EXPECT_EQ(doc.HasChanged, 1u) << "a move counts even when no item changed";
 }
+
+// A hand-edited file: a "<Process>" record whose kind number says Function sits in the
+// Process list beside a Process blob of the same identifier, over a big Function blob.
+// Moved or resized into the Function blob, it still takes its hierarchy from the Process
+// list only.
+struct KindMismatchCase {
+  const char* story;
+  bool selectFirst;
+  POINT grab, to;
+  RECT expected;
+};
+
+inline void PrintTo(const KindMismatchCase& c, std::ostream* os) { *os << c.story; }
+
+class KindMismatch : public DrawingWindow, public ::testing::WithParamInterface<KindMismatchCase> {};
+
+TEST_P(KindMismatch, KeepsItsHierarchyInTheListHoldingIt) {
+  const KindMismatchCase& c = GetParam();
+  io::ReadRecords(doc, "\"<Function>\",0,1,1,1,-300,-200,100,200,\"1\",\"F\",\"\",\"\",0\r\n"
+                       "\"<Process>\",0,16000,1,1,50,-50,250,50,\"9\",\"X\",\"\",\"\",0\r\n"
+                       "\"<Process>\",0,16000,1,2,-250,-150,-200,-100,\"7\",\"Y\",\"\",\"\",0\r\n");
+  ASSERT_EQ(doc.ProcList.count(), 2u);
+  TBlob& x = doc.ProcList.at(1);
+  ASSERT_EQ(x.Name, "X");
+  if (c.selectFirst) Click(250, -30);
+  Drag(c.grab, c.to);
+
+  EXPECT_EQ(x.Rect, c.expected);
+  EXPECT_EQ(x.Level, 1);
+  EXPECT_EQ(x.ParentId, 0);
+  EXPECT_EQ(x.HierarchyLabel(), "9");
+  EXPECT_EQ(doc.FuncList.at(0).Level, 1);
+  EXPECT_EQ(doc.ProcList.count(), 2u);
+  EXPECT_TRUE(ScreenIsARepaint());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, KindMismatch,
+                         ::testing::Values(KindMismatchCase{"Moved", false, {250, -30}, {50, -30}, SetRect(-150, -50, 50, 50)},
+                                           KindMismatchCase{"Resized", true, {250, 0}, {90, 0}, SetRect(50, -50, 90, 50)}),
+                         [](const auto& info) { return std::string(info.param.story); });
 
 using Resizing = DrawingWindow;
 

@@ -1,6 +1,5 @@
 #include "view/tools/blob_tool.h"
 
-#include <memory>
 #include <string>
 
 #include "model/blob.h"
@@ -44,34 +43,27 @@ void BlobTool::Release(TDrawWindow& w, std::uint16_t) {
   w.BlobDetails = BlobDetailsRecord{};
   KeyArray ancestors;
   int16 parent = 0;
-  const int16 level = list.GetLevel(r, &parent, &ancestors);
+  list.GetLevel(r, &parent, &ancestors);
   w.BlobDetails.Hierarchy = FitDialogLine(JoinKeys(ancestors));
   // A number too long for the key field keeps its first five digits.
   w.BlobDetails.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
   if (RunDialog(w) == platform::IDOK)
-    Create(w, r, parent, level, ancestors);
+    Create(w, r);
   else
     EraseShape(w);
   ++doc.HasChanged;
 }
 
-void BlobTool::Create(TDrawWindow& w, RECT r, int16 parent, int16 level, const KeyArray& ancestors) {
-  Document& doc = w.doc();
-  TBlobList& list = doc.BlobsOfKind(kind_);
-  const std::optional<int16> id = list.TakeNextId();
-  if (!id) {
+void BlobTool::Create(TDrawWindow& w, RECT r) {
+  const BlobDetailsRecord& details = w.BlobDetails;
+  if (!w.doc().BlobsOfKind(kind_).CreateBlob(kind_, r, details.Key.str(), details.Name.str(),
+                                             details.Definition.str(), details.Comments.str())) {
     EraseShape(w);
     w.backend().MessageBox(&w, "No identifier is left for a new blob in this drawing.", "Tessaly",
                            platform::MB_OK);
     return;
   }
-  const BlobDetailsRecord& details = w.BlobDetails;
-  list.UpdateLevel(parent, *id, details.Key.str(), level, r);
-  auto blob = std::make_unique<TBlob>(doc, parent, *id, level, kind_, r, details.Key.str(), details.Name.str(),
-                                      details.Definition.str(), details.Comments.str());
-  blob->Parentage = ancestors;
-  list.add(std::move(blob));
   w.InvalidateRect(true);
 }
 

@@ -11,7 +11,7 @@ class BlobTool : public ShapeTool {
   void Release(TDrawWindow& w, std::uint16_t keys) override;
 
  private:
-  void Create(TDrawWindow& w, RECT r, int16 parent, int16 level, const KeyArray& ancestors);
+  void Create(TDrawWindow& w, RECT r);
   int16 kind_;
 };
 

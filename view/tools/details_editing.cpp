@@ -28,7 +28,7 @@ void EditBlob(TDrawWindow& w, TBlob& b) {
   b.Definition = d.Definition.str();
   b.Comments = d.Comments.str();
   // The blobs inside carry the (perhaps new) key in their ancestors' keys.
-  w.doc().BlobsOfKind(b.Kind).RenameHeritageOf(b);
+  b.HoldingList().RenameHeritageOf(b);
   w.InvalidateRect(true);
   ++w.doc().HasChanged;
 }

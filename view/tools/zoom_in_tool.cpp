@@ -1,6 +1,6 @@
 #include "view/tools/zoom_in_tool.h"
 
-#include "model/commands.h"
+#include "app/commands.h"
 #include "view/tools/gesture.h"
 
 namespace tools {

@@ -72,6 +72,18 @@ TEST_F(Converter, ExportingToTsyWritesTheNormalisedFileAsSaveDoes) {
   EXPECT_EQ(text.find("\n\""), text.find("\r\n\"") + 1) << "CR LF line ends";
 }
 
+TEST_F(Converter, EdgesPastTheLastFreeIdentifierAreCountedInOneLine) {
+  std::string text;
+  for (int i = 0; i < 32767 + 3; ++i) text += "\"<Edge>\",0,0,0,0,1,5,0,0,9,9,1,1,1,1,\"\",\"\",\"\",\"\",0\r\n";
+  Spit(in, text);
+  const fs::path out = dir / "out.tsy";
+  EXPECT_EQ(Run({"--export", out.string(), in.string()}), 0) << err;
+  EXPECT_EQ(err, "tessaly: " + in.string() + ": 3 records were not kept: the diagram has no identifiers left for them.\n");
+  Document doc;
+  io::ReadRecords(doc, Slurp(out));
+  EXPECT_EQ(doc.EdgeList.count(), 32767u);
+}
+
 TEST_F(Converter, ExportingToTsvWritesTheTextTable) {
   const fs::path out = dir / "out.tsv";
   EXPECT_EQ(Run({"--export=" + out.string(), in.string()}), 0) << err;
