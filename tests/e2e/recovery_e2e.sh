@@ -2,7 +2,8 @@
 # Crash recovery of the real editor under Xvfb: open a copy of a diagram, delete
 # everything (band-select, then Delete), wait for the recovery copy, kill -9 the
 # editor, start it again on no file: the recovery question appears; Yes, then Ctrl+S:
-# the saved file holds no items, and the file was untouched until that Save.
+# the saved file holds no items, and the file was untouched until that Save. Then
+# SIGTERM: an editor with unsaved changes writes its copy at once, keeps it and ends.
 # The recovery copy is asked for after 2 s instead of 30 (TESSALY_AUTOSAVE_SECONDS);
 # HOME and XDG_STATE_HOME are private to the check. Exit 77 (skipped) when the X
 # tools are missing.
@@ -54,20 +55,25 @@ window() {
 items() { grep -c -e '"<Function>"' -e '"<Process>"' -e '"<Edge>"' "$1" || true; }
 untouched() { cmp -s "$PLAN" "$WORK/original.tsy" || fail "the diagram file changed before Save ($1)"; }
 
+# Band-selects the whole drawing of window $WID with the select tool, then Delete.
+delete_everything() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+  xdotool mousemove $((X + 45)) $((Y + 40)) mousedown 1
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $((X + 45 + step * (WIDTH - 90) / 5)) $((Y + 40 + step * (HEIGHT - 80) / 5))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.3
+  xdotool key Delete
+}
+
 QT_QPA_PLATFORM=xcb "$EDITOR" "$PLAN" >"$WORK/editor1.log" 2>&1 &
 EDITOR_PID=$!
 WID=$(window '^Tessaly Drawing Tool- ')
 [ -n "$WID" ] || fail "the editor's window did not appear"
 sleep 3  # let it read the diagram and paint, also on a busy machine
-eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
-xdotool mousemove $((X + 45)) $((Y + 40)) mousedown 1
-for step in 1 2 3 4 5; do
-  xdotool mousemove $((X + 45 + step * (WIDTH - 90) / 5)) $((Y + 40 + step * (HEIGHT - 80) / 5))
-  sleep 0.1
-done
-xdotool mouseup 1
-sleep 0.3
-xdotool key Delete
+delete_everything
 
 COPY=""
 for _ in $(seq 200); do
@@ -116,4 +122,30 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -z "$(ls "$RECOVERY"/copy-* 2>/dev/null)" ] || fail "recovery files are left after Save: $(ls "$RECOVERY")"
+# Nothing unsaved: SIGTERM leaves no copy.
+kill "$EDITOR_PID"
+STATUS=0
+wait "$EDITOR_PID" || STATUS=$?
+EDITOR_PID=""
+[ "$STATUS" = 143 ] || fail "the editor ended with $STATUS after SIGTERM"
+[ -z "$(ls "$RECOVERY"/copy-* 2>/dev/null)" ] || fail "SIGTERM left a copy of nothing: $(ls "$RECOVERY")"
+
+cp "$WORK/original.tsy" "$PLAN"
+TESSALY_AUTOSAVE_SECONDS=3600 QT_QPA_PLATFORM=xcb "$EDITOR" "$PLAN" >"$WORK/editor3.log" 2>&1 &
+EDITOR_PID=$!
+WID=$(window '^Tessaly Drawing Tool- ')
+[ -n "$WID" ] || fail "the third editor's window did not appear"
+sleep 3
+delete_everything
+sleep 1
+kill "$EDITOR_PID"
+STATUS=0
+wait "$EDITOR_PID" || STATUS=$?
+EDITOR_PID=""
+[ "$STATUS" = 143 ] || fail "the editor with changes ended with $STATUS after SIGTERM"
+COPY=$(ls "$RECOVERY"/copy-*.tsy 2>/dev/null | head -n1 || true)
+[ -n "$COPY" ] || fail "SIGTERM did not write the recovery copy"
+[ "$(items "$COPY")" = 0 ] || fail "the copy written at SIGTERM holds items: $(cat "$COPY")"
+grep -q "^path=$PLAN\$" "${COPY%.tsy}.txt" || fail "the copy's description does not name the diagram"
+untouched "after SIGTERM"
 echo "PASS"

@@ -84,6 +84,34 @@ TEST_F(SafeSave, AFileWithOtherHardLinksIsWrittenInPlaceSoEveryLinkSeesTheNewDia
   EXPECT_TRUE(KeptAside().empty());
 }
 
+TEST_F(SafeSave, SavingSomeoneElsesFileKeepsItsOwnerAndPermissions) {
+  const fs::path plan = dir / "plan.tsy";
+  Spit(plan, "previous");
+  ::chmod(plan.c_str(), 0664);
+  if (::chown(plan.c_str(), testfiles::kNobody, testfiles::kNobody) != 0) GTEST_SKIP() << "cannot give files away here";
+  EXPECT_TRUE(io::WriteFileAtomically(plan.string(), "new diagram", nullptr));
+  EXPECT_EQ(Slurp(plan), "new diagram");
+  EXPECT_EQ(Stat(plan).st_uid, testfiles::kNobody);
+  EXPECT_EQ(Stat(plan).st_gid, testfiles::kNobody);
+  EXPECT_EQ(Stat(plan).st_mode & 07777, 0664u);
+}
+
+// Writing in place needs the previous content safely aside first: without a recovery
+// folder to keep it in, nothing is written and the reason is given.
+TEST_F(SafeSave, AFileThatMustBeWrittenInPlaceIsLeftAloneWhenItsContentCannotBeKeptAside) {
+  const fs::path plan = dir / "plan.tsy";
+  Spit(plan, "previous");
+  fs::create_hard_link(plan, dir / "alias.tsy");
+  Spit(dir / "not a folder", "");
+  ::setenv("XDG_STATE_HOME", (dir / "not a folder").c_str(), 1);
+  std::string error;
+  bool created = false;
+  EXPECT_FALSE(io::WriteFileAtomically(plan.string(), "new diagram", &error, &created));
+  EXPECT_TRUE(created) << "the file could be opened: the box gives the reason";
+  EXPECT_EQ(error, std::string("the previous content cannot be kept aside: ") + std::strerror(ENOTDIR));
+  EXPECT_EQ(Slurp(plan), "previous");
+}
+
 // The file may be written but its folder takes no new file: the file itself gets the
 // new content, or, when the disk refuses it half-way, its previous content back.
 TEST_F(SafeSave, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
