@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,9 +49,10 @@ class EditorTest : public ::testing::Test {
   std::string TempPath(const char* name) { return (Scratch() / name).string(); }
   const std::filesystem::path& Scratch() {
     if (scratch_.empty()) {
-      scratch_ = std::filesystem::temp_directory_path() /
-                 ("tessaly_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "_" + std::to_string(::getpid()));
+      // A parameterised story's name holds a slash ("Story/2"): one folder all the same.
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::replace(name.begin(), name.end(), '/', '_');
+      scratch_ = std::filesystem::temp_directory_path() / ("tessaly_app_" + name + "_" + std::to_string(::getpid()));
       std::filesystem::create_directories(scratch_);
     }
     return scratch_;
