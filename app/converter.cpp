@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 #include "io/text_table.h"
@@ -15,6 +15,9 @@
 namespace tessaly {
 
 namespace {
+
+using render::ExportPicture;
+using render::PictureOptions;
 
 constexpr const char* kUsage =
     "usage: tessaly [FILE]\n"
@@ -144,7 +147,8 @@ int RunConverter(int argc, char** argv) {
   Document doc;
   std::string error;
   std::size_t notKept = 0;
-  if (!io::LoadDiagramFile(doc, r.in, &error, &notKept)) return Fail("cannot read " + r.in + ": " + error);
+  if (io::LoadDiagramFile(doc, r.in, &error, &notKept) != io::LoadResult::Loaded)
+    return Fail("cannot read " + r.in + ": " + error);
   if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
   if (ext == ".tsy") return WriteText(r.out, io::DiagramText(doc));
   if (ext == ".tsv") return WriteText(r.out, io::DiagramTable(doc));

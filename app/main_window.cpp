@@ -6,7 +6,6 @@
 
 #include "app/dialogs.h"
 #include "app/recovery.h"
-#include "io/file_commands.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
@@ -18,13 +17,14 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
+  ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
   DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
-  doc.FileName = path;
-  io::ReadAFile(doc, *this, path);
+  // A file that is no diagram must not be overwritten by the first Save.
+  if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/backend.h"
 #include "platform/window.h"
@@ -41,6 +42,9 @@ class TMainWindow : public platform::Window {
   void CMFileSave();
   void CMFileSaveAs();
   void CMFilePrint();
+  // Replaces the drawing by the file's diagram, names it, retitles and fits the view;
+  // a file that is no diagram leaves everything as it was. Failures show a box.
+  io::LoadResult ReadAFile(const std::string& path);
   // Edit menu (main_window_edit.cpp).
   void CMEditCut();
   void CMEditCopy();

@@ -14,18 +14,12 @@ void TMainWindow::CMSelectButton() {
   ToolWindow->SendMessage(platform::TMessage{platform::WM_LBUTTONDOWN, platform::MK_MBUTTON, 16, 0});
 }
 
+// The view shows exactly the diagram and its margin: nothing of an earlier scroll is
+// left to fold in.
 void TMainWindow::ZoomOut() {
-  Document& doc = *doc_;
   RECT bound;
   SetBoundRect(&bound);
-  const int mx = (bound.right - bound.left) / 5;
-  const int my = (bound.bottom - bound.top) / 5;
-  doc.WorldRect = SetRect(bound.left - mx, bound.top - my, bound.right + mx, bound.bottom + my);
+  DrawWindow->ZoomToFit(bound);
   CMSelectButton();
-  const int middle = TDrawWindow::kScrollRange / 2;
-  DrawWindow->SetScrollPos(middle, middle);
-  // The scroll position is back in the middle and nothing of an earlier scroll is left
-  // to fold in: the view shows exactly the diagram and its margin.
-  DrawWindow->LastScrollX = DrawWindow->LastScrollY = static_cast<int16>(TDrawWindow::kScrollUnit * middle);
   InvalidateRect(true);
 }

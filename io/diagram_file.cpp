@@ -87,13 +87,40 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
   return true;
 }
 
-bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
-  doc.Clear();
+// Stops at the first record that reads: a diagram is found at once, and only a file
+// that is no diagram is scanned to its end.
+bool HoldsARecord(std::string_view bytes) {
+  RecordReader in(bytes);
+  Document scratch;
+  LogFont font;
+  while (const auto tag = in.ReadTag()) {
+    if (*tag == tag::Font) {
+      LoadFont(in, font);
+      if (!in.Broken()) return true;
+    } else if (*tag == tag::Function || *tag == tag::Process) {
+      if (LoadABlob(in, scratch, scratch.FuncList)) return true;
+    } else if (*tag == tag::Edge) {
+      if (LoadAnEdge(in, scratch)) return true;
+    }
+  }
+  return false;
+}
+
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
   std::string bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
+  if (!ReadFileBytes(path, bytes, error)) {
+    doc.Clear();
+    return LoadResult::Unreadable;
+  }
+  // An empty file is an empty diagram.
+  if (!bytes.empty() && !HoldsARecord(bytes)) {
+    if (error) *error = "not a Tessaly diagram";
+    return LoadResult::NotADiagram;
+  }
+  doc.Clear();
   const std::size_t dropped = ReadRecords(doc, bytes);
   if (notKept) *notKept = dropped;
-  return true;
+  return LoadResult::Loaded;
 }
 
 }  // namespace io

@@ -25,8 +25,15 @@ std::string DiagramText(const Document& doc);
 // The whole content of a regular file; false with `error` set when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
 
+// Whether the bytes hold at least one font, blob or edge record that can be read.
+bool HoldsARecord(std::string_view bytes);
+
+enum class LoadResult { Loaded, Unreadable, NotADiagram };
 // Empties the document and reads the file into it, as Open does (no caption, no view);
-// `notKept`, when given, receives the count ReadRecords answers.
-bool LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept = nullptr);
+// `notKept`, when given, receives the count ReadRecords answers. A file that cannot be
+// read leaves the document empty, with `error` saying why; a file with content but no
+// record at all (a picture, a program) leaves it untouched.
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error,
+                           std::size_t* notKept = nullptr);
 
 }  // namespace io

@@ -60,6 +60,8 @@ struct Size {
   friend constexpr bool operator==(const Size&, const Size&) = default;
 };
 
+class IsotropicMapping;
+
 // A device context. Selecting returns what was selected before, so that callers can
 // put it back. Coordinates are drawing units once the mapping is set; the initial
 // mapping is MM_TEXT (one unit per device pixel, origin at the top-left).
@@ -98,6 +100,8 @@ class DC {
   virtual Size GetTextExtent(const char* text, int count) = 0;
 
   virtual int GetDeviceCaps(int index) const = 0;
+  // The mapping in full precision, where the surface keeps one: DPtoLP wraps at 16 bits.
+  virtual const IsotropicMapping* PlaneMapping() const { return nullptr; }
 
   // Printed documents: one page between StartPage and EndPage. Surfaces that are not
   // printer pages accept the calls and do nothing. Non-positive answers mean failure.

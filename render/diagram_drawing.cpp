@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/isotropic_mapping.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
 
@@ -70,11 +71,20 @@ bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const 
 
 }  // namespace
 
-// Device corners and centre converted to the plane: a conversion that wrapped round
-// the 16-bit plane shows as a centre that is not midway.
+// With the surface's mapping in full precision, any mapping (mirrored, or showing more
+// than the plane) gives the part of the plane it shows. Otherwise device corners and
+// centre are converted to the plane: a conversion that wrapped round the 16-bit plane
+// shows as a centre that is not midway.
 std::optional<RECT> VisibleRect(platform::DC& dc) {
   const int w = dc.GetDeviceCaps(platform::HORZRES), h = dc.GetDeviceCaps(platform::VERTRES);
-  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return std::nullopt;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  if (const platform::IsotropicMapping* m = dc.PlaneMapping()) {
+    const auto inPlane = [](double v) { return static_cast<int16>(std::clamp(v, -32768.0, 32767.0)); };
+    const double x0 = m->ToLogicalX(0), x1 = m->ToLogicalX(w), y0 = m->ToLogicalY(0), y1 = m->ToLogicalY(h);
+    return RECT{inPlane(std::floor(std::min(x0, x1))), inPlane(std::floor(std::min(y0, y1))),
+                inPlane(std::ceil(std::max(x0, x1))), inPlane(std::ceil(std::max(y0, y1)))};
+  }
+  if (w > 32767 || h > 32767) return std::nullopt;
   POINT p[] = {{0, 0}, {Wrap16(w / 2), Wrap16(h / 2)}, {Wrap16(w), Wrap16(h)}};
   dc.DPtoLP(p, 3);
   const auto plausible = [](int nearEnd, int mid, int farEnd, int device) {
@@ -128,6 +138,21 @@ void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH) {
   dc.SetWindowExt(static_cast<int>(w * kPageMargin), static_cast<int>(h * kPageMargin));
   dc.SetWindowOrg(area.left, area.top);
   dc.SetViewportExt(pageW, pageH);
+}
+
+void DrawPage(platform::DC& dc, const Document& doc, RECT area, const std::array<int16, 7>& show, Metrics metrics) {
+  const LogFont oldFont = dc.SelectFont(doc.LogFont);
+  const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, platform::kBlack));
+  SetPrintMapping(dc, area, dc.GetDeviceCaps(platform::HORZRES), dc.GetDeviceCaps(platform::VERTRES));
+  dc.SetROP2(platform::R2_COPYPEN);
+  int16 charH = doc.GCharH;
+  std::array<int16, 256> charW = doc.GCharW;
+  if (metrics == Metrics::MeasuredOnPage) MeasureCharacters(dc, charH, charW);
+  DrawDiagram(dc, DrawingLook{show, charH, charW}, doc);
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+  dc.SelectFont(oldFont);
 }
 
 }  // namespace render

@@ -19,8 +19,9 @@ inline void SetBoundRect(const Document& doc, RECT* r) { *r = SetBoundRect(doc);
 void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc);
 inline void DrawDiagram(platform::DC& dc, const Document& doc) { DrawDiagram(dc, DrawingLook::Of(doc), doc); }
 
-// The part of the drawing plane that the surface shows; empty when the mapping is
-// mirrored or shows more than the 16-bit plane can express.
+// The part of the drawing plane that the surface shows, under any mapping of a surface
+// that keeps its mapping; for others, none when the mapping is mirrored or shows more
+// than the 16-bit plane can express.
 std::optional<RECT> VisibleRect(platform::DC& dc);
 
 // As DrawDiagram, passing over the items that cannot reach `visible`: the picture is
@@ -35,5 +36,14 @@ inline void DrawVisibleDiagram(platform::DC& dc, const Document& doc) {
 // Equal scale on both axes with the area's top-left corner at the page's, the area
 // filling the page in its tighter direction up to a 5 % margin.
 void SetPrintMapping(platform::DC& dc, RECT area, int pageW, int pageH);
+
+// Where a page's character metrics come from: the window's last paint (the printer
+// lays text out as the screen shows it), or the page's own surface (pictures of a
+// diagram that no window has painted).
+enum class Metrics { OfTheWindow, MeasuredOnPage };
+// One page, as printing and picture export draw it: the drawing font, a hollow brush
+// and a thin black pen, `area` mapped onto the whole page, every item with copy-pen
+// and the display flags `show`; font, brush and pen are put back afterwards.
+void DrawPage(platform::DC& dc, const Document& doc, RECT area, const std::array<int16, 7>& show, Metrics metrics);
 
 }  // namespace render

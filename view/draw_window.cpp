@@ -1,9 +1,12 @@
 // The drawing window's view: construction, the mapping of WorldRect onto the client
 // area with scrolling folded in, and the repaint of the whole diagram.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "render/diagram_drawing.h"
+#include "render/text_layout.h"
 #include "view/draw_window.h"
 #include "view/selection_overlay.h"
 
@@ -46,6 +49,8 @@ void TDrawWindow::SetView(platform::DC& dc) {
   const long double byWidth = static_cast<long double>(w) / cw;
   // World units per pixel, kept in single precision.
   const float scale = static_cast<float>(byHeight > byWidth ? byHeight : byWidth);
+  // The scroll distance in world units, rounded up after taking 0.8 pixel off: a step
+  // of 30 pixels at scale 1 moves 30 units either way (ceil(29.2) and ceil(-30.8)).
   const int dx = static_cast<int>(std::ceil(((sx - LastScrollX) - 0.8) * scale));
   const int dy = static_cast<int>(std::ceil(((sy - LastScrollY) - 0.8) * scale));
   if (LastScrollX != sx) {
@@ -71,13 +76,28 @@ void TDrawWindow::SetView(platform::DC& dc) {
   doc.HotSpotSize = Wrap16(std::abs(world.left - corner.x));
 }
 
-void TDrawWindow::MeasureFont(platform::DC& dc) {
-  Document& doc = *doc_;
-  doc.GCharH = Wrap16(dc.GetTextExtent("hHyj").cy + 1);
-  for (int c = 32; c <= 125; ++c) {
-    const char ch = static_cast<char>(c);
-    doc.GCharW[c] = Wrap16(dc.GetTextExtent(&ch, 1).cx + 1);
-  }
+void TDrawWindow::MeasureFont(platform::DC& dc) { render::MeasureCharacters(dc, *doc_); }
+
+// In full integers and clamped to the plane: the margins of a diagram wider than about
+// 46,800 units would otherwise wrap round into a mirrored sliver of it.
+void TDrawWindow::ZoomToFit(RECT area) {
+  const auto inPlane = [](long v) { return static_cast<int16>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
+  const long mx = (long{area.right} - area.left) / 5;
+  const long my = (long{area.bottom} - area.top) / 5;
+  doc_->WorldRect = RECT{inPlane(area.left - mx), inPlane(area.top - my), inPlane(area.right + mx),
+                         inPlane(area.bottom + my)};
+  ScrollToMiddle();
+}
+
+void TDrawWindow::ZoomTo(RECT area) {
+  doc_->WorldRect = area;
+  InvalidateRect(true);
+}
+
+void TDrawWindow::ScrollToMiddle() {
+  const int middle = kScrollRange / 2;
+  SetScrollPos(middle, middle);
+  LastScrollX = LastScrollY = static_cast<int16>(kScrollUnit * middle);
 }
 
 // Every Function blob, every Process blob, then every edge, in list order; items that

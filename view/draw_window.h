@@ -33,6 +33,15 @@ class TDrawWindow : public platform::Window {
   void Paint(platform::DC& dc) override;
   // GCharH and GCharW of the document, from the font selected in `dc`.
   void MeasureFont(platform::DC& dc);
+
+  // Shows `area` with a fifth of its size as margin on every side, the scroll position
+  // back in the middle: the view of the whole diagram.
+  void ZoomToFit(RECT area);
+  // Shows `area` of the plane and repaints.
+  void ZoomTo(RECT area);
+  // The scroll position back in the middle, with nothing of an earlier scroll left to
+  // fold into WorldRect.
+  void ScrollToMiddle();
   // Every blob and edge in copy mode, as Paint draws them.
   void DrawItems(platform::DC& dc);
   void WMRButtonDown(const platform::TMessage&) override {}

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "app/commands.h"
-
 TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
     : platform::Window(backend, parent, ""), doc_(&doc) {
   Attr.child = true;
@@ -36,7 +34,7 @@ void TToolWindow::SelectTool(int y) {
     doc.CurrentTool = static_cast<int16>(tool);
     if (dc && doc.PreviousTool >= 1 && doc.PreviousTool <= kTools) dc->InvertRect(CellRect(doc.PreviousTool));
   }
-  if (doc.CurrentTool == kZoomOutTool && Parent()) Parent()->SendCommand(cmd::ZoomOut);
+  if (doc.CurrentTool == kZoomOutTool && ZoomOutChosen) ZoomOutChosen();
 }
 
 void TToolWindow::Paint(platform::DC& dc) {

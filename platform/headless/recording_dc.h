@@ -48,6 +48,7 @@ class RecordingDC : public DC {
   Size SetViewportExt(int cx, int cy) override;
   void DPtoLP(POINT* points, int count) const override { mapping_.DPtoLP(points, count); }
   void LPtoDP(POINT* points, int count) const override { mapping_.LPtoDP(points, count); }
+  const IsotropicMapping* PlaneMapping() const override { return &mapping_; }
 
   int SetROP2(int rop) override;
   int GetROP2() const override { return rop_; }

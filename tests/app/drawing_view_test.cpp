@@ -1,6 +1,7 @@
 // The drawing window's view of the world plane: mapping, scrolling and zoom-out.
 #include "app_fixture.h"
 #include "app/commands.h"
+#include "platform/headless/recording_dc.h"
 #include "platform/surfaces.h"
 
 namespace {
@@ -138,6 +139,9 @@ TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
       {"one blob away from the origin", {SetRect(100, 100, 200, 150)}, SetRect(-40, -30, 240, 180)},
       {"blobs spanning (-100, -50, 300, 150)", {SetRect(-100, -50, 0, 0), SetRect(200, 100, 300, 150)},
        SetRect(-180, -90, 380, 190)},
+      // The margins would pass the ends of the plane: the view stops there.
+      {"blobs spanning -32,000 to 32,000", {SetRect(-32000, -100, -31900, 0), SetRect(31900, 0, 32000, 100)},
+       RECT{-32768, -140, 32767, 140}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
@@ -154,6 +158,28 @@ TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
     View();  // and nothing of it is folded in again afterwards
     EXPECT_EQ(doc().WorldRect, c.world);
   }
+}
+
+// The widest diagram zoomed out shows whole, the right way round, and its repaint draws
+// both ends and passes over nothing of it.
+TEST_F(DrawingViewTest, TheWidestDiagramZoomedOutShowsWhole) {
+  Start();
+  AddFunctionBlob(SetRect(-32000, -100, -31900, 0), "W");
+  AddFunctionBlob(SetRect(31900, 0, 32000, 100), "E");
+  main().SendCommand(cmd::ZoomOut);
+  auto dc = View();
+  EXPECT_EQ(ToWorld(*dc, 0, 0), (POINT{-32768, -140}));
+  const RECT client = drawing().GetClientRect();
+  EXPECT_GE(ToWorld(*dc, client.right - 1, 0).x, 32000) << "not a mirrored sliver";
+  platform::RecordingDC::Options size;
+  size.deviceWidth = client.right;
+  size.deviceHeight = client.bottom;
+  platform::RecordingDC recorded(size);
+  drawing().Paint(recorded);
+  std::string drawn;
+  for (const auto& call : recorded.Drawn()) drawn += call + "\n";
+  EXPECT_NE(drawn.find("Rectangle -32000 -100 -31900 0"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Rectangle 31900 0 32000 100"), std::string::npos) << drawn;
 }
 
 }  // namespace

@@ -147,3 +147,25 @@ TEST(Loading, TheTagDecidesTheListAndTheKindIsKeptAsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// What tells a diagram from a file chosen by mistake: one record that reads is enough.
+TEST(Loading, AFileHoldsADiagramWhenAtLeastOneRecordReads) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool diagram;
+  } cases[] = {
+      {"a font record alone", "\"<Font>\",-11,\"Serif\",18\r\n", true},
+      {"a blob after junk", "junk\r\n" + Func(1, SetRect(0, 0, 10, 10), "1"), true},
+      {"an edge", Edge(0, 0, 0, 0, 1), true},
+      {"picture bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+      {"unknown tags only", "\"<Other>\",1,2\r\n\"<Note>\",\"x\"\r\n", false},
+      {"a blob record broken by its line end", "\"<Function>\",0,1\r\n", false},
+      {"a font record broken by the end of input", "\"<Font>\",-11", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(io::HoldsARecord(c.bytes), c.diagram) << c.what;
+}
+
+}  // namespace

@@ -118,20 +118,22 @@ TEST(VisibleDrawing, PassingOverHiddenItemsKeepsThePicture) {
   AddEdge(doc, style::DoubleArrow, {-250, 60}, {-250, 90}, {400, 0}, {-400, 0}, "E1", "A label reaching in");
   AddEdge(doc, style::SolidArrow, {100, 260}, {100, 148}, {0, -50}, {0, -50}, "E2", "");
   AddEdge(doc, style::CrowsFoot, {-800, -500}, {-600, -450}, {50, 0}, {50, 0}, "E3", "Gone");
-  const auto paint = [&](bool passOver) {
+  // Two pixels per unit: (0, 0, 200, 150) is shown, the right way round or mirrored.
+  const auto paint = [&](bool passOver, bool mirrored) {
     auto surface = platform::CreateRasterSurface(400, 300);
     auto dc = surface->CreateDC();
     dc->SetMapMode(platform::MM_ISOTROPIC);
-    dc->SetWindowExt(200, 150);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportExt(400, 300);  // two pixels per unit: (0, 0, 200, 150) is shown
+    dc->SetWindowExt(mirrored ? -200 : 200, 150);
+    dc->SetWindowOrg(mirrored ? 200 : 0, 0);
+    dc->SetViewportExt(400, 300);
     dc->SelectBrush(platform::NULL_BRUSH);
     MeasureCharacters(*dc, doc);
     if (passOver) DrawVisibleDiagram(*dc, doc);
     else DrawDiagram(*dc, doc);
     return surface->Pixels();
   };
-  EXPECT_EQ(paint(true), paint(false));
+  EXPECT_EQ(paint(true, false), paint(false, false));
+  EXPECT_EQ(paint(true, true), paint(false, true));
 
   platform::RecordingDC::Options shown;
   shown.deviceWidth = 400;
@@ -149,12 +151,28 @@ TEST(VisibleDrawing, PassingOverHiddenItemsKeepsThePicture) {
   EXPECT_NE(all.find("<E1>A label reaching in"), std::string::npos);
 }
 
-TEST(VisibleDrawing, MappingsThatOutgrowThePlaneShowEverything) {
-  RecordingDC dc;
-  dc.SetMapMode(platform::MM_ISOTROPIC);
-  dc.SetWindowExt(65000, 100);
-  dc.SetViewportExt(100, 1000);
-  EXPECT_FALSE(VisibleRect(dc).has_value());
-  RecordingDC plain;
-  EXPECT_EQ(VisibleRect(plain), SetRect(0, 0, 800, 600));
+// The part of the plane an 800 x 600 surface shows, whatever the mapping.
+TEST(VisibleDrawing, AnyMappingGivesThePartOfThePlaneShown) {
+  struct Case {
+    const char* what;
+    bool isotropic;
+    platform::Size window, viewport;
+    POINT origin;
+    RECT shown;
+  } cases[] = {
+      {"one unit a pixel", false, {}, {}, {}, SetRect(0, 0, 800, 600)},
+      {"more than the plane", true, {65000, 100}, {100, 1000}, {}, SetRect(0, 0, 32767, 32767)},
+      {"mirrored", true, {-400, 300}, {800, 600}, {400, 0}, SetRect(0, 0, 400, 300)},
+      {"the widest zoom-out", true, {65535, 280}, {800, 600}, {-32768, -140}, SetRect(-32768, -140, 32767, 32767)},
+  };
+  for (const auto& c : cases) {
+    RecordingDC dc;
+    if (c.isotropic) {
+      dc.SetMapMode(platform::MM_ISOTROPIC);
+      dc.SetWindowExt(c.window.cx, c.window.cy);
+      dc.SetViewportExt(c.viewport.cx, c.viewport.cy);
+      dc.SetWindowOrg(c.origin.x, c.origin.y);
+    }
+    EXPECT_EQ(VisibleRect(dc), c.shown) << c.what;
+  }
 }

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 #include "platform/surfaces.h"
 #include "render_test_support.h"
 
 namespace fs = std::filesystem;
-using tessaly::ExportPicture;
-using tessaly::PictureOptions;
+using render::ExportPicture;
+using render::PictureOptions;
 
 namespace {
 

@@ -19,8 +19,7 @@ void ZoomInTool::Release(TDrawWindow& w, std::uint16_t) {
   if (!w.HasMoved) return;
   const RECT area = SpanRect(w.StartPt, w.LastPt);
   if (Distance(w.StartPt, w.LastPt) > kZoomThreshold) {
-    w.doc().WorldRect = area;
-    w.InvalidateRect(true);
+    w.ZoomTo(area);
   } else {
     EraseShape(w);
   }

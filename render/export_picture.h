@@ -5,7 +5,7 @@
 
 #include "model/document.h"
 
-namespace tessaly {
+namespace render {
 
 struct PictureOptions {
   int width = 0;   // PNG: pixels (0: 2000 wide); PDF: page width in points (0: A4)
@@ -18,4 +18,4 @@ struct PictureOptions {
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
                    std::string* error);
 
-}  // namespace tessaly
+}  // namespace render

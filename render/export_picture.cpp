@@ -1,5 +1,5 @@
 // Pictures of the whole diagram, drawn as the print command draws its page.
-#include "app/export_picture.h"
+#include "render/export_picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,9 +13,8 @@
 #include "io/atomic_file.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
-#include "render/text_layout.h"
 
-namespace tessaly {
+namespace render {
 namespace {
 
 constexpr int kDefaultPngWidth = 2000;
@@ -57,25 +56,14 @@ void FitSize(const Extent& e, double& w, double& h, double defaultW, double limi
   h = std::clamp(h, 1.0, limit);
 }
 
-// The print command's page: font, hollow brush and black pen, the mapping of the
-// bounds, then every item with copy-pen, on white. Metrics are measured on this
-// surface first, as the window measures before it paints.
+// The printed page of the bounds on white, measured on this surface.
 void DrawPage(platform::DC& dc, const Document& doc, const Extent& e, const PictureOptions& options) {
   const int w = dc.GetDeviceCaps(platform::HORZRES), h = dc.GetDeviceCaps(platform::VERTRES);
   const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, {255, 255, 255}));
   dc.SelectBrush(platform::WHITE_BRUSH);
   dc.Rectangle(-1, -1, w + 2, h + 2);
-  dc.SelectFont(doc.LogFont);
-  dc.SelectBrush(platform::NULL_BRUSH);
-  dc.SelectPen(platform::CreatePen(platform::PS_SOLID, 1, platform::kBlack));
-  render::SetPrintMapping(dc, e.bounds, w, h);
-  dc.SetROP2(platform::R2_COPYPEN);
-  int16 charH = 0;
-  std::array<int16, 256> charW{};
-  render::MeasureCharacters(dc, charH, charW);
-  const render::DrawingLook look{options.show, charH, charW};
-  render::DrawDiagram(dc, look, doc);
   dc.SelectPen(oldPen);
+  DrawPage(dc, doc, e.bounds, options.show, Metrics::MeasuredOnPage);
 }
 
 using Bytes = std::vector<std::uint8_t>;
@@ -157,4 +145,4 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   return true;
 }
 
-}  // namespace tessaly
+}  // namespace render
