@@ -19,4 +19,5 @@ constexpr int HelpContents = 24363;
 constexpr int HelpAbout = 24348;
 constexpr int SelectButton = 24349;
 constexpr int ZoomOut = 24346;
+constexpr int Cancel = 24364;  // Escape: cancels the gesture held, else clears the selection
 }  // namespace cmd

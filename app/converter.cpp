@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "render/export_picture.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 #include "io/text_table.h"
+#include "render/export_picture.h"
 
 namespace tessaly {
 

@@ -1,7 +1,8 @@
 #pragma once
-// The details dialogs as the drawing window runs them: on its BlobDetails or
-// EdgeDetails record, answering platform::IDOK or IDCANCEL.
-class TDrawWindow;
+// The details dialogs as the drawing window runs them: on a record they fill in on OK,
+// answering platform::IDOK or IDCANCEL.
+#include "platform/window.h"
+#include "view/details_records.h"
 
-int RunBlobDetailsDialog(TDrawWindow& drawWindow);
-int RunEdgeDetailsDialog(TDrawWindow& drawWindow);
+int RunBlobDetailsDialog(platform::Window& parent, BlobDetailsRecord& record);
+int RunEdgeDetailsDialog(platform::Window& parent, EdgeDetailsRecord& record);

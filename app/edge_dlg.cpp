@@ -4,8 +4,7 @@
 #include "app/dialogs.h"
 #include "app/text_binding.h"
 
-TEdgeDlg::TEdgeDlg(TDrawWindow* parent) : platform::Dialog(parent, "DIALOG_2") {
-  EdgeDetailsRecord& r = parent->EdgeDetails;
+TEdgeDlg::TEdgeDlg(platform::Window* parent, EdgeDetailsRecord& r) : platform::Dialog(parent, "DIALOG_2") {
   BindText(*this, IdKey, r.Key);
   BindText(*this, IdName, r.Name);
   BindText(*this, IdDefinition, r.Definition, true);
@@ -14,7 +13,7 @@ TEdgeDlg::TEdgeDlg(TDrawWindow* parent) : platform::Dialog(parent, "DIALOG_2") {
   BindText(*this, IdEndItem, r.EndItem);
 }
 
-int RunEdgeDetailsDialog(TDrawWindow& drawWindow) {
-  TEdgeDlg dialog(&drawWindow);
+int RunEdgeDetailsDialog(platform::Window& parent, EdgeDetailsRecord& record) {
+  TEdgeDlg dialog(&parent, record);
   return dialog.Execute();
 }

@@ -11,15 +11,16 @@
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
     : platform::Window(backend, nullptr, title), doc_(&doc) {
-  doc.CurrentTool = 1;
+  doc.CurrentTool = ToolNumber(PaletteTool::Select);
   doc.PreviousTool = 0;
   toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
   ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
-  DrawWindow->RunBlobDetails = [](TDrawWindow& w) { return RunBlobDetailsDialog(w); };
-  DrawWindow->RunEdgeDetails = [](TDrawWindow& w) { return RunEdgeDetailsDialog(w); };
+  DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
+  DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
+  DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
@@ -64,7 +65,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 17> kCommands{{
+constexpr std::array<CommandEntry, 18> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -81,6 +82,7 @@ constexpr std::array<CommandEntry, 17> kCommands{{
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
 }};
 

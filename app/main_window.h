@@ -52,6 +52,7 @@ class TMainWindow : public platform::Window {
   void CMEditDelete();
   void CMEditRedraw();
   void CMSelectButton();
+  void CMCancel();
   void ZoomOut();
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();

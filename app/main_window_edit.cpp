@@ -1,4 +1,4 @@
-// The Edit menu, Redraw, the select button (Space) and zoom-out.
+// The Edit menu, Redraw, the select button (Space), Escape and zoom-out.
 #include "app/edit_commands.h"
 #include "app/main_window.h"
 
@@ -9,10 +9,9 @@ void TMainWindow::CMEditDelete() { tessaly::CMEditDelete(*doc_, *this, *DrawWind
 
 void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 
-// A press on the palette's first cell makes the select tool current.
-void TMainWindow::CMSelectButton() {
-  ToolWindow->SendMessage(platform::TMessage{platform::WM_LBUTTONDOWN, platform::MK_MBUTTON, 16, 0});
-}
+void TMainWindow::CMSelectButton() { ToolWindow->ChooseTool(PaletteTool::Select); }
+
+void TMainWindow::CMCancel() { DrawWindow->CancelOrDeselect(); }
 
 // The view shows exactly the diagram and its margin: nothing of an earlier scroll is
 // left to fold in.

@@ -10,6 +10,6 @@ const char* const kAboutText =
     "\n"
     "Version 1.0";
 
-void TMainWindow::CMHelpShort() { backend().WinHelp(this, tessaly::kHelpFile, tessaly::HELP_INDEX, 0); }
+void TMainWindow::CMHelpShort() { backend().WinHelp(this, tessaly::kHelpFile, platform::HELP_INDEX, 0); }
 
 void TMainWindow::CMHelpAbout() { backend().MessageBox(this, kAboutText, "About Tessaly", platform::MB_OK); }

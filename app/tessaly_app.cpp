@@ -61,7 +61,7 @@ void TTessalyApp::InitInstance() {
   doc_.display_state = display::Defaults;
   TDrawWindow* drawing = mainWindow_->DrawWindow;
   recovery_ = std::make_unique<TRecovery>(
-      doc_, *backend_, [drawing] { return drawing->GestureActive(); }, io::RecoveryFolder(), AutosaveDelay());
+      doc_, *backend_, [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(), AutosaveDelay());
   mainWindow_->SetRecovery(recovery_.get());
   backend_->OnStopSignal([this](int) {
     stoppedBySignal_ = true;

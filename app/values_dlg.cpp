@@ -4,8 +4,7 @@
 #include "app/dialogs.h"
 #include "app/text_binding.h"
 
-TValuesDlg::TValuesDlg(TDrawWindow* parent) : platform::Dialog(parent, "DIALOG_1") {
-  BlobDetailsRecord& r = parent->BlobDetails;
+TValuesDlg::TValuesDlg(platform::Window* parent, BlobDetailsRecord& r) : platform::Dialog(parent, "DIALOG_1") {
   BindText(*this, IdHierarchy, r.Hierarchy);
   BindText(*this, IdKey, r.Key);
   BindText(*this, IdName, r.Name);
@@ -13,7 +12,7 @@ TValuesDlg::TValuesDlg(TDrawWindow* parent) : platform::Dialog(parent, "DIALOG_1
   BindText(*this, IdComments, r.Comments, true);
 }
 
-int RunBlobDetailsDialog(TDrawWindow& drawWindow) {
-  TValuesDlg dialog(&drawWindow);
+int RunBlobDetailsDialog(platform::Window& parent, BlobDetailsRecord& record) {
+  TValuesDlg dialog(&parent, record);
   return dialog.Execute();
 }

@@ -108,18 +108,6 @@ void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
   out += lineEnd;
 }
 
-void SaveMe(std::ostream& os, const TBlob& blob, std::string_view lineEnd) {
-  std::string s;
-  SaveMe(s, blob, lineEnd);
-  os << s;
-}
-
-void SaveMe(std::ostream& os, const TEdge& edge, std::string_view lineEnd) {
-  std::string s;
-  SaveMe(s, edge, lineEnd);
-  os << s;
-}
-
 void LoadFont(RecordReader& in, LogFont& font) {
   const auto height = in.ReadNumber();
   in.Consume(2);

@@ -16,8 +16,6 @@ constexpr std::string_view kFileLineEnd = "\r\n";
 void SaveFont(std::string& out, const LogFont& font, std::string_view lineEnd = kFileLineEnd);
 void SaveMe(std::string& out, const TBlob& blob, std::string_view lineEnd = kFileLineEnd);
 void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd = kFileLineEnd);
-void SaveMe(std::ostream& os, const TBlob& blob, std::string_view lineEnd = kFileLineEnd);
-void SaveMe(std::ostream& os, const TEdge& edge, std::string_view lineEnd = kFileLineEnd);
 
 // Takes the font record's height (when its field holds a number), typeface and
 // pitch-and-family byte (when its field holds a number) into `font`; other properties

@@ -82,7 +82,6 @@ class TArray : public Object {
 
   // Room is made when the first element arrives: most arrays stay empty.
   TArray() = default;
-  TArray(int /*upper*/, int /*lower*/, unsigned /*growth*/) {}
   TArray(const TArray&) = delete;
   // Deep copy: the two arrays never share an element.
   TArray& operator=(const TArray& other) {

@@ -11,8 +11,7 @@ TBlob::TBlob(Document& doc, int16 parentId, int16 id, int16 level, int16 kind, R
              std::string_view key, std::string_view name, std::string_view definition,
              std::string_view comments)
     : ParentId(parentId), Id(id), Level(level), Kind(kind), Rect(rect), Key(key), Name(name),
-      Definition(definition), Comments(comments), Parentage(5, 0, 5), StartingEdges(5, 0, 5),
-      EndingEdges(5, 0, 5), doc_(&doc) {}
+      Definition(definition), Comments(comments), doc_(&doc) {}
 
 TBlob::~TBlob() {
   // The edges stay where they are, with their ends on this blob made free.

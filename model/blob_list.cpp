@@ -143,7 +143,7 @@ struct TBlobList::Impl {
 };
 
 
-TBlobList::TBlobList(Document& doc, int16 firstId, int /*upper*/, int /*lower*/, unsigned /*growth*/)
+TBlobList::TBlobList(Document& doc, int16 firstId)
     : NextId(firstId), impl_(std::make_unique<Impl>()), doc_(&doc) {
   impl_->firstId = firstId;
 }

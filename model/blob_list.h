@@ -12,7 +12,7 @@
 
 class TBlobList {
  public:
-  TBlobList(Document& doc, int16 firstId, int upper = 200, int lower = 0, unsigned growth = 50);
+  TBlobList(Document& doc, int16 firstId);
   ~TBlobList();
   TBlobList(const TBlobList&) = delete;
   TBlobList& operator=(const TBlobList&) = delete;

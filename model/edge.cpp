@@ -38,7 +38,7 @@ void Rotate(POINT* points, int count, float angle) {
   }
 }
 
-TEdge::TEdge(Document& doc) : StartingEdges(5, 0, 5), EndingEdges(5, 0, 5), doc_(&doc) {}
+TEdge::TEdge(Document& doc) : doc_(&doc) {}
 
 TEdge::TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 endKind, int16 id,
              int16 style, POINT start, POINT end, POINT startTangent, POINT endTangent,
@@ -46,7 +46,7 @@ TEdge::TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 e
              std::string_view comments)
     : StartId(startId), StartKind(startKind), EndId(endId), EndKind(endKind), Id(id), Style(style),
       Start(start), End(end), StartTangent(startTangent), EndTangent(endTangent), Key(key), Name(name),
-      Definition(definition), Comments(comments), StartingEdges(5, 0, 5), EndingEdges(5, 0, 5), doc_(&doc) {
+      Definition(definition), Comments(comments), doc_(&doc) {
   ResetSpline();
   RegisterEnds();
 }

@@ -39,7 +39,9 @@ class TEdge : public Sortable {
   bool isLessThan(const Sortable& o) const override;  // Id <= other's Id
   void printOn(std::ostream& os) const override;
 
-  // Registers the start and the end with the items they name (construction steps 3, 4).
+  // Registers the start and then the end with the item each names, by its kind: a
+  // Function or Process blob, or an edge; a free end (kind 0) is left alone. The
+  // constructor does it; loading attaches the ends itself once the edge is listed.
   void RegisterEnds();
   void StartsEdge(TEdge* other);
   void EndsEdge(TEdge* other);

@@ -13,7 +13,7 @@ void DropReferences(EdgeRefArray& refs, const TEdge* edge) {
 
 }  // namespace
 
-TEdgeList::TEdgeList(Document& doc, int /*upper*/, int /*lower*/, unsigned /*growth*/) : doc_(&doc) {}
+TEdgeList::TEdgeList(Document& doc) : doc_(&doc) {}
 
 // The document's selection may already be gone here: only the edges are released.
 TEdgeList::~TEdgeList() { Release(); }

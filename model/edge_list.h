@@ -11,7 +11,7 @@
 
 class TEdgeList {
  public:
-  explicit TEdgeList(Document& doc, int upper = 100, int lower = 0, unsigned growth = 50);
+  explicit TEdgeList(Document& doc);
   ~TEdgeList();
   TEdgeList(const TEdgeList&) = delete;
   TEdgeList& operator=(const TEdgeList&) = delete;

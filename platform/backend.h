@@ -31,6 +31,9 @@ constexpr int ID_OK = 1, ID_CANCEL = 2, ID_YES = 6, ID_NO = 7;
 
 enum class FileDialogMode { Open, Save };
 
+// The help command that shows the help page's index.
+constexpr int HELP_INDEX = 3;
+
 // Clipboard formats.
 constexpr int CF_TEXT = 1;
 constexpr int CF_METAFILEPICT = 3;  // the picture: vector drawing (SVG bytes)

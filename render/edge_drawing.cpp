@@ -65,11 +65,14 @@ std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& show) {
   return label;
 }
 
+// End kinds from this one up name an end lying on another edge.
+constexpr int16 kFirstEdgeEndKind = 5;
+
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop) {
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
-  // An end lying on another edge (kind 5 or more) gets no decoration.
-  const bool decorated = edge.EndKind < 5;
+  // An end lying on another edge gets no decoration.
+  const bool decorated = edge.EndKind < kFirstEdgeEndKind;
   switch (edge.Style) {
     case style::SolidArrow:
       dc.Polyline(edge.Points.data(), count);

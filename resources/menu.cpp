@@ -46,6 +46,7 @@ const std::vector<platform::Accelerator>& Accelerators1() {
       {CH, 'r', false, false, cmd::EditRedraw},
       {VK, platform::VK_F1, false, false, cmd::HelpContents},
       {VK, platform::VK_SPACE, false, false, cmd::SelectButton},
+      {VK, platform::VK_ESCAPE, false, false, cmd::Cancel},
       // The desktop's usual shortcuts for the file commands.
       {VK, 'N', false, true, cmd::FileNew},
       {VK, 'O', false, true, cmd::FileOpen},

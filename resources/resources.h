@@ -23,6 +23,5 @@ const std::string& HelpPageHtml();
 const std::string& WindowIconSvg();  // "ICON_0", also installed as the desktop icon
 
 constexpr const char* kHelpFile = "tessaly.hlp";
-constexpr int HELP_INDEX = 3;
 
 }  // namespace tessaly

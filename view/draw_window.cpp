@@ -9,9 +9,10 @@
 #include "render/text_layout.h"
 #include "view/draw_window.h"
 #include "view/selection_overlay.h"
+#include "view/tools/tool_set.h"
 
 TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
-    : platform::Window(backend, parent, ""), doc_(&doc) {
+    : platform::Window(backend, parent, ""), doc_(&doc), tools_(std::make_unique<ToolSet>()) {
   Attr.child = true;
   Attr.visible = true;
   Attr.border = true;
@@ -68,7 +69,7 @@ void TDrawWindow::SetView(platform::DC& dc) {
   dc.SetWindowExt(w, h);
   dc.SetWindowOrg(world.left, world.top);
   dc.SetViewportExt(client.right, client.bottom);
-  SavedFont = dc.SelectFont(doc.LogFont);
+  dc.SelectFont(doc.LogFont);
   dc.SelectBrush(platform::NULL_BRUSH);
 
   POINT corner{kHotSpotPixels, kHotSpotPixels};
@@ -109,9 +110,9 @@ void TDrawWindow::Paint(platform::DC& dc) {
   if (IsRectEmpty(client)) return;
   SetView(dc);
   MeasureFont(dc);
-  SavedRop = dc.SetROP2(platform::R2_COPYPEN);
+  const int savedRop = dc.SetROP2(platform::R2_COPYPEN);
   DrawItems(dc);
-  dc.SetROP2(SavedRop);
+  dc.SetROP2(savedRop);
   PaintSelectionOverlay(dc, *doc_);
 }
 

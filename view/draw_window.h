@@ -4,18 +4,22 @@
 // the selection overlay, and receives every mouse gesture of the drawing area.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "model/document.h"
 #include "platform/dc.h"
 #include "platform/window.h"
 #include "view/details_records.h"
+#include "view/tools/tool_host.h"
 
 class ToolSet;  // the gesture tools, one per palette tool
-struct ToolSetDeleter {
-  void operator()(ToolSet* t) const;
-};
+namespace tools {
+class Gesture;
+class Tool;
+}  // namespace tools
 
-class TDrawWindow : public platform::Window {
+class TDrawWindow : public platform::Window, public tools::ToolHost {
  public:
   static constexpr int kScrollUnit = 30;   // pixels per scroll step
   static constexpr int kScrollRange = 50;  // steps; the view starts in the middle
@@ -23,10 +27,6 @@ class TDrawWindow : public platform::Window {
 
   TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
   ~TDrawWindow() override;
-
-  Document& doc() const { return *doc_; }
-  // Whether a gesture is in progress (pressed and not yet released).
-  bool GestureActive() const { return ButtonDown != 0; }
 
   // Prepares a context of this window for drawing in world units.
   void SetView(platform::DC& dc);
@@ -38,7 +38,7 @@ class TDrawWindow : public platform::Window {
   // back in the middle: the view of the whole diagram.
   void ZoomToFit(RECT area);
   // Shows `area` of the plane and repaints.
-  void ZoomTo(RECT area);
+  void ZoomTo(RECT area) override;
   // The scroll position back in the middle, with nothing of an earlier scroll left to
   // fold into WorldRect.
   void ScrollToMiddle();
@@ -52,39 +52,40 @@ class TDrawWindow : public platform::Window {
   void WMMouseMove(const platform::TMessage& msg) override;
   void WMLButtonUp(const platform::TMessage& msg) override;
   void WMLButtonDblClk(const platform::TMessage& msg) override;
+  // Whether a gesture holds the mouse (between its press and its release).
+  bool InGesture() const { return gesture_ != nullptr; }
+  // Abandons the gesture held: its feedback is erased, the mouse is released, the
+  // diagram stays as it was, and the rest of the gesture's moves and release count
+  // for nothing.
+  void CancelGesture();
+  // Escape: cancels the gesture held, else clears the selection.
+  void CancelOrDeselect();
 
-  // The details dialogs, run modally on BlobDetails or EdgeDetails; they answer
+  // The details dialogs, run modally on a record they fill in; they answer
   // platform::IDOK or IDCANCEL. The main window installs the real dialogs.
-  std::function<int(TDrawWindow&)> RunBlobDetails;
-  std::function<int(TDrawWindow&)> RunEdgeDetails;
+  std::function<int(BlobDetailsRecord&)> RunBlobDetails;
+  std::function<int(EdgeDetailsRecord&)> RunEdgeDetails;
 
-  BlobDetailsRecord BlobDetails;
-  EdgeDetailsRecord EdgeDetails;
-  int16 ButtonDown = 0;
-  int16 HasMoved = 0;
-  POINT StartPt;
-  POINT LastPt;
-  bool LastPtSet = false;  // LastPt is unset at the start of a gesture
-  POINT DragOffset;
+  // The tools' host.
+  Document& doc() const override { return *doc_; }
+  void Invalidate() override { InvalidateRect(true); }
+  std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) override;
+  std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) override;
+  void Tell(const std::string& message) override;
+  void ToolFinished() override;
+  // Makes the select tool current; the main window installs the palette's choice.
+  std::function<void()> BackToSelectTool;
+
   int16 LastScrollX = 750;
   int16 LastScrollY = 750;
-  int SavedRop = platform::R2_COPYPEN;
-  std::unique_ptr<platform::DC> GestureDC;
-  bool RubberPenSelected = false;
-  platform::Pen RubberPen;
-  platform::Pen SavedPen;
-  platform::Cursor CrossCursor = platform::Cursor::Cross;
-  platform::Cursor ArrowCursor = platform::Cursor::Arrow;
-  int16 OverItem = 0;
-  LogFont SavedFont;
 
  private:
   Document* doc_;
-  std::unique_ptr<ToolSet, ToolSetDeleter> tools_;
-  friend class ToolSet;
+  std::unique_ptr<ToolSet> tools_;
+  std::unique_ptr<tools::Gesture> gesture_;  // from press to release
+  tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
 
   // --- gesture (view/draw_window_mouse.cpp)
-  ToolSet& Tools();  // made at the first press
   void Hover(const platform::TMessage& msg);
-  void EndGesture();  // pen, raster mode, capture and GestureDC given back
+  void EndGesture();  // pen, raster mode, context and capture given back
 };

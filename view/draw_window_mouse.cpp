@@ -1,13 +1,15 @@
 // The drawing window's side of every gesture: what all tools share at the press, the
-// moves and the release, the hover cursor and the double-click.
+// moves and the release, the hover cursor, the double-click, and what the tools ask of
+// their host.
 #include "model/blob_list.h"
 #include "model/edge_list.h"
+#include "platform/backend.h"
+#include "platform/dialog.h"
+#include "view/double_click.h"
 #include "view/draw_window.h"
-#include "view/tools/details_editing.h"
+#include "view/selection.h"
 #include "view/tools/gesture.h"
 #include "view/tools/tool_set.h"
-
-void ToolSetDeleter::operator()(ToolSet* t) const { delete t; }
 
 namespace {
 
@@ -19,48 +21,34 @@ POINT ToWorld(const platform::DC& dc, const platform::TMessage& msg) {
 
 }  // namespace
 
-ToolSet& TDrawWindow::Tools() {
-  if (!tools_) tools_.reset(new ToolSet);
-  return *tools_;
-}
-
 void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
   SetDoubleClicks(true);
   // A press while a gesture is still held (its release never came) ends that one first.
-  if (ButtonDown) {
+  if (gesture_) {
     EndGesture();
     InvalidateRect(true);
   }
   auto dc = GetDC();
   if (!dc) return;
-  ButtonDown = 1;
-  HasMoved = 0;
-  StartPt = LastPt = POINT{};
-  LastPtSet = false;
-  GestureDC = std::move(dc);
   SetCapture();
-  SetView(*GestureDC);
-  SavedRop = GestureDC->SetROP2(platform::R2_NOTXORPEN);
-  ToolSet& tools = Tools();
-  tools.active = &tools.ForPaletteTool(doc().CurrentTool);
-  tools.active->Press(*this, ToWorld(*GestureDC, msg));
+  SetView(*dc);
+  gesture_ = std::make_unique<tools::Gesture>(std::move(dc));
+  tool_ = &tools_->ForPaletteTool(doc().CurrentTool);
+  tool_->Press(*this, *gesture_, ToWorld(gesture_->dc(), msg));
 }
 
 void TDrawWindow::WMMouseMove(const platform::TMessage& msg) {
-  if (!ButtonDown) {
+  if (!gesture_) {
     Hover(msg);
     return;
   }
-  if (!GestureDC || !tools_ || !tools_->active) return;
-  HasMoved = 1;
-  const POINT p = ToWorld(*GestureDC, msg);
+  gesture_->HasMoved = true;
+  const POINT p = ToWorld(gesture_->dc(), msg);
   // While dragging only blob outlines change the cursor.
   const bool overBlob = doc().FuncList.IsTouchedBy(p) || doc().ProcList.IsTouchedBy(p);
-  SetCursor(overBlob ? CrossCursor : ArrowCursor);
-  OverItem = overBlob ? 1 : 0;
-  tools_->active->Drag(*this, p);
-  LastPt = p;
-  LastPtSet = true;
+  SetCursor(overBlob ? platform::Cursor::Cross : platform::Cursor::Arrow);
+  tool_->Drag(*this, *gesture_, p);
+  gesture_->LastPt = p;
 }
 
 void TDrawWindow::Hover(const platform::TMessage& msg) {
@@ -73,30 +61,59 @@ void TDrawWindow::Hover(const platform::TMessage& msg) {
   }
   const Document& d = doc();
   const bool overItem = d.FuncList.IsTouchedBy(p) || d.ProcList.IsTouchedBy(p) || d.EdgeList.IsTouchedBy(p);
-  SetCursor(overItem ? CrossCursor : ArrowCursor);
-  OverItem = overItem ? 1 : 0;
+  SetCursor(overItem ? platform::Cursor::Cross : platform::Cursor::Arrow);
 }
 
 void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
-  // The release after a double-click belongs to no gesture.
-  if (!ButtonDown) return;
-  if (tools_ && tools_->active) tools_->active->Release(*this, msg.wParam);
+  // The release after a double-click, or after a cancelled gesture, belongs to no gesture.
+  if (!gesture_) return;
+  tool_->Release(*this, *gesture_, ToWorld(gesture_->dc(), msg), msg.wParam);
   EndGesture();
 }
 
+void TDrawWindow::CancelGesture() {
+  if (!gesture_) return;
+  tool_->Cancel(*this, *gesture_);
+  EndGesture();
+}
+
+void TDrawWindow::CancelOrDeselect() {
+  if (gesture_) return CancelGesture();
+  if (doc().SelectList.empty()) return;
+  auto dc = GetDC();
+  if (!dc) return;
+  SetView(*dc);
+  // The overlay is toggled off in not-xor-pen, as a click on empty space does.
+  const int savedRop = dc->SetROP2(platform::R2_NOTXORPEN);
+  selection::flushnShow(doc(), *dc);
+  dc->SetROP2(savedRop);
+}
+
 void TDrawWindow::EndGesture() {
-  if (GestureDC) {
-    tools::PutBackPen(*this);
-    GestureDC->SetROP2(SavedRop);
-  }
-  RubberPenSelected = false;
-  ButtonDown = 0;
+  gesture_.reset();
+  tool_ = nullptr;
   ReleaseCapture();
-  GestureDC.reset();
-  if (tools_) tools_->active = nullptr;
 }
 
 void TDrawWindow::WMLButtonDblClk(const platform::TMessage&) {
-  if (ButtonDown) return;
-  tools::EditSelectedItem(*this);
+  if (gesture_) return;
+  double_click::EditSelectedItem(*this);
+}
+
+std::optional<BlobDetailsRecord> TDrawWindow::AskBlobDetails(const BlobDetailsRecord& shown) {
+  BlobDetailsRecord record = shown;
+  if (!RunBlobDetails || RunBlobDetails(record) != platform::IDOK) return std::nullopt;
+  return record;
+}
+
+std::optional<EdgeDetailsRecord> TDrawWindow::AskEdgeDetails(const EdgeDetailsRecord& shown) {
+  EdgeDetailsRecord record = shown;
+  if (!RunEdgeDetails || RunEdgeDetails(record) != platform::IDOK) return std::nullopt;
+  return record;
+}
+
+void TDrawWindow::Tell(const std::string& message) { backend().MessageBox(this, message, "Tessaly", platform::MB_OK); }
+
+void TDrawWindow::ToolFinished() {
+  if (BackToSelectTool) BackToSelectTool();
 }

@@ -104,11 +104,11 @@ void addnShow(Document& doc, Object* item, DC& dc) {
   TSelList& sel = doc.SelectList;
   doc.LastObject = item;
   if (sel.contains(item)) {
-    sel.Action = 2;
+    sel.Action = action::AlreadySelected;
     return;
   }
   sel.add(item);
-  sel.Action = 1;
+  sel.Action = action::Added;
   DrawHotspots(doc, dc);
   if (sel.count() == 1) {
     if (TEdge* edge = AsEdge(item)) {

@@ -5,10 +5,19 @@
 #include "model/document.h"
 #include "platform/dc.h"
 
+// Values of TSelList::Action: what the select tool's gesture does.
+namespace action {
+constexpr int16 None = 0, Added = 1, AlreadySelected = 2, Move = 4, Deselected = 5, Band = 6;
+constexpr int16 FirstResize = 7, LastResize = 14;
+constexpr int16 DragStart = 15, DragStartHandle = 16, DragEnd = 17, DragEndHandle = 18;
+constexpr bool IsResize(int a) { return a >= FirstResize && a <= LastResize; }
+constexpr bool IsEdgeHandle(int a) { return a >= DragStart && a <= DragEndHandle; }
+}  // namespace action
+
 namespace selection {
 
-// Selects one more item. Action becomes 2 when it was already selected (nothing is
-// drawn), else 1; LastObject becomes the item either way.
+// Selects one more item. Action becomes AlreadySelected when it was (nothing is
+// drawn), else Added; LastObject becomes the item either way.
 void addnShow(Document& doc, Object* item, platform::DC& dc);
 // Deselects one item (never deletes it). LastObject forgets it.
 void detachnShow(Document& doc, Object* item, platform::DC& dc);

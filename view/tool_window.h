@@ -6,19 +6,24 @@
 #include "model/document.h"
 #include "platform/dc.h"
 #include "platform/window.h"
+#include "view/palette.h"
 
 class TToolWindow : public platform::Window {
  public:
   static constexpr int kCell = 32;
-  static constexpr int kTools = 9;
-  static constexpr int kZoomOutTool = 3;
+  static constexpr int kTools = static_cast<int>(kPaletteCells.size());
+  // Presses this many pixels from the left edge, the cells and the border after them,
+  // reach the palette.
+  static constexpr int kPressableWidth = kCell + 1;
 
   TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
 
   void WMLButtonDown(const platform::TMessage& msg) override;
-  // Chooses the tool of the cell at palette height y; choosing the zoom-out tool runs
-  // ZoomOutChosen at once.
-  void SelectTool(int y);
+  // Chooses the tool of the cell at palette height y (nothing above the first cell or
+  // below the last).
+  void ChooseToolAt(int y);
+  // Makes t the current tool; choosing the zoom-out tool runs ZoomOutChosen at once.
+  void ChooseTool(PaletteTool t);
   // The main window's zoom-out command.
   std::function<void()> ZoomOutChosen;
   void Paint(platform::DC& dc) override;
@@ -27,5 +32,7 @@ class TToolWindow : public platform::Window {
   static RECT CellRect(int tool);
 
  private:
+  void MakeCurrent(PaletteTool t);
+  void ZoomOutIfCurrent();
   Document* doc_;
 };

@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/converter.h"
 #include "app/tessaly_app.h"
 #include "platform/qt/qt_backend.h"
-#if __has_include("app/converter.h")
-#include "app/converter.h"
-#define TESSALY_HAS_CONVERTER 1
-#endif
 
 namespace {
 
@@ -35,14 +32,7 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write (and the save says so) instead of killing
   // the program with every unsaved change.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (IsConverterCall(argc, argv)) {
-#ifdef TESSALY_HAS_CONVERTER
-    return tessaly::RunConverter(argc, argv);
-#else
-    std::fputs("tessaly: --export is not available in this build\n", stderr);
-    return 2;
-#endif
-  }
+  if (IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
   if (!HasDisplay()) {
     std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
                stderr);

@@ -150,7 +150,6 @@ void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int
     return;
   }
   if (!help_) help_ = std::make_unique<HelpViewer>();
-  constexpr int HELP_INDEX = 3;
   help_->Show(Owner(owner), "Tessaly Drawing Tool Help", html, command == HELP_INDEX ? "index" : QString());
 }
 

@@ -1,5 +1,6 @@
-// The details dialogs move texts between their controls and the drawing window's
-// records: filled before they show, written back only on OK.
+// The details dialogs move texts between their controls and a details record: filled
+// before they show, written back only on OK.
+#include "app/dialogs.h"
 #include "app/edge_dlg.h"
 #include "app/values_dlg.h"
 #include "app_fixture.h"
@@ -8,7 +9,7 @@ using DetailsDialogsTest = EditorTest;
 
 TEST_F(DetailsDialogsTest, TheBlobDialogShowsTheRecordAndWritesBackOnOk) {
   Start();
-  BlobDetailsRecord& r = drawing().BlobDetails;
+  BlobDetailsRecord r;
   r.Hierarchy = "1.2";
   r.Key = "3";
   r.Name = "Assemble";
@@ -20,7 +21,7 @@ TEST_F(DetailsDialogsTest, TheBlobDialogShowsTheRecordAndWritesBackOnOk) {
     d.TypeText(TValuesDlg::IdDefinition, "first line\nsecond line");
     return platform::IDOK;
   });
-  EXPECT_EQ(drawing().RunBlobDetails(drawing()), platform::IDOK);
+  EXPECT_EQ(RunBlobDetailsDialog(drawing(), r), platform::IDOK);
   EXPECT_EQ(ui.dialogTemplates, std::vector<std::string>{"DIALOG_1"});
   EXPECT_EQ(r.Key, "ABCDE");
   EXPECT_EQ(r.Name, "Check parts");
@@ -30,18 +31,19 @@ TEST_F(DetailsDialogsTest, TheBlobDialogShowsTheRecordAndWritesBackOnOk) {
 
 TEST_F(DetailsDialogsTest, CancelLeavesTheRecordAsItWas) {
   Start();
-  drawing().EdgeDetails.Name = "flows";
+  EdgeDetailsRecord r;
+  r.Name = "flows";
   ui.OnDialog([](platform::Dialog& d) {
     d.TypeText(TEdgeDlg::IdName, "changed");
     return platform::IDCANCEL;
   });
-  EXPECT_EQ(drawing().RunEdgeDetails(drawing()), platform::IDCANCEL);
-  EXPECT_EQ(drawing().EdgeDetails.Name, "flows");
+  EXPECT_EQ(RunEdgeDetailsDialog(drawing(), r), platform::IDCANCEL);
+  EXPECT_EQ(r.Name, "flows");
 }
 
 TEST_F(DetailsDialogsTest, TheEdgeDialogBindsItsSixFieldsInRecordOrder) {
   Start();
-  EdgeDetailsRecord& r = drawing().EdgeDetails;
+  EdgeDetailsRecord r;
   r.StartItem = "1.1 A";
   r.EndItem = "<none>";
   std::vector<int> ids;
@@ -56,7 +58,7 @@ TEST_F(DetailsDialogsTest, TheEdgeDialogBindsItsSixFieldsInRecordOrder) {
     d.TypeText(TEdgeDlg::IdComments, std::string(1200, 'c'));
     return platform::IDOK;
   });
-  drawing().RunEdgeDetails(drawing());
+  RunEdgeDetailsDialog(drawing(), r);
   EXPECT_EQ(ids, (std::vector<int>{101, 102, 103, 104, 105, 106}));
   EXPECT_EQ(capacities, (std::vector<std::size_t>{5, 32, 1000, 1000, 60, 60}));
   EXPECT_EQ(r.Comments.size(), 1000u);

@@ -149,10 +149,10 @@ TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
     for (const RECT& r : c.blobs) AddFunctionBlob(r);
     drawing().SetScrollPos(40, 10);
     View();  // the scroll is folded in before the zoom
-    palette().SelectTool(4 * 32);
+    palette().ChooseToolAt(4 * 32);
     main().SendCommand(cmd::ZoomOut);
     EXPECT_EQ(doc().WorldRect, c.world);
-    EXPECT_EQ(doc().CurrentTool, 1);
+    EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
     EXPECT_EQ(drawing().scroller().x, 25);
     EXPECT_EQ(drawing().scroller().y, 25);
     View();  // and nothing of it is folded in again afterwards

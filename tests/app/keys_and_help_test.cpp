@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "app/commands.h"
 #include "platform/backend.h"
+#include "platform/surfaces.h"
 #include "resources/resources.h"
 
 using KeysAndHelpTest = EditorTest;
@@ -25,6 +26,7 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
       {"R (upper case)", 'R', 'R', true, false, 0},
       {"F1", platform::VK_F1, 0, false, false, cmd::HelpContents},
       {"Space", platform::VK_SPACE, ' ', false, false, cmd::SelectButton},
+      {"Escape", platform::VK_ESCAPE, 27, false, false, cmd::Cancel},
       {"Ctrl+N", 'N', 14, false, true, cmd::FileNew},
       {"Ctrl+O", 'O', 15, false, true, cmd::FileOpen},
       {"Ctrl+S", 'S', 19, false, true, cmd::FileSave},
@@ -87,4 +89,32 @@ TEST_F(KeysAndHelpTest, TheMenuBarLeadsWithFileEditRedrawOptionHelp) {
   EXPECT_EQ(tessaly::CommandsMenu()[2].command, cmd::EditRedraw);
   EXPECT_FALSE(tessaly::CommandsMenu()[2].IsPopup());
   EXPECT_EQ(tessaly::CommandsMenu()[1].items[0].text, "&Cut\tShift+Del");
+}
+
+TEST_F(KeysAndHelpTest, EscapeCancelsTheDragHeldAndOtherwiseClearsTheSelection) {
+  Start();
+  AddFunctionBlob(SetRect(100, 100, 200, 150));
+  ui.Drag(drawing(), POINT{10, 10}, POINT{760, 590});  // a band around the blob
+  ASSERT_EQ(doc().SelectList.count(), 1u);
+  ui.Click(palette(), 16, 3 * 32 + 10);  // the Function blob tool
+  doc().HasChanged = 0;
+  ui.PaintPending();
+  const auto before = ui.Surface(drawing()).Pixels();
+
+  ui.Press(drawing(), 300, 300);
+  ui.Move(drawing(), 400, 350);
+  ui.Move(drawing(), 450, 400);
+  EXPECT_EQ(ui.Key(platform::VK_ESCAPE), cmd::Cancel);
+  EXPECT_FALSE(drawing().InGesture());
+  ui.Release(drawing(), 450, 400);
+  ui.PaintPending();
+  EXPECT_EQ(ui.Surface(drawing()).Pixels(), before);
+  EXPECT_TRUE(ui.dialogTemplates.empty());
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(doc().SelectList.count(), 1u);
+
+  ui.Key(platform::VK_ESCAPE);
+  EXPECT_TRUE(doc().SelectList.empty());
+  EXPECT_EQ(doc().HasChanged, 0u);
 }

@@ -7,28 +7,30 @@ namespace {
 
 class PaletteTest : public EditorTest {
  protected:
-  // The cells whose middle shows inverted (black ground), after the screen caught up.
-  std::vector<int> InvertedCells() {
+  // The tools whose cell shows inverted (black ground), after the screen caught up.
+  std::vector<PaletteTool> InvertedCells() {
     ui.PaintPending();
-    std::vector<int> cells;
-    for (int tool = 1; tool <= 9; ++tool) {
+    std::vector<PaletteTool> cells;
+    for (const PaletteCell& cell : kPaletteCells) {
       // A corner of the cell that no icon covers.
-      if (ui.Pixel(palette(), 1, (tool - 1) * 32 + 1) == platform::kBlack) cells.push_back(tool);
+      if (ui.Pixel(palette(), 1, Top(cell.tool) + 1) == platform::kBlack) cells.push_back(cell.tool);
     }
     return cells;
   }
-  void ClickCell(int tool) { ui.Click(palette(), 16, (tool - 1) * 32 + 10); }
+  static int Top(PaletteTool tool) { return (ToolNumber(tool) - 1) * 32; }
+  void ClickCell(PaletteTool tool) { ui.Click(palette(), 16, Top(tool) + 10); }
 };
 
 TEST_F(PaletteTest, ClickingACellMakesItsToolCurrentAndInvertsOnlyThatCell) {
   Start();
-  EXPECT_EQ(InvertedCells(), std::vector<int>{1});
-  for (int tool : {4, 9, 2, 6, 1, 5}) {
+  EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
+  for (PaletteTool tool : {PaletteTool::Function, PaletteTool::CrowsFoot, PaletteTool::ZoomIn, PaletteTool::SolidEdge,
+                           PaletteTool::Select, PaletteTool::Process}) {
     const int before = doc().CurrentTool;
     ClickCell(tool);
-    EXPECT_EQ(doc().CurrentTool, tool);
+    EXPECT_EQ(doc().CurrentTool, ToolNumber(tool));
     EXPECT_EQ(doc().PreviousTool, before);
-    EXPECT_EQ(InvertedCells(), std::vector<int>{tool});
+    EXPECT_EQ(InvertedCells(), std::vector{tool});
   }
 }
 
@@ -45,34 +47,34 @@ TEST_F(PaletteTest, ThePaletteShowsTheNineToolIcons) {
 
 TEST_F(PaletteTest, PressesOutsideTheCellsOrOnTheCurrentToolChangeNothing) {
   Start();
-  ClickCell(5);
+  ClickCell(PaletteTool::Process);
   struct Press {
     int x, y;
   };
   for (const Press p : {Press{16, 288}, Press{16, 400}, Press{33, 40}, Press{-1, 40}, Press{16, 4 * 32 + 3}}) {
     ui.Click(palette(), p.x, p.y);
-    EXPECT_EQ(doc().CurrentTool, 5) << p.x << "," << p.y;
-    EXPECT_EQ(doc().PreviousTool, 1);
+    EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Process)) << p.x << "," << p.y;
+    EXPECT_EQ(doc().PreviousTool, ToolNumber(PaletteTool::Select));
   }
-  EXPECT_EQ(InvertedCells(), std::vector<int>{5});
+  EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Process});
 }
 
 TEST_F(PaletteTest, SpaceBringsBackTheSelectTool) {
   Start();
-  ClickCell(4);
+  ClickCell(PaletteTool::Function);
   EXPECT_EQ(ui.Key(platform::VK_SPACE), cmd::SelectButton);
-  EXPECT_EQ(doc().CurrentTool, 1);
-  EXPECT_EQ(InvertedCells(), std::vector<int>{1});
+  EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
+  EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
 }
 
 TEST_F(PaletteTest, TheZoomOutToolZoomsOutAtOnceAndGivesBackTheSelectTool) {
   Start();
   AddFunctionBlob(SetRect(100, 100, 200, 150));
-  ClickCell(4);
-  ClickCell(3);
-  EXPECT_EQ(doc().CurrentTool, 1);
-  EXPECT_EQ(doc().PreviousTool, 3);
+  ClickCell(PaletteTool::Function);
+  ClickCell(PaletteTool::ZoomOut);
+  EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
+  EXPECT_EQ(doc().PreviousTool, ToolNumber(PaletteTool::ZoomOut));
   EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
-  EXPECT_EQ(InvertedCells(), std::vector<int>{1});
+  EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
 }
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the editor on a small diagram under Xvfb, checks the caption, clicks the
 # Function tool's palette cell and checks from screenshots that the cell shows
-# inverted and the diagram is drawn. Exit 77 (skipped) when the X tools are missing.
+# inverted and the diagram is drawn; then drags a blob outline, presses Escape before
+# releasing, and checks that no dialog came and the drawing is as before. Exit 77
+# (skipped) when the X tools are missing.
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
@@ -102,4 +104,27 @@ for _ in $(seq 40); do
 done
 [ "$(dark after $cell_x "$(cell_y 4)")" = 1 ] || fail "the Function tool's cell is not inverted after the click"
 [ "$(dark after $cell_x "$(cell_y 1)")" = 0 ] || fail "the select tool's cell is still inverted after the click"
+
+# Escape during a blob drag: the outline goes, no dialog comes, nothing is made.
+INK_BEFORE=$(ink after)
+FROM_X=$((X + WIDTH / 2)) FROM_Y=$((TOP + 60))
+xdotool mousemove $FROM_X $FROM_Y mousedown 1
+for step in 1 2 3 4 5; do xdotool mousemove $((FROM_X + step * 25)) $((FROM_Y + step * 20)); sleep 0.05; done
+INK_DRAG=$INK_BEFORE
+for _ in $(seq 20); do
+  sleep 0.25
+  shot dragging
+  INK_DRAG=$(ink dragging)
+  [ "$INK_DRAG" != "$INK_BEFORE" ] && break
+done
+[ "$INK_DRAG" != "$INK_BEFORE" ] || fail "no blob outline follows the drag"
+xdotool key Escape
+sleep 0.25
+xdotool mouseup 1
+sleep 1
+if xdotool search --onlyvisible --name '^Blob Details$' >/dev/null 2>&1; then fail "Escape let the blob dialog open"; fi
+shot escaped
+INK_AFTER=$(ink escaped)
+[ "$INK_AFTER" = "$INK_BEFORE" ] || fail "the drawing changed after Escape ($INK_BEFORE before, $INK_AFTER after)"
+echo "Escape during a blob drag: no dialog, drawing as before"
 echo "PASS"

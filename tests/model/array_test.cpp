@@ -3,7 +3,7 @@
 #include "model_test_support.h"
 
 TEST(KeyArrays, AssignmentCopiesKeysDeeply) {
-  KeyArray three(5, 0, 5);
+  KeyArray three;
   for (const char* k : {"1", "2", "3"}) three.emplace(k);
   KeyArray copy;
   copy = three;
@@ -15,15 +15,13 @@ TEST(KeyArrays, AssignmentCopiesKeysDeeply) {
 }
 
 TEST(KeyArrays, GrowingInsertingAndPlacingKeepOrder) {
-  KeyArray a(5, 0, 5);
+  KeyArray a;
   for (int i = 0; i < 7; ++i) a.emplace(std::to_string(i));
   EXPECT_EQ(a.count(), 7u);
   a.insertAt(1, std::make_unique<String>("x"));
   a.insertAt(99, std::make_unique<String>("end"));
   a.placeAt(0, std::make_unique<String>("z"));
   EXPECT_EQ(Keys(a), (std::vector<std::string>{"z", "x", "1", "2", "3", "4", "5", "6", "end"}));
-  KeyArray odd(0, 5, 5);  // bounds the wrong way round make an empty array, not a crash
-  EXPECT_TRUE(odd.empty());
 }
 
 TEST(EdgeReferences, DestroyingTheArrayLeavesTheEdges) {

@@ -15,11 +15,11 @@ TEST_F(CreatingItems, NestedFunctionBlobsGetProposedKeysAndHierarchy) {
     return platform::IDOK;
   };
   // A first blob, then a larger one drawn around it, then one inside the first.
-  DragWith(tool::Function, {-100, -100}, {0, 0});
+  DragWith(PaletteTool::Function, {-100, -100}, {0, 0});
   typedKey = "7";
-  DragWith(tool::Function, {100, 100}, {-200, -200});  // drawn from bottom-right
+  DragWith(PaletteTool::Function, {100, 100}, {-200, -200});  // drawn from bottom-right
   typedKey = "";
-  DragWith(tool::Function, {-80, -80}, {-20, -20});
+  DragWith(PaletteTool::Function, {-80, -80}, {-20, -20});
 
   ASSERT_EQ(proposals.size(), 3u);
   EXPECT_EQ(proposals[0].Hierarchy, "");
@@ -45,28 +45,28 @@ TEST_F(CreatingItems, NestedFunctionBlobsGetProposedKeysAndHierarchy) {
 }
 
 TEST_F(CreatingItems, SiblingKeyIsOneAboveTheLargestNumericSibling) {
-  NewBlob(tool::Function, SetRect(-300, -250, 300, 250), "7");
-  NewBlob(tool::Function, SetRect(-280, -200, -200, -120), "3");
-  NewBlob(tool::Function, SetRect(-180, -200, -100, -120), "10");
-  NewBlob(tool::Function, SetRect(-80, -200, 0, -120), "x2");
+  NewBlob(PaletteTool::Function, SetRect(-300, -250, 300, 250), "7");
+  NewBlob(PaletteTool::Function, SetRect(-280, -200, -200, -120), "3");
+  NewBlob(PaletteTool::Function, SetRect(-180, -200, -100, -120), "10");
+  NewBlob(PaletteTool::Function, SetRect(-80, -200, 0, -120), "x2");
   BlobDetailsRecord seen;
   blobDialog = [&](BlobDetailsRecord& d) {
     seen = d;
     return platform::IDCANCEL;
   };
-  DragWith(tool::Function, {20, 20}, {100, 100});
+  DragWith(PaletteTool::Function, {20, 20}, {100, 100});
   EXPECT_EQ(seen.Hierarchy, "7");
   EXPECT_EQ(seen.Key, "11");
 }
 
 TEST_F(CreatingItems, ProcessBlobInsideFunctionBlobStaysTopLevel) {
-  NewBlob(tool::Function, SetRect(-200, -200, 200, 200), "1");
+  NewBlob(PaletteTool::Function, SetRect(-200, -200, 200, 200), "1");
   BlobDetailsRecord seen;
   blobDialog = [&](BlobDetailsRecord& d) {
     seen = d;
     return platform::IDOK;
   };
-  DragWith(tool::Process, {-50, -50}, {50, 50});
+  DragWith(PaletteTool::Process, {-50, -50}, {50, 50});
   TBlob* proc = doc.ProcList.Find(16000);
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(proc->Kind, kind::Process);
@@ -78,17 +78,17 @@ TEST_F(CreatingItems, ProcessBlobInsideFunctionBlobStaysTopLevel) {
 TEST_F(CreatingItems, ShortOrCancelledBlobDragsCreateNothingAndLeaveNoOutline) {
   struct Case {
     const char* story;
-    int tool;
+    PaletteTool tool;
     POINT to;
     int answer;
     int dialogs;
     std::uint32_t changes;
   };
   const Case cases[] = {
-      {"a Function drag of exactly 10 units", tool::Function, {6, 8}, platform::IDOK, 0, 0},
-      {"a Process drag of exactly 10 units", tool::Process, {-8, 6}, platform::IDOK, 0, 0},
-      {"a Function drag cancelled in the dialog", tool::Function, {80, 60}, platform::IDCANCEL, 1, 1},
-      {"a Process drag cancelled in the dialog", tool::Process, {-80, 60}, platform::IDCANCEL, 1, 1},
+      {"a Function drag of exactly 10 units", PaletteTool::Function, {6, 8}, platform::IDOK, 0, 0},
+      {"a Process drag of exactly 10 units", PaletteTool::Process, {-8, 6}, platform::IDOK, 0, 0},
+      {"a Function drag cancelled in the dialog", PaletteTool::Function, {80, 60}, platform::IDCANCEL, 1, 1},
+      {"a Process drag cancelled in the dialog", PaletteTool::Process, {-80, 60}, platform::IDCANCEL, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
@@ -108,7 +108,7 @@ TEST_F(CreatingItems, ShortOrCancelledBlobDragsCreateNothingAndLeaveNoOutline) {
 }
 
 TEST_F(CreatingItems, ClickWithBlobToolDoesNothing) {
-  doc.CurrentTool = tool::Function;
+  palette.ChooseTool(PaletteTool::Function);
   Click(10, 10);
   EXPECT_EQ(blobDialogs, 0);
   EXPECT_EQ(doc.HasChanged, 0u);
@@ -118,9 +118,9 @@ TEST_F(CreatingItems, ClickWithBlobToolDoesNothing) {
 class EdgeBetweenBlobs : public DrawingWindow {
  protected:
   EdgeBetweenBlobs() {
-    parent = &NewBlob(tool::Function, SetRect(-300, -250, 300, 250), "1");
-    left = &NewBlob(tool::Function, SetRect(-200, -100, -100, 0), "2");
-    right = &NewBlob(tool::Function, SetRect(0, -100, 100, 0), "3");
+    parent = &NewBlob(PaletteTool::Function, SetRect(-300, -250, 300, 250), "1");
+    left = &NewBlob(PaletteTool::Function, SetRect(-200, -100, -100, 0), "2");
+    right = &NewBlob(PaletteTool::Function, SetRect(0, -100, 100, 0), "3");
     doc.HasChanged = 0;
   }
   TBlob* parent;
@@ -180,21 +180,21 @@ TEST_F(EdgeBetweenBlobs, EveryReleaseWithAnEdgeToolCounts) {
     const std::size_t edges = doc.EdgeList.count();
     const std::uint32_t before = doc.HasChanged;
     edgeDialog = [&](EdgeDetailsRecord&) { return c.answer; };
-    DragWith(tool::SolidEdge, {-200, 200}, c.to);
+    DragWith(PaletteTool::SolidEdge, {-200, 200}, c.to);
     EXPECT_EQ(doc.EdgeList.count() - edges, c.made ? 1u : 0u);
     EXPECT_EQ(doc.HasChanged - before, 1u);
     EXPECT_TRUE(ScreenIsARepaint());
   }
-  doc.CurrentTool = tool::CrowEdge;
+  palette.ChooseTool(PaletteTool::CrowsFoot);
   Click(-200, 200);
   EXPECT_EQ(doc.HasChanged, 4u) << "even a click counts";
 }
 
 TEST_F(EdgeBetweenBlobs, EachEdgeToolMakesItsStyle) {
-  const std::pair<int, int16> tools[] = {{tool::SolidEdge, style::SolidArrow},
-                                         {tool::DoubleEdge, style::DoubleArrow},
-                                         {tool::BroadEdge, style::BroadArrow},
-                                         {tool::CrowEdge, style::CrowsFoot}};
+  const std::pair<PaletteTool, int16> tools[] = {{PaletteTool::SolidEdge, style::SolidArrow},
+                                         {PaletteTool::DoubleEdge, style::DoubleArrow},
+                                         {PaletteTool::BroadEdge, style::BroadArrow},
+                                         {PaletteTool::CrowsFoot, style::CrowsFoot}};
   int16 y = 150;
   for (auto [t, s] : tools) {
     EdgeDetailsRecord seen;

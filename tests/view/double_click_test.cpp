@@ -8,9 +8,9 @@ namespace {
 class DoubleClicking : public DrawingWindow {
  protected:
   DoubleClicking() {
-    p = &NewBlob(tool::Function, SetRect(-300, -250, 300, 250), "3");
-    c = &NewBlob(tool::Function, SetRect(-200, -200, 0, 0), "1");
-    d = &NewBlob(tool::Function, SetRect(-150, -150, -50, -50), "1");
+    p = &NewBlob(PaletteTool::Function, SetRect(-300, -250, 300, 250), "3");
+    c = &NewBlob(PaletteTool::Function, SetRect(-200, -200, 0, 0), "1");
+    d = &NewBlob(PaletteTool::Function, SetRect(-150, -150, -50, -50), "1");
     e = &NewEdge({0, -100}, {150, -100});
     doc.HasChanged = 0;
     blobDialogs = edgeDialogs = 0;
@@ -66,7 +66,7 @@ TEST_F(DoubleClicking, EmptySpaceOpensTheSelectedItemOnlyWithShift) {
 
 TEST_F(DoubleClicking, ActsWhateverToolIsCurrent) {
   Click(-200, -170);
-  doc.CurrentTool = tool::Function;
+  palette.ChooseTool(PaletteTool::Function);
   DoubleClick(100, 100);
   EXPECT_EQ(blobDialogs, 1);
   EXPECT_TRUE(doc.FuncList.count() == 3u) << "the clicks drew no blob";

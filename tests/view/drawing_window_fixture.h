@@ -1,8 +1,8 @@
 #pragma once
 // A drawing window on the headless back end, 800 x 600 pixels with the default view, so
 // that world point (x, y) is client pixel (x + 400, y + 300). The details dialogs answer
-// from `blobDialog` and `edgeDialog` (OK by default); the parent window turns the
-// select-button command into tool 1 as the palette does.
+// from `blobDialog` and `edgeDialog` (OK by default); a tool that has finished chooses
+// the select tool in a real palette, as in the main window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,44 +10,29 @@
 #include <vector>
 
 #include "model/blob_list.h"
-#include "app/commands.h"
 #include "model/document.h"
 #include "model/edge_list.h"
 #include "platform/dialog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/surfaces.h"
 #include "view/draw_window.h"
-
-class PaletteStandIn : public platform::Window {
- public:
-  PaletteStandIn(platform::Backend& b, Document& doc) : Window(b, nullptr, "Tessaly"), doc_(doc) {}
-  void WMCommand(int id) override {
-    if (id == cmd::SelectButton) doc_.CurrentTool = 1;
-  }
-
- private:
-  Document& doc_;
-};
-
-namespace tool {
-constexpr int Select = 1, ZoomIn = 2, Function = 4, Process = 5, SolidEdge = 6, DoubleEdge = 7, BroadEdge = 8,
-              CrowEdge = 9;
-}
+#include "view/tool_window.h"
 
 class DrawingWindow : public ::testing::Test {
  public:
-  DrawingWindow() : main(ui, doc), view(ui, &main, doc) {
+  DrawingWindow() : main(ui, nullptr, "Tessaly"), palette(ui, &main, doc), view(ui, &main, doc) {
+    view.BackToSelectTool = [this] { palette.ChooseTool(PaletteTool::Select); };
     main.Show();
     ui.SetClientSize(main, 832, 600);
     view.MoveWindow(0, 0, 800, 600, false);
     ui.SetClientSize(view, 800, 600);
-    view.RunBlobDetails = [this](TDrawWindow& w) {
+    view.RunBlobDetails = [this](BlobDetailsRecord& r) {
       ++blobDialogs;
-      return blobDialog ? blobDialog(w.BlobDetails) : platform::IDOK;
+      return blobDialog ? blobDialog(r) : platform::IDOK;
     };
-    view.RunEdgeDetails = [this](TDrawWindow& w) {
+    view.RunEdgeDetails = [this](EdgeDetailsRecord& r) {
       ++edgeDialogs;
-      return edgeDialog ? edgeDialog(w.EdgeDetails) : platform::IDOK;
+      return edgeDialog ? edgeDialog(r) : platform::IDOK;
     };
     ui.PaintPending();
   }
@@ -62,14 +47,14 @@ class DrawingWindow : public ::testing::Test {
     ui.Drag(view, POINT{static_cast<int16>(from.x + 400), static_cast<int16>(from.y + 300)},
             POINT{static_cast<int16>(to.x + 400), static_cast<int16>(to.y + 300)}, keys, steps);
   }
-  void DragWith(int tool, POINT from, POINT to, std::uint16_t keys = 0) {
-    doc.CurrentTool = static_cast<int16>(tool);
+  void DragWith(PaletteTool tool, POINT from, POINT to, std::uint16_t keys = 0) {
+    palette.ChooseTool(tool);
     Drag(from, to, keys);
-    doc.CurrentTool = tool::Select;
+    palette.ChooseTool(PaletteTool::Select);
   }
 
   // Draws a blob with the Function or Process tool and names it in the dialog.
-  TBlob& NewBlob(int tool, RECT r, const std::string& key = "") {
+  TBlob& NewBlob(PaletteTool tool, RECT r, const std::string& key = "") {
     auto answer = blobDialog;
     blobDialog = [&](BlobDetailsRecord& d) {
       if (!key.empty()) d.Key = key;
@@ -77,12 +62,12 @@ class DrawingWindow : public ::testing::Test {
     };
     DragWith(tool, POINT{r.left, r.top}, POINT{r.right, r.bottom});
     blobDialog = answer;
-    TBlobList& list = tool == tool::Function ? doc.FuncList : doc.ProcList;
+    TBlobList& list = tool == PaletteTool::Function ? doc.FuncList : doc.ProcList;
     TBlob* made = list.Find(static_cast<int16>(list.NextId - 1));
     EXPECT_NE(made, nullptr);
     return *made;
   }
-  TEdge& NewEdge(POINT from, POINT to, int tool = tool::SolidEdge) {
+  TEdge& NewEdge(POINT from, POINT to, PaletteTool tool = PaletteTool::SolidEdge) {
     DragWith(tool, from, to);
     TEdge* made = doc.EdgeList.Find(static_cast<int16>(doc.EdgeList.NextId - 1));
     EXPECT_NE(made, nullptr);
@@ -121,7 +106,8 @@ class DrawingWindow : public ::testing::Test {
 
   platform::headless::HeadlessBackend ui;
   Document doc;
-  PaletteStandIn main;
+  platform::Window main;
+  TToolWindow palette;
   TDrawWindow view;
   std::function<int(BlobDetailsRecord&)> blobDialog;
   std::function<int(EdgeDetailsRecord&)> edgeDialog;

@@ -10,9 +10,9 @@ class EdgeHandles : public DrawingWindow {
   EdgeHandles() { Build(); }
   void Build() {
     doc.Clear();
-    f = &NewBlob(tool::Function, SetRect(-200, -100, -100, 0));
-    g = &NewBlob(tool::Function, SetRect(0, -100, 100, 0));
-    p = &NewBlob(tool::Process, SetRect(0, 100, 100, 200));
+    f = &NewBlob(PaletteTool::Function, SetRect(-200, -100, -100, 0));
+    g = &NewBlob(PaletteTool::Function, SetRect(0, -100, 100, 0));
+    p = &NewBlob(PaletteTool::Process, SetRect(0, 100, 100, 200));
     e = &NewEdge({-100, -50}, {0, -50});
     Click(-50, -50);
     doc.HasChanged = 0;

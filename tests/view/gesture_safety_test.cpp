@@ -6,13 +6,13 @@ namespace {
 using GestureSafety = DrawingWindow;
 
 TEST_F(GestureSafety, ToolChosenDuringADragDoesNotTakeOverTheGesture) {
-  NewBlob(tool::Function, SetRect(-300, -200, -200, -100));
+  NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
   Click(-300, -180);
   Drag({-300, -180}, {-200, -100});  // a move: the select tool's pending action is 4
-  doc.CurrentTool = tool::Function;
+  palette.ChooseTool(PaletteTool::Function);
   Press(0, 0);
   MoveTo(50, 40);
-  doc.CurrentTool = tool::Select;  // Space pressed while the button is held
+  palette.ChooseTool(PaletteTool::Select);  // Space pressed while the button is held
   MoveTo(100, 80);
   Release(100, 80);
   ASSERT_EQ(doc.FuncList.count(), 2u) << "the Function tool made its blob";
@@ -24,27 +24,27 @@ TEST_F(GestureSafety, DeepHierarchyTextKeepsItsInnermostKeys) {
   // Eleven nested blobs with five-character keys: 11 x 6 characters of ancestors.
   for (int i = 0; i < 11; ++i) {
     const int16 m = static_cast<int16>(10 * i);
-    NewBlob(tool::Function, SetRect(-300 + m, -250 + m, 300 - m, 250 - m), "K" + std::to_string(1000 + i));
+    NewBlob(PaletteTool::Function, SetRect(-300 + m, -250 + m, 300 - m, 250 - m), "K" + std::to_string(1000 + i));
   }
   BlobDetailsRecord seen;
   blobDialog = [&](BlobDetailsRecord& d) {
     seen = d;
     return platform::IDCANCEL;
   };
-  DragWith(tool::Function, {-50, -50}, {50, 50});
+  DragWith(PaletteTool::Function, {-50, -50}, {50, 50});
   EXPECT_EQ(seen.Hierarchy.size(), 60u);
   EXPECT_EQ(seen.Hierarchy.str().substr(0, 3), "...");
   EXPECT_EQ(seen.Hierarchy.str().substr(60 - 11), "K1009.K1010");
 }
 
 TEST_F(GestureSafety, ProposedKeyTooLongForTheFieldIsCut) {
-  NewBlob(tool::Function, SetRect(-300, -200, -200, -100), "99999");
+  NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100), "99999");
   BlobDetailsRecord seen;
   blobDialog = [&](BlobDetailsRecord& d) {
     seen = d;
     return platform::IDCANCEL;
   };
-  DragWith(tool::Function, {0, 0}, {50, 50});
+  DragWith(PaletteTool::Function, {0, 0}, {50, 50});
   EXPECT_EQ(seen.Key, "10000");
 }
 
@@ -55,7 +55,7 @@ TEST_F(GestureSafety, DrawingWithNoIdentifierLeftRefusesANewEdge) {
                                              "", "", ""));
   doc.EdgeList.NextId = 1;
   doc.HasChanged = 0;
-  DragWith(tool::SolidEdge, {0, 0}, {100, 0});
+  DragWith(PaletteTool::SolidEdge, {0, 0}, {100, 0});
   EXPECT_EQ(doc.EdgeList.count(), 32767u);
   ASSERT_FALSE(ui.messageBoxes.empty());
   EXPECT_EQ(ui.LastMessageBox().text, "No identifier is left for a new edge in this drawing.");
@@ -68,12 +68,12 @@ TEST_F(GestureSafety, PressWithoutReleaseThenPressAgainStartsCleanly) {
   Press(100, 100);  // the release of the first press never came
   Release(100, 100);
   EXPECT_FALSE(view.HasCapture());
-  EXPECT_EQ(view.GestureDC, nullptr);
+  EXPECT_FALSE(view.InGesture());
   EXPECT_TRUE(ScreenIsARepaint());
 }
 
 TEST_F(GestureSafety, MoveWithoutGestureNeverDraws) {
-  NewBlob(tool::Function, SetRect(-300, -200, -200, -100));
+  NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
   Click(-300, -180);
   const auto before = Screen();
   for (int x = -350; x < 0; x += 7) MoveTo(x, -180);

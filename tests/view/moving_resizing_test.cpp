@@ -7,8 +7,8 @@ namespace {
 using Moving = DrawingWindow;
 
 TEST_F(Moving, SelectionMovesWithItsAttachedEdgesAndTheFreeEdgeStays) {
-  TBlob& left = NewBlob(tool::Function, SetRect(-300, -100, -200, 0));
-  TBlob& right = NewBlob(tool::Function, SetRect(0, -100, 100, 0));
+  TBlob& left = NewBlob(PaletteTool::Function, SetRect(-300, -100, -200, 0));
+  TBlob& right = NewBlob(PaletteTool::Function, SetRect(0, -100, 100, 0));
   TEdge& joined = NewEdge({-200, -50}, {0, -50});
   TEdge& loose = NewEdge({-300, 100}, {-100, 150});
   Drag({-350, -150}, {150, 200});  // band around everything
@@ -41,7 +41,7 @@ TEST_F(Moving, MoveThresholdIsThreeUnits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.story);
     doc.Clear();
-    TBlob& a = NewBlob(tool::Function, SetRect(-300, -200, -200, -100));
+    TBlob& a = NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
     Click(-300, -180);
     doc.HasChanged = 0;
     Drag({-300, -180}, c.to);
@@ -53,8 +53,8 @@ TEST_F(Moving, MoveThresholdIsThreeUnits) {
 }
 
 TEST_F(Moving, PressingAnUnselectedItemAndDraggingMovesJustIt) {
-  TBlob& a = NewBlob(tool::Function, SetRect(-300, -200, -200, -100));
-  TBlob& b = NewBlob(tool::Function, SetRect(0, -200, 100, -100));
+  TBlob& a = NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
+  TBlob& b = NewBlob(PaletteTool::Function, SetRect(0, -200, 100, -100));
   Click(-300, -180);
   Drag({0, -150}, {20, -150});
   EXPECT_EQ(a.Rect.left, -300);
@@ -144,7 +144,7 @@ TEST_F(Resizing, EachHotspotMovesItsSides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hotspot);
     doc.Clear();
-    TBlob& blob = NewBlob(tool::Function, SetRect(0, 0, 100, 100));
+    TBlob& blob = NewBlob(PaletteTool::Function, SetRect(0, 0, 100, 100));
     Click(0, 30);
     doc.HasChanged = 0;
     Drag(c.grab, POINT{static_cast<int16>(c.grab.x + 20), static_cast<int16>(c.grab.y + 10)});
@@ -156,8 +156,8 @@ TEST_F(Resizing, EachHotspotMovesItsSides) {
 }
 
 TEST_F(Resizing, BlobsScaleInProportionAndEdgeEndsFollow) {
-  TBlob& a = NewBlob(tool::Function, SetRect(-200, -200, -100, -100));
-  TBlob& b = NewBlob(tool::Function, SetRect(-100, -100, 0, 0));
+  TBlob& a = NewBlob(PaletteTool::Function, SetRect(-200, -200, -100, -100));
+  TBlob& b = NewBlob(PaletteTool::Function, SetRect(-100, -100, 0, 0));
   TEdge& e = NewEdge({-100, -150}, {-50, -100});  // from a's right side to b's top side
   ASSERT_EQ(e.StartId, a.Id);
   ASSERT_EQ(e.EndId, b.Id);
@@ -170,7 +170,7 @@ TEST_F(Resizing, BlobsScaleInProportionAndEdgeEndsFollow) {
 }
 
 TEST_F(Resizing, DraggingTheLeftHotspotPastTheRightSideTurnsTheBlobOver) {
-  TBlob& blob = NewBlob(tool::Function, SetRect(0, 0, 100, 100));
+  TBlob& blob = NewBlob(PaletteTool::Function, SetRect(0, 0, 100, 100));
   Click(0, 30);
   Drag({0, 50}, {150, 50});
   EXPECT_EQ(blob.Rect, SetRect(150, 0, 100, 100)) << "left beyond right, as dragged";
@@ -179,7 +179,7 @@ TEST_F(Resizing, DraggingTheLeftHotspotPastTheRightSideTurnsTheBlobOver) {
 
 TEST_F(Resizing, BlobWithoutWidthStretchesOnlyInHeight) {
   // A vertical drag makes a blob of no width; its bounds then have no width either.
-  TBlob& thin = NewBlob(tool::Function, SetRect(0, 0, 0, 40));
+  TBlob& thin = NewBlob(PaletteTool::Function, SetRect(0, 0, 0, 40));
   Click(0, 20);
   ASSERT_EQ(doc.SelectList.Bounds, SetRect(0, 0, 0, 40));
   Drag({0, 40}, {30, 80});  // the bottom hotspots coincide: bottom-right is found first

@@ -8,9 +8,9 @@ namespace {
 class Overlay : public DrawingWindow {
  protected:
   Overlay() {
-    NewBlob(tool::Function, SetRect(-300, -200, -200, -100));
-    NewBlob(tool::Function, SetRect(-150, -200, -50, -100));
-    NewBlob(tool::Process, SetRect(0, -200, 100, -100));
+    NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
+    NewBlob(PaletteTool::Function, SetRect(-150, -200, -50, -100));
+    NewBlob(PaletteTool::Process, SetRect(0, -200, 100, -100));
     NewEdge({-300, 100}, {-100, 150});
     NewEdge({0, 100}, {200, 100});
   }

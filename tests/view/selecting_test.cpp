@@ -7,8 +7,8 @@ namespace {
 class Selecting : public DrawingWindow {
  protected:
   Selecting() {
-    a = &NewBlob(tool::Function, SetRect(-300, -200, -200, -100), "1");
-    b = &NewBlob(tool::Process, SetRect(0, -200, 100, -100), "1");
+    a = &NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100), "1");
+    b = &NewBlob(PaletteTool::Process, SetRect(0, -200, 100, -100), "1");
     e = &NewEdge({-300, 100}, {-100, 150});
     doc.HasChanged = 0;
   }
@@ -93,7 +93,7 @@ TEST_F(Selecting, BandAddsToTheSelection) {
 }
 
 TEST_F(Selecting, BlobOutlinesWinOverEdgesAndFunctionOverProcess) {
-  NewBlob(tool::Process, SetRect(-300, -200, -200, -100));  // on A exactly
+  NewBlob(PaletteTool::Process, SetRect(-300, -200, -200, -100));  // on A exactly
   TEdge& across = NewEdge({-350, -150}, {-250, -150});         // crossing A's left side
   (void)across;
   Click(-300, -180);
@@ -134,7 +134,7 @@ TEST_F(Selecting, ReleaseWithoutPressIsIgnored) {
   Release(-300, -180);
   EXPECT_EQ(Selected(), std::vector<Object*>{a});
   EXPECT_FALSE(view.HasCapture());
-  EXPECT_EQ(view.GestureDC, nullptr);
+  EXPECT_FALSE(view.InGesture());
 }
 
 }  // namespace

@@ -81,17 +81,18 @@ class Soak : public DrawingWindow {
   }
   POINT RandomPixel() { return ToPixel(RandomWorldPoint()); }
 
-  int RandomTool() {
+  PaletteTool RandomTool() {
     const int r = Uniform(0, 99);
-    if (r < 50) return tool::Select;
-    if (r < 53) return tool::ZoomIn;
-    if (r < 65) return tool::Function;
-    if (r < 75) return tool::Process;
-    return Uniform(tool::SolidEdge, tool::CrowEdge);
+    if (r < 50) return PaletteTool::Select;
+    if (r < 53) return PaletteTool::ZoomIn;
+    if (r < 65) return PaletteTool::Function;
+    if (r < 75) return PaletteTool::Process;
+    return static_cast<PaletteTool>(
+        Uniform(ToolNumber(PaletteTool::SolidEdge), ToolNumber(PaletteTool::CrowsFoot)));
   }
 
   void RandomGesture() {
-    doc.CurrentTool = static_cast<int16>(RandomTool());
+    palette.ChooseTool(RandomTool());
     const std::uint16_t keys = Chance(0.2) ? platform::MK_SHIFT : 0;
     const POINT from = RandomPixel();
     const int kind = Uniform(0, 19);
@@ -116,7 +117,7 @@ class Soak : public DrawingWindow {
 
   // What must hold between gestures; the first broken rule, or nothing.
   std::string BrokenInvariant() {
-    if (view.ButtonDown || view.HasCapture() || view.GestureDC) return "a gesture was left open";
+    if (view.InGesture() || view.HasCapture()) return "a gesture was left open";
     const TSelList& sel = doc.SelectList;
     for (std::size_t i = 0; i < sel.count(); ++i) {
       Object* item = sel.at(i);

@@ -16,35 +16,35 @@ TEST_F(ZoomingIn, DraggedRectangleBecomesTheViewAndSelectToolReturns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story);
     doc.WorldRect = SetRect(-400, -300, 400, 300);
-    doc.CurrentTool = tool::ZoomIn;
+    palette.ChooseTool(PaletteTool::ZoomIn);
     Drag(c.from, c.to);
     EXPECT_EQ(doc.WorldRect, SetRect(-100, -100, 100, 50));
-    EXPECT_EQ(doc.CurrentTool, tool::Select);
+    EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::Select));
     EXPECT_EQ(doc.HasChanged, 0u);
     ui.PaintPending();
   }
 }
 
 TEST_F(ZoomingIn, ShortDragOnlyBringsBackTheSelectTool) {
-  doc.CurrentTool = tool::ZoomIn;
+  palette.ChooseTool(PaletteTool::ZoomIn);
   Drag({0, 0}, {6, 8});
   EXPECT_EQ(doc.WorldRect, SetRect(-400, -300, 400, 300));
-  EXPECT_EQ(doc.CurrentTool, tool::Select);
+  EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::Select));
   EXPECT_TRUE(ScreenIsARepaint()) << "the dashed rectangle is gone";
 }
 
 TEST_F(ZoomingIn, ClickKeepsTheZoomTool) {
-  doc.CurrentTool = tool::ZoomIn;
+  palette.ChooseTool(PaletteTool::ZoomIn);
   Click(0, 0);
   EXPECT_EQ(doc.WorldRect, SetRect(-400, -300, 400, 300));
-  EXPECT_EQ(doc.CurrentTool, tool::ZoomIn);
+  EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::ZoomIn));
 }
 
 TEST_F(ZoomingIn, GesturesAfterAZoomWorkInTheNewUnits) {
-  doc.CurrentTool = tool::ZoomIn;
+  palette.ChooseTool(PaletteTool::ZoomIn);
   Drag({-200, -150}, {200, 150});  // two pixels per world unit now
   ui.PaintPending();
-  doc.CurrentTool = tool::Function;
+  palette.ChooseTool(PaletteTool::Function);
   // Pixels (100, 100) to (300, 200) are world (-150, -100) to (-50, -50).
   ui.Drag(view, POINT{100, 100}, POINT{300, 200});
   ASSERT_EQ(doc.FuncList.count(), 1u);

@@ -4,9 +4,6 @@
 
 #include "model/blob.h"
 #include "model/blob_list.h"
-#include "platform/backend.h"
-#include "platform/dialog.h"
-#include "view/tools/gesture.h"
 
 namespace tools {
 
@@ -24,47 +21,43 @@ std::string JoinKeys(const KeyArray& keys) {
   return text;
 }
 
-int RunDialog(TDrawWindow& w) { return w.RunBlobDetails ? w.RunBlobDetails(w) : platform::IDCANCEL; }
-
 }  // namespace
 
 BlobTool::BlobTool(int16 kind) : ShapeTool(kind == kind::Process ? RoundRectFigure : RectFigure), kind_(kind) {}
 
-void BlobTool::Release(TDrawWindow& w, std::uint16_t) {
-  if (!w.HasMoved) return;
-  if (Distance(w.StartPt, w.LastPt) <= kBlobThreshold) {
-    EraseShape(w);
+void BlobTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
+  if (!g.HasMoved) return;
+  if (Distance(g.StartPt, g.LastPt) <= kBlobThreshold) {
+    EraseShape(g);
     return;
   }
-  Document& doc = w.doc();
+  Document& doc = host.doc();
   TBlobList& list = doc.BlobsOfKind(kind_);
-  const RECT r = SpanRect(w.StartPt, w.LastPt);
+  const RECT r = SpanRect(g.StartPt, g.LastPt);
 
-  w.BlobDetails = BlobDetailsRecord{};
+  BlobDetailsRecord proposed;
   KeyArray ancestors;
   int16 parent = 0;
   list.GetLevel(r, &parent, &ancestors);
-  w.BlobDetails.Hierarchy = FitDialogLine(JoinKeys(ancestors));
+  proposed.Hierarchy = FitDialogLine(JoinKeys(ancestors));
   // A number too long for the key field keeps its first five digits.
-  w.BlobDetails.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
+  proposed.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
-  if (RunDialog(w) == platform::IDOK)
-    Create(w, r);
+  if (const auto details = host.AskBlobDetails(proposed))
+    Create(host, g, r, *details);
   else
-    EraseShape(w);
+    EraseShape(g);
   ++doc.HasChanged;
 }
 
-void BlobTool::Create(TDrawWindow& w, RECT r) {
-  const BlobDetailsRecord& details = w.BlobDetails;
-  if (!w.doc().BlobsOfKind(kind_).CreateBlob(kind_, r, details.Key.str(), details.Name.str(),
-                                             details.Definition.str(), details.Comments.str())) {
-    EraseShape(w);
-    w.backend().MessageBox(&w, "No identifier is left for a new blob in this drawing.", "Tessaly",
-                           platform::MB_OK);
+void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecord& details) {
+  if (!host.doc().BlobsOfKind(kind_).CreateBlob(kind_, r, details.Key.str(), details.Name.str(),
+                                                details.Definition.str(), details.Comments.str())) {
+    EraseShape(g);
+    host.Tell("No identifier is left for a new blob in this drawing.");
     return;
   }
-  w.InvalidateRect(true);
+  host.Invalidate();
 }
 
 }  // namespace tools

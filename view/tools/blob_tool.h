@@ -8,10 +8,10 @@ namespace tools {
 class BlobTool : public ShapeTool {
  public:
   explicit BlobTool(int16 kind);
-  void Release(TDrawWindow& w, std::uint16_t keys) override;
+  void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
 
  private:
-  void Create(TDrawWindow& w, RECT r);
+  void Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecord& details);
   int16 kind_;
 };
 

@@ -7,11 +7,8 @@
 #include "model/blob_list.h"
 #include "model/edge.h"
 #include "model/edge_list.h"
-#include "platform/backend.h"
-#include "platform/dialog.h"
 #include "render/edge_drawing.h"
 #include "view/selection_overlay.h"
-#include "view/tools/gesture.h"
 
 namespace tools {
 
@@ -53,64 +50,61 @@ void SnapEnds(const Document& doc, EdgeEnd& start, EdgeEnd& end, int len) {
   }
 }
 
-int RunDialog(TDrawWindow& w) { return w.RunEdgeDetails ? w.RunEdgeDetails(w) : platform::IDCANCEL; }
-
 // The new edge goes on screen at once, under the overlay as a repaint would put it. An
 // edge that took a free identifier below others is drawn under them: that needs a repaint.
-void ShowNewEdge(TDrawWindow& w, const TEdge& edge) {
-  const TEdgeList& edges = w.doc().EdgeList;
+void ShowNewEdge(ToolHost& host, Gesture& g, const TEdge& edge) {
+  Document& doc = host.doc();
+  const TEdgeList& edges = doc.EdgeList;
   if (&edges.at(edges.count() - 1) != &edge) {
-    w.InvalidateRect(true);
+    host.Invalidate();
     return;
   }
-  platform::DC& dc = *w.GestureDC;
-  PaintSelectionOverlay(dc, w.doc());
-  render::DrawMe(dc, w.doc(), edge, platform::R2_COPYPEN);
-  PaintSelectionOverlay(dc, w.doc());
+  platform::DC& dc = g.dc();
+  PaintSelectionOverlay(dc, doc);
+  render::DrawMe(dc, doc, edge, platform::R2_COPYPEN);
+  PaintSelectionOverlay(dc, doc);
 }
 
-void Create(TDrawWindow& w, int16 style, const EdgeEnd& start, const EdgeEnd& end) {
-  Document& doc = w.doc();
+void Create(ToolHost& host, Gesture& g, int16 style, const EdgeEnd& start, const EdgeEnd& end,
+            const EdgeDetailsRecord& d) {
+  Document& doc = host.doc();
   const std::optional<int16> id = doc.EdgeList.TakeNextId();
   if (!id) {
-    w.backend().MessageBox(&w, "No identifier is left for a new edge in this drawing.", "Tessaly",
-                           platform::MB_OK);
+    host.Tell("No identifier is left for a new edge in this drawing.");
     return;
   }
-  const EdgeDetailsRecord& d = w.EdgeDetails;
   auto edge = std::make_unique<TEdge>(doc, start.id, start.kind, end.id, end.kind, *id, style, start.at, end.at,
                                       start.tangent, end.tangent, d.Key.str(), d.Name.str(), d.Definition.str(),
                                       d.Comments.str());
   const TEdge& added = doc.EdgeList.add(std::move(edge));
-  ShowNewEdge(w, added);
+  ShowNewEdge(host, g, added);
 }
 
 }  // namespace
 
-void EdgeTool::Press(TDrawWindow& w, POINT p) {
-  ShapeTool::Press(w, p);
-  w.LastPt = p;
-  w.LastPtSet = true;
-  w.GestureDC->MoveTo(p.x, p.y);
+void EdgeTool::Press(ToolHost& host, Gesture& g, POINT p) {
+  ShapeTool::Press(host, g, p);
+  g.LastPt = p;
+  g.dc().MoveTo(p.x, p.y);
 }
 
-void EdgeTool::Release(TDrawWindow& w, std::uint16_t) {
-  Document& doc = w.doc();
-  const int len = static_cast<int>(std::sqrt(Distance(w.StartPt, w.LastPt)));
-  EraseShape(w);
+void EdgeTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
+  Document& doc = host.doc();
+  const int len = static_cast<int>(std::sqrt(Distance(g.StartPt, g.LastPt)));
+  EraseShape(g);
   // A straight curve: both tangents half the way from start to end.
-  const POINT half{Wrap16((w.LastPt.x - w.StartPt.x) / 2), Wrap16((w.LastPt.y - w.StartPt.y) / 2)};
+  const POINT half{Wrap16((g.LastPt.x - g.StartPt.x) / 2), Wrap16((g.LastPt.y - g.StartPt.y) / 2)};
   if (len > kShortestRoot) {
-    w.EdgeDetails = EdgeDetailsRecord{};
-    EdgeEnd start{w.StartPt, half, 0, 0, {}};
-    EdgeEnd end{w.LastPt, half, 0, 0, {}};
+    EdgeEnd start{g.StartPt, half, 0, 0, {}};
+    EdgeEnd end{g.LastPt, half, 0, 0, {}};
     SnapEnds(doc, start, end, len);
-    w.StartPt = start.at;
-    w.LastPt = end.at;
-    w.EdgeDetails.StartItem = start.item;
-    w.EdgeDetails.EndItem = end.item;
-    w.EdgeDetails.Key = std::to_string(doc.EdgeList.NextId);
-    if (RunDialog(w) == platform::IDOK) Create(w, style_, start, end);
+    g.StartPt = start.at;
+    g.LastPt = end.at;
+    EdgeDetailsRecord proposed;
+    proposed.StartItem = start.item;
+    proposed.EndItem = end.item;
+    proposed.Key = std::to_string(doc.EdgeList.NextId);
+    if (const auto details = host.AskEdgeDetails(proposed)) Create(host, g, style_, start, end, *details);
   }
   // Every release with an edge tool counts, whether or not an edge was made.
   ++doc.HasChanged;

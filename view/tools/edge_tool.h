@@ -8,8 +8,8 @@ namespace tools {
 class EdgeTool : public ShapeTool {
  public:
   explicit EdgeTool(int16 style) : ShapeTool(LineFigure), style_(style) {}
-  void Press(TDrawWindow& w, POINT p) override;
-  void Release(TDrawWindow& w, std::uint16_t keys) override;
+  void Press(ToolHost& host, Gesture& g, POINT p) override;
+  void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
 
  private:
   int16 style_;

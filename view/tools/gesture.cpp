@@ -3,21 +3,28 @@
 #include <cmath>
 
 #include "model/text.h"
-#include "view/draw_window.h"
 
 namespace tools {
 
-void SelectRubberPen(TDrawWindow& w, int penStyle) {
-  PutBackPen(w);
-  w.RubberPen = platform::CreatePen(penStyle, 1, platform::kBlue);
-  w.SavedPen = w.GestureDC->SelectPen(w.RubberPen);
-  w.RubberPenSelected = true;
+Gesture::Gesture(std::unique_ptr<platform::DC> dc)
+    : dc_(std::move(dc)), savedRop_(dc_->SetROP2(platform::R2_NOTXORPEN)) {}
+
+Gesture::~Gesture() {
+  PutBackPen();
+  dc_->SetROP2(savedRop_);
 }
 
-void PutBackPen(TDrawWindow& w) {
-  if (!w.RubberPenSelected) return;
-  w.GestureDC->SelectPen(w.SavedPen);
-  w.RubberPenSelected = false;
+void Gesture::SelectRubberPen(int penStyle) {
+  PutBackPen();
+  rubberPen_ = platform::CreatePen(penStyle, 1, platform::kBlue);
+  savedPen_ = dc_->SelectPen(rubberPen_);
+  rubberPenSelected_ = true;
+}
+
+void Gesture::PutBackPen() {
+  if (!rubberPenSelected_) return;
+  dc_->SelectPen(savedPen_);
+  rubberPenSelected_ = false;
 }
 
 double Distance(POINT from, POINT to) {

@@ -3,9 +3,7 @@
 #include "model/edge.h"
 #include "model/edge_list.h"
 #include "platform/window.h"
-#include "view/draw_window.h"
 #include "view/selection.h"
-#include "view/tools/gesture.h"
 #include "view/tools/select_tool.h"
 
 namespace tools {
@@ -38,70 +36,68 @@ void ReattachEnd(Document& doc, TEdge& e) {
   if (b) b->EndsEdge(&e);
 }
 
-void Changed(TDrawWindow& w) {
-  ++w.doc().HasChanged;
-  w.InvalidateRect(true);
+void Changed(ToolHost& host) {
+  ++host.doc().HasChanged;
+  host.Invalidate();
 }
 
 }  // namespace
 
-void SelectTool::Release(TDrawWindow& w, std::uint16_t keys) {
-  const int16 act = w.doc().SelectList.Action;
-  if (action::IsEdgeHandle(act)) return ReleaseEdgeHandle(w);
-  if (action::IsResize(act)) return ReleaseResize(w);
-  if (act == action::Move) return ReleaseMove(w);
-  if (act == action::AlreadySelected) return ReleaseDeselect(w);
-  if (act == action::Band && !w.HasMoved) return ReleaseClick(w, keys);
-  if (act == action::Band) ReleaseBand(w);
+void SelectTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t keys) {
+  Document& doc = host.doc();
+  const int16 act = doc.SelectList.Action;
+  if (action::IsEdgeHandle(act)) return ReleaseEdgeHandle(host);
+  if (action::IsResize(act)) return ReleaseResize(host, g);
+  if (act == action::Move) return ReleaseMove(host, g);
+  if (act == action::AlreadySelected) return ReleaseDeselect(doc, g);
+  if (act == action::Band && !g.HasMoved) return ReleaseClick(doc, g, keys);
+  if (act == action::Band) ReleaseBand(doc, g);
 }
 
-void SelectTool::ReleaseEdgeHandle(TDrawWindow& w) {
-  Document& doc = w.doc();
+void SelectTool::ReleaseEdgeHandle(ToolHost& host) {
+  Document& doc = host.doc();
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e) return;
   if (doc.SelectList.Action == action::DragStart) ReattachStart(doc, *e);
   if (doc.SelectList.Action == action::DragEnd) ReattachEnd(doc, *e);
-  Changed(w);
+  Changed(host);
 }
 
-void SelectTool::ReleaseResize(TDrawWindow& w) {
-  outline_.Erase(*w.GestureDC);
-  PutBackPen(w);
-  selection::ResizeSelection(w.doc());
-  Changed(w);
+void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
+  outline_.Erase(g.dc());
+  g.PutBackPen();
+  selection::ResizeSelection(host.doc());
+  Changed(host);
 }
 
-void SelectTool::ReleaseMove(TDrawWindow& w) {
-  TSelList& sel = w.doc().SelectList;
-  outline_.Erase(*w.GestureDC);
-  PutBackPen(w);
+void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
+  TSelList& sel = host.doc().SelectList;
+  outline_.Erase(g.dc());
+  g.PutBackPen();
   // Edges are not moved by themselves: they follow the blobs they are attached to.
   for (Object* item : sel)
-    if (TBlob* b = AsBlob(item)) b->MoveBy(w.DragOffset);
-  if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.SetBounds(OffsetRect(sel.Bounds, w.DragOffset));
-  Changed(w);
+    if (TBlob* b = AsBlob(item)) b->MoveBy(g.DragOffset);
+  if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.SetBounds(OffsetRect(sel.Bounds, g.DragOffset));
+  Changed(host);
 }
 
-void SelectTool::ReleaseDeselect(TDrawWindow& w) {
-  Document& doc = w.doc();
+void SelectTool::ReleaseDeselect(Document& doc, Gesture& g) {
   if (!doc.LastObject) return;
-  selection::detachnShow(doc, doc.LastObject, *w.GestureDC);
+  selection::detachnShow(doc, doc.LastObject, g.dc());
   doc.SelectList.Action = action::Deselected;
   doc.LastObject = nullptr;
 }
 
-void SelectTool::ReleaseClick(TDrawWindow& w, std::uint16_t keys) {
-  Document& doc = w.doc();
+void SelectTool::ReleaseClick(Document& doc, Gesture& g, std::uint16_t keys) {
   if (keys & platform::MK_SHIFT) return;
-  if (!doc.SelectList.empty()) selection::flushnShow(doc, *w.GestureDC);
+  if (!doc.SelectList.empty()) selection::flushnShow(doc, g.dc());
 }
 
-void SelectTool::ReleaseBand(TDrawWindow& w) {
-  Document& doc = w.doc();
-  platform::DC& dc = *w.GestureDC;
+void SelectTool::ReleaseBand(Document& doc, Gesture& g) {
+  platform::DC& dc = g.dc();
   outline_.Erase(dc);
-  PutBackPen(w);
-  const RECT band = SpanRect(w.StartPt, w.LastPt);
+  g.PutBackPen();
+  const RECT band = SpanRect(g.StartPt, g.LastPt);
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (TBlob& b : *list)
       if (TBlobList::RectInRect(band, b.Rect)) selection::addnShow(doc, &b, dc);

@@ -7,9 +7,7 @@
 #include "model/edge.h"
 #include "model/edge_list.h"
 #include "render/edge_drawing.h"
-#include "view/draw_window.h"
 #include "view/selection.h"
-#include "view/tools/gesture.h"
 
 namespace tools {
 
@@ -72,45 +70,51 @@ void ReshapeEdge(TEdge& e, int16 act, POINT p) {
 
 }  // namespace
 
-void SelectTool::Press(TDrawWindow& w, POINT p) {
-  TSelList& sel = w.doc().SelectList;
-  w.StartPt = p;
+void SelectTool::Press(ToolHost& host, Gesture& g, POINT p) {
+  Document& doc = host.doc();
+  TSelList& sel = doc.SelectList;
+  g.StartPt = p;
   outline_.Forget();
+  actionBefore_ = sel.Action;
+  boundsBefore_ = sel.Bounds;
+  hotSpotsBefore_ = sel.HotSpots;
+  edgeReshaped_ = false;
   sel.Action = action::None;
-  if (PressEdgeHandle(w, p) || PressHotspot(w, p) || PressItem(w, p)) return;
+  if (PressEdgeHandle(doc, p) || PressHotspot(doc, g, p) || PressItem(doc, g, p)) return;
   sel.Action = action::Band;
-  SelectRubberPen(w, platform::PS_DOT);
+  g.SelectRubberPen(platform::PS_DOT);
 }
 
-bool SelectTool::PressEdgeHandle(TDrawWindow& w, POINT p) {
-  TSelList& sel = w.doc().SelectList;
+bool SelectTool::PressEdgeHandle(Document& doc, POINT p) {
+  TSelList& sel = doc.SelectList;
   if (!selection::IsSingleEdge(sel)) return false;
   for (int i = 0; i < 4; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
     sel.Action = static_cast<int16>(action::DragStart + i);
+    const TEdge& e = *sel.FirstEdge();
+    edgeBefore_ = {e.Start, e.End, e.StartTangent, e.EndTangent, e.PointCount, e.Points};
     return true;
   }
   return false;
 }
 
-bool SelectTool::PressHotspot(TDrawWindow& w, POINT p) {
-  TSelList& sel = w.doc().SelectList;
+bool SelectTool::PressHotspot(Document& doc, Gesture& g, POINT p) {
+  TSelList& sel = doc.SelectList;
   for (int i = 0; i < 8; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
     sel.Action = static_cast<int16>(action::FirstResize + i);
-    SelectRubberPen(w, platform::PS_DOT);
+    g.SelectRubberPen(platform::PS_DOT);
     sel.OldBounds = sel.Bounds;
-    ShowRect(outline_, *w.GestureDC, sel.Bounds);
+    ShowRect(outline_, g.dc(), sel.Bounds);
     return true;
   }
   return false;
 }
 
-bool SelectTool::PressItem(TDrawWindow& w, POINT p) {
-  Document& doc = w.doc();
+bool SelectTool::PressItem(Document& doc, Gesture& g, POINT p) {
   Object* item = ItemAt(doc, p);
   if (!item) return false;
-  platform::DC& dc = *w.GestureDC;
+  platform::DC& dc = g.dc();
   selection::addnShow(doc, item, dc);
   // Pressing an unselected item makes it the whole selection.
   if (doc.SelectList.Action == action::Added) {
@@ -120,26 +124,27 @@ bool SelectTool::PressItem(TDrawWindow& w, POINT p) {
   return true;
 }
 
-void SelectTool::Drag(TDrawWindow& w, POINT p) {
-  const int16 act = w.doc().SelectList.Action;
-  if (action::IsEdgeHandle(act)) return DragEdgeHandle(w, p);
-  if (action::IsResize(act)) return DragResize(w, p);
-  if (act == action::Added || act == action::AlreadySelected || act == action::Move) return DragMove(w, p);
-  if (act == action::Band) outline_.Show(*w.GestureDC, w.StartPt, p);
+void SelectTool::Drag(ToolHost& host, Gesture& g, POINT p) {
+  Document& doc = host.doc();
+  const int16 act = doc.SelectList.Action;
+  if (action::IsEdgeHandle(act)) return DragEdgeHandle(doc, g, p);
+  if (action::IsResize(act)) return DragResize(doc, g, p);
+  if (act == action::Added || act == action::AlreadySelected || act == action::Move) return DragMove(doc, g, p);
+  if (act == action::Band) outline_.Show(g.dc(), g.StartPt, p);
 }
 
-void SelectTool::DragEdgeHandle(TDrawWindow& w, POINT p) {
-  Document& doc = w.doc();
+void SelectTool::DragEdgeHandle(Document& doc, Gesture& g, POINT p) {
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e) return;
-  ToggleEditedEdge(doc, *e, *w.GestureDC);
+  ToggleEditedEdge(doc, *e, g.dc());
   ReshapeEdge(*e, doc.SelectList.Action, p);
-  ToggleEditedEdge(doc, *e, *w.GestureDC);
+  ToggleEditedEdge(doc, *e, g.dc());
+  edgeReshaped_ = true;
 }
 
-void SelectTool::DragResize(TDrawWindow& w, POINT p) {
-  TSelList& sel = w.doc().SelectList;
-  outline_.Erase(*w.GestureDC);
+void SelectTool::DragResize(Document& doc, Gesture& g, POINT p) {
+  TSelList& sel = doc.SelectList;
+  outline_.Erase(g.dc());
   const ResizeSides& sides = kResizeSides[sel.Action - action::FirstResize];
   RECT b = sel.Bounds;
   if (sides.left) b.left = p.x;
@@ -147,17 +152,46 @@ void SelectTool::DragResize(TDrawWindow& w, POINT p) {
   if (sides.right) b.right = p.x;
   if (sides.bottom) b.bottom = p.y;
   sel.SetBounds(b);
-  ShowRect(outline_, *w.GestureDC, sel.Bounds);
+  ShowRect(outline_, g.dc(), sel.Bounds);
 }
 
-void SelectTool::DragMove(TDrawWindow& w, POINT p) {
-  TSelList& sel = w.doc().SelectList;
-  w.DragOffset = p - w.StartPt;
-  if (sel.Action != action::Move && Distance(w.StartPt, p) > kMoveThreshold) {
+void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
+  TSelList& sel = doc.SelectList;
+  g.DragOffset = p - g.StartPt;
+  if (sel.Action != action::Move && Distance(g.StartPt, p) > kMoveThreshold) {
     sel.Action = action::Move;
-    SelectRubberPen(w, platform::PS_DOT);
+    g.SelectRubberPen(platform::PS_DOT);
   }
-  if (sel.Action == action::Move) ShowRect(outline_, *w.GestureDC, OffsetRect(sel.Bounds, w.DragOffset));
+  if (sel.Action == action::Move) ShowRect(outline_, g.dc(), OffsetRect(sel.Bounds, g.DragOffset));
+}
+
+// A press on an item has already changed the selection, and that stays: what is
+// undone is what the drag did.
+void SelectTool::Cancel(ToolHost& host, Gesture& g) {
+  Document& doc = host.doc();
+  TSelList& sel = doc.SelectList;
+  if (action::IsEdgeHandle(sel.Action)) CancelEdgeHandle(doc, g);
+  outline_.Erase(g.dc());
+  if (action::IsResize(sel.Action)) {
+    sel.Bounds = boundsBefore_;
+    sel.HotSpots = hotSpotsBefore_;
+  }
+  sel.Action = actionBefore_;
+}
+
+void SelectTool::CancelEdgeHandle(Document& doc, Gesture& g) {
+  TEdge* e = doc.SelectList.FirstEdge();
+  if (!e || !edgeReshaped_) return;
+  ToggleEditedEdge(doc, *e, g.dc());
+  e->Start = edgeBefore_.start;
+  e->End = edgeBefore_.end;
+  e->StartTangent = edgeBefore_.startTangent;
+  e->EndTangent = edgeBefore_.endTangent;
+  e->PointCount = edgeBefore_.pointCount;
+  e->Points = edgeBefore_.points;
+  // A move by nothing tells the edge list that the polyline changed.
+  e->MoveBy(POINT{0, 0});
+  ToggleEditedEdge(doc, *e, g.dc());
 }
 
 }  // namespace tools

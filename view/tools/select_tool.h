@@ -2,45 +2,56 @@
 // Picks, selects, moves and resizes items, reshapes the single selected edge by its
 // handles, and selects the items inside a dragged band. The press decides what the
 // gesture does (the selection's Action); the moves show it; the release applies it.
+#include <array>
+
+#include "model/edge.h"
+#include "view/selection.h"
 #include "view/tools/rubber_band.h"
 #include "view/tools/tool.h"
 
 namespace tools {
 
-// Values of TSelList::Action.
-namespace action {
-constexpr int16 None = 0, Added = 1, AlreadySelected = 2, Move = 4, Deselected = 5, Band = 6;
-constexpr int16 FirstResize = 7, LastResize = 14;
-constexpr int16 DragStart = 15, DragStartHandle = 16, DragEnd = 17, DragEndHandle = 18;
-constexpr bool IsResize(int a) { return a >= FirstResize && a <= LastResize; }
-constexpr bool IsEdgeHandle(int a) { return a >= DragStart && a <= DragEndHandle; }
-}  // namespace action
-
 class SelectTool : public Tool {
  public:
   SelectTool() : outline_(RectFigure) {}
-  void Press(TDrawWindow& w, POINT p) override;
-  void Drag(TDrawWindow& w, POINT p) override;
-  void Release(TDrawWindow& w, std::uint16_t keys) override;
+  void Press(ToolHost& host, Gesture& g, POINT p) override;
+  void Drag(ToolHost& host, Gesture& g, POINT p) override;
+  void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
+  void Cancel(ToolHost& host, Gesture& g) override;
 
  private:
-  bool PressEdgeHandle(TDrawWindow& w, POINT p);
-  bool PressHotspot(TDrawWindow& w, POINT p);
-  bool PressItem(TDrawWindow& w, POINT p);
+  bool PressEdgeHandle(Document& doc, POINT p);
+  bool PressHotspot(Document& doc, Gesture& g, POINT p);
+  bool PressItem(Document& doc, Gesture& g, POINT p);
 
-  void DragEdgeHandle(TDrawWindow& w, POINT p);
-  void DragResize(TDrawWindow& w, POINT p);
-  void DragMove(TDrawWindow& w, POINT p);
+  void DragEdgeHandle(Document& doc, Gesture& g, POINT p);
+  void DragResize(Document& doc, Gesture& g, POINT p);
+  void DragMove(Document& doc, Gesture& g, POINT p);
 
-  void ReleaseEdgeHandle(TDrawWindow& w);
-  void ReleaseResize(TDrawWindow& w);
-  void ReleaseMove(TDrawWindow& w);
-  void ReleaseDeselect(TDrawWindow& w);
-  void ReleaseClick(TDrawWindow& w, std::uint16_t keys);
-  void ReleaseBand(TDrawWindow& w);
+  void ReleaseEdgeHandle(ToolHost& host);
+  void ReleaseResize(ToolHost& host, Gesture& g);
+  void ReleaseMove(ToolHost& host, Gesture& g);
+  void ReleaseDeselect(Document& doc, Gesture& g);
+  void ReleaseClick(Document& doc, Gesture& g, std::uint16_t keys);
+  void ReleaseBand(Document& doc, Gesture& g);
+
+  void CancelEdgeHandle(Document& doc, Gesture& g);
 
   // The band, the resize outline or the move outline: one of them per gesture.
   RubberBand outline_;
+
+  // What a cancelled gesture puts back: the selection's state before the press, and
+  // the shape of the edge whose handle is dragged, which changes with every move.
+  int16 actionBefore_ = action::None;
+  RECT boundsBefore_{};
+  std::array<RECT, 8> hotSpotsBefore_{};
+  struct EdgeShape {
+    POINT start, end, startTangent, endTangent;
+    int16 pointCount;
+    std::array<POINT, kMaxEdgePoints> points;
+  };
+  EdgeShape edgeBefore_{};
+  bool edgeReshaped_ = false;
 };
 
 }  // namespace tools

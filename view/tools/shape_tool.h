@@ -1,7 +1,6 @@
 #pragma once
 // A tool whose drag shows one figure from the press point to the pointer: the zoom-in
 // rectangle, a new blob's outline, a new edge's line.
-#include "view/draw_window.h"
 #include "view/tools/rubber_band.h"
 #include "view/tools/tool.h"
 
@@ -10,14 +9,15 @@ namespace tools {
 class ShapeTool : public Tool {
  public:
   explicit ShapeTool(Figure figure) : band_(figure) {}
-  void Press(TDrawWindow& w, POINT p) override {
-    w.StartPt = p;
+  void Press(ToolHost&, Gesture& g, POINT p) override {
+    g.StartPt = p;
     band_.Forget();
   }
-  void Drag(TDrawWindow& w, POINT p) override { band_.Show(*w.GestureDC, w.StartPt, p); }
+  void Drag(ToolHost&, Gesture& g, POINT p) override { band_.Show(g.dc(), g.StartPt, p); }
+  void Cancel(ToolHost&, Gesture& g) override { EraseShape(g); }
 
  protected:
-  void EraseShape(TDrawWindow& w) { band_.Erase(*w.GestureDC); }
+  void EraseShape(Gesture& g) { band_.Erase(g.dc()); }
 
  private:
   RubberBand band_;

@@ -1,27 +1,20 @@
 #pragma once
-// One tool per palette cell. The tool chosen at the press runs the whole gesture, even
-// if the palette changes while the button is held.
+// One tool per palette cell, made from the palette table. The tool chosen at the press
+// runs the whole gesture, even if the palette changes while the button is held.
 #include <array>
+#include <memory>
 
-#include "view/tools/blob_tool.h"
-#include "view/tools/edge_tool.h"
-#include "view/tools/select_tool.h"
+#include "view/palette.h"
 #include "view/tools/tool.h"
-#include "view/tools/zoom_in_tool.h"
 
 class ToolSet {
  public:
-  // The tool of a palette cell, 1 to 9; no tool for anything else.
+  ToolSet();
+  // The tool of the palette cell numbered `tool` (a CurrentTool); no tool for a number
+  // outside the palette.
   tools::Tool& ForPaletteTool(int tool);
 
-  tools::Tool* active = nullptr;  // the gesture's tool, from press to release
-
  private:
-  tools::SelectTool select_;
-  tools::ZoomInTool zoomIn_;
+  std::array<std::unique_ptr<tools::Tool>, kPaletteCells.size()> tools_;
   tools::NoTool none_;
-  tools::BlobTool function_{kind::Function};
-  tools::BlobTool process_{kind::Process};
-  std::array<tools::EdgeTool, 4> edges_{tools::EdgeTool{style::SolidArrow}, tools::EdgeTool{style::DoubleArrow},
-                                        tools::EdgeTool{style::BroadArrow}, tools::EdgeTool{style::CrowsFoot}};
 };

@@ -8,8 +8,8 @@ namespace tools {
 class ZoomInTool : public ShapeTool {
  public:
   ZoomInTool() : ShapeTool(RectFigure) {}
-  void Press(TDrawWindow& w, POINT p) override;
-  void Release(TDrawWindow& w, std::uint16_t keys) override;
+  void Press(ToolHost& host, Gesture& g, POINT p) override;
+  void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
 };
 
 }  // namespace tools

@@ -120,6 +120,8 @@ TEST_F(Converter, PicturesAreWrittenByTheirExtension) {
 TEST_F(Converter, FailuresNameThePathAndLeaveTheOutputAsItWas) {
   const fs::path kept = dir / "kept.tsy";
   Spit(kept, "previous");
+  const fs::path picture = dir / "picture.png";
+  Spit(picture, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -127,6 +129,8 @@ TEST_F(Converter, FailuresNameThePathAndLeaveTheOutputAsItWas) {
     int status;
   } cases[] = {
       {"unreadable input", {"--export", kept.string(), (dir / "missing.tsy").string()}, (dir / "missing.tsy").string(), 1},
+      {"input that is no diagram", {"--export", kept.string(), picture.string()},
+       picture.string() + ": not a Tessaly diagram", 1},
       {"unknown extension", {"--export", (dir / "out.doc").string(), in.string()}, (dir / "out.doc").string(), 1},
       {"unwritable output", {"--export", (dir / "no" / "out.tsy").string(), in.string()}, (dir / "no" / "out.tsy").string(), 1},
       {"no input", {"--export", kept.string()}, "--export", 2},

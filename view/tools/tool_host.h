@@ -1,0 +1,33 @@
+#pragma once
+// What a tool may ask of the window its gestures run in, and no more: the document, a
+// repaint, the part of the plane shown, the details dialogs, a message for the user,
+// and going back to the select tool when the tool has done its work.
+#include <optional>
+#include <string>
+
+#include "model/document.h"
+#include "view/details_records.h"
+
+namespace tools {
+
+class ToolHost {
+ public:
+  virtual Document& doc() const = 0;
+  // The window is drawn again from the document (the window layer repaints whole windows).
+  virtual void Invalidate() = 0;
+  // The details dialog filled from `shown`; the record as the user left it on OK,
+  // nothing on Cancel.
+  virtual std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) = 0;
+  virtual std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) = 0;
+  // Shows `area` of the plane and repaints.
+  virtual void ZoomTo(RECT area) = 0;
+  // A message box with an OK button.
+  virtual void Tell(const std::string& message) = 0;
+  // The tool is done: the select tool becomes current.
+  virtual void ToolFinished() = 0;
+
+ protected:
+  ~ToolHost() = default;
+};
+
+}  // namespace tools
