@@ -130,6 +130,8 @@ void TRecovery::Work() {
 
 void TRecovery::OfferOrphans(TMainWindow& mainWindow) {
   for (const io::RecoveryCopy& orphan : io::OrphanedCopies(folder_)) {
+    const io::RecoveryClaim claim(orphan);
+    if (!claim) continue;
     const int answer = backend_.MessageBox(&mainWindow, Question(orphan.description), kCaption,
                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer != platform::ID_YES) {

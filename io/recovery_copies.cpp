@@ -1,6 +1,9 @@
 #include "io/recovery_copies.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +82,23 @@ bool WriteRecoveryCopy(const std::string& folder, const RecoveryDescription& des
 void RemoveRecoveryCopy(const RecoveryCopy& copy) {
   ::unlink(copy.descriptionPath.c_str());
   ::unlink(copy.copyPath.c_str());
+}
+
+RecoveryClaim::RecoveryClaim(const RecoveryCopy& copy) {
+  const int fd = ::open(copy.descriptionPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The lock must be on the file the name still holds: one removed meanwhile is gone.
+  struct stat held {}, named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+      ::stat(copy.descriptionPath.c_str(), &named) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+RecoveryClaim::~RecoveryClaim() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::vector<RecoveryCopy> OrphanedCopies(const std::string& folder) {

@@ -36,6 +36,21 @@ bool WriteRecoveryCopy(const std::string& folder, const RecoveryDescription& des
                        std::string_view diagramText, std::string* error);
 // Removes the description first, so a half-removed copy is never offered.
 void RemoveRecoveryCopy(const RecoveryCopy& copy);
+// Two editors starting at once may both find an orphan: the one holding its claim
+// (a lock on its description, which goes with the process) is the one to offer it.
+class RecoveryClaim {
+ public:
+  explicit RecoveryClaim(const RecoveryCopy& copy);
+  ~RecoveryClaim();
+  RecoveryClaim(const RecoveryClaim&) = delete;
+  RecoveryClaim& operator=(const RecoveryClaim&) = delete;
+  // False when another process holds it, or the copy has gone meanwhile.
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 // The copies whose owners have gone, newest first. Copies of running editors are
 // never among them; a description without its copy is removed.
 std::vector<RecoveryCopy> OrphanedCopies(const std::string& folder);

@@ -163,6 +163,25 @@ TEST_F(RecoveryTest, CopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
 }
 
+// Another editor starting at the same moment holds the claim on the orphan it asks about.
+TEST_F(RecoveryTest, AnOrphanAnotherEditorIsAskingAboutIsLeftToIt) {
+  const auto orphan = Orphan("/their.tsy", 1000, "theirs");
+  const pid_t other = ::fork();
+  if (other == 0) {
+    for (;;) {
+      const io::RecoveryClaim claim(orphan);
+      if (claim) ::pause();
+      ::usleep(1000);
+    }
+  }
+  for (int i = 0; i < 500 && io::RecoveryClaim(orphan); ++i) ::usleep(2000);
+  Start();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_TRUE(ui.messageBoxes.empty());
+  EXPECT_TRUE(fs::exists(orphan.copyPath));
+}
+
 TEST_F(RecoveryTest, ACopyOfAnotherRunningEditorIsNeverTaken) {
   const io::ProcessOwner other{1, *io::StartTimeOf(1)};
   const auto theirs = Left("/their.tsy", 1000, "theirs", other);
