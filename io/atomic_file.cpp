@@ -235,7 +235,8 @@ bool WriteInPlace(const std::string& target, std::string_view bytes, std::string
 bool IsStaleTemporary(std::string_view name) {
   if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
   name.remove_prefix(kTemporaryPrefix.size());
-  const auto dash = name.find('-');
+  // OWNER-SERIAL
+  const auto dash = name.rfind('-');
   if (dash == std::string_view::npos) return false;
   const auto owner = ParseOwner(name.substr(0, dash));
   return owner && !IsRunning(*owner);

@@ -29,12 +29,25 @@ std::optional<unsigned long long> StartTimeOf(pid_t pid) {
   return start;
 }
 
+std::string ThisHost() {
+  char name[256] = "";
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  std::string host(name);
+  for (char& c : host) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  return host;
+}
+
 ProcessOwner ThisProcess() {
   const pid_t pid = ::getpid();
-  return {pid, StartTimeOf(pid).value_or(0)};
+  return {pid, StartTimeOf(pid).value_or(0), ThisHost()};
 }
 
 bool IsRunning(const ProcessOwner& owner) {
+  if (owner.host != ThisHost()) return true;
   if (owner.pid <= 0) return false;
   if (const auto start = StartTimeOf(owner.pid)) return *start == owner.startTime;
   // Without /proc the pid alone must do.
@@ -42,13 +55,18 @@ bool IsRunning(const ProcessOwner& owner) {
 }
 
 std::string OwnerText(const ProcessOwner& owner) {
-  return std::to_string(owner.pid) + "." + std::to_string(owner.startTime);
+  return owner.host + "-" + std::to_string(owner.pid) + "." + std::to_string(owner.startTime);
 }
 
 std::optional<ProcessOwner> ParseOwner(std::string_view text) {
+  // The host may hold dashes and dots; the process part after the last dash holds neither but one dot.
+  const auto dash = text.rfind('-');
+  if (dash == std::string_view::npos || dash == 0) return std::nullopt;
+  ProcessOwner owner;
+  owner.host = std::string(text.substr(0, dash));
+  text.remove_prefix(dash + 1);
   const auto dot = text.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
-  ProcessOwner owner;
   const char* end = text.data() + dot;
   auto [p, e1] = std::from_chars(text.data(), end, owner.pid);
   if (e1 != std::errc() || p != end || owner.pid <= 0) return std::nullopt;

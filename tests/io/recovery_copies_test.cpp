@@ -45,7 +45,7 @@ class RecoveryCopies : public ::testing::Test {
 };
 
 TEST_F(RecoveryCopies, ADescriptionKeepsAnyPathTheTimeAndTheOwner) {
-  const io::ProcessOwner owner{4242, 987654321};
+  const io::ProcessOwner owner{4242, 987654321, "build-7.lab"};
   for (const std::string path : {std::string("/home/ann/plan.tsy"), std::string(""),
                                  std::string("/tmp/odd\nname=x\r\n\xe9.tsy")}) {
     const io::RecoveryDescription d{path, 1766500000, owner};
@@ -58,7 +58,8 @@ TEST_F(RecoveryCopies, ADescriptionKeepsAnyPathTheTimeAndTheOwner) {
 }
 
 // Only copies of editors that are gone are offered, newest first; a pid in use again
-// by another process does not make an old copy live.
+// by another process does not make an old copy live. A home folder shared with another
+// machine holds its editors' copies too: those are never this machine's to offer.
 TEST_F(RecoveryCopies, OnlyCopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   const pid_t gone = GonePid();
   const io::ProcessOwner init{1, *io::StartTimeOf(1)};
@@ -67,6 +68,7 @@ TEST_F(RecoveryCopies, OnlyCopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   const auto reused = Write({"/reused.tsy", 1500, {1, init.startTime + 1}});
   const auto live = Write({"/live.tsy", 3000, init});
   const auto mine = Write({"/mine.tsy", 3000, io::ThisProcess()});
+  const auto otherMachine = Write({"/elsewhere.tsy", 4000, {gone, 7, "other-host.example"}});
   const auto offered = io::OrphanedCopies(dir.string());
   ASSERT_EQ(offered.size(), 3u);
   EXPECT_EQ(offered[0].copyPath, newer.copyPath);
@@ -75,7 +77,7 @@ TEST_F(RecoveryCopies, OnlyCopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   EXPECT_EQ(offered[2].copyPath, older.copyPath);
   EXPECT_EQ(offered[2].description, (io::RecoveryDescription{"/old.tsy", 1000, {gone, 7}}));
   EXPECT_EQ(Slurp(offered[2].copyPath), "diagram");
-  for (const auto& kept : {live, mine}) EXPECT_TRUE(fs::exists(kept.copyPath));
+  for (const auto& kept : {live, mine, otherMachine}) EXPECT_TRUE(fs::exists(kept.copyPath));
 }
 
 TEST_F(RecoveryCopies, HalfWrittenOrForeignFilesAreNeverOffered) {

@@ -155,7 +155,7 @@ TEST_F(SafeSave, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
 }
 
 // Temporary files of saves that were killed go with the next save in their folder;
-// files of live processes, and files not of our making, stay.
+// files of live processes, of other machines, and files not of our making, stay.
 TEST_F(SafeSave, TheNextSaveRemovesTheTemporaryFilesOfSavesWhoseProcessHasGone) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
@@ -167,10 +167,13 @@ TEST_F(SafeSave, TheNextSaveRemovesTheTemporaryFilesOfSavesWhoseProcessHasGone) 
   const std::string reused = prefix + io::OwnerText({1, init.startTime + 1}) + "-0x2";
   const std::string live = prefix + io::OwnerText(me) + "-0x3";
   const std::string otherLive = prefix + io::OwnerText(init) + "-0x4";
-  for (const std::string& name : {dead, reused, live, otherLive, prefix + "AbC123", std::string("notes.txt")})
+  // A folder shared with another machine: its processes cannot be looked at from here.
+  const std::string otherMachine = prefix + io::OwnerText({child, 4711, "other-host.example"}) + "-0x5";
+  for (const std::string& name :
+       {dead, reused, live, otherLive, otherMachine, prefix + "AbC123", std::string("notes.txt")})
     Spit(dir / name, "x");
   EXPECT_TRUE(io::WriteFileAtomically((dir / "plan.tsy").string(), "diagram", nullptr));
-  std::vector<std::string> expected{live, otherLive, prefix + "AbC123", "notes.txt", "plan.tsy", "state"};
+  std::vector<std::string> expected{live, otherLive, otherMachine, prefix + "AbC123", "notes.txt", "plan.tsy", "state"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(dir), expected);
 }
