@@ -83,6 +83,7 @@ void TRecovery::WriteCopy() {
 void TRecovery::Discard() {
   changedSince_.reset();
   lastSeen_ = 0;
+  if (!hasCopy_) return;
   hasCopy_ = false;
   Post(Job{});
 }

@@ -39,9 +39,6 @@ class TRecovery {
   // Waits until every copy asked for is written or removed.
   void Flush();
 
-  const std::string& Folder() const { return folder_; }
-  io::RecoveryCopy Copy() const { return io::CopyOf(folder_, owner_); }
-
   // Start-up: offers the copies of editors that are gone, newest first. Yes opens one
   // in the main window (the rest wait for the next start-up), No deletes it.
   void OfferOrphans(TMainWindow& mainWindow);

@@ -32,6 +32,7 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
 // A normal exit leaves no recovery copy; one written after a stop signal stays.
 TTessalyApp::~TTessalyApp() {
   if (!recovery_) return;
+  backend_->OnStopSignal(nullptr);
   if (!stoppedBySignal_) recovery_->Discard();
   if (mainWindow_) mainWindow_->SetRecovery(nullptr);
   recovery_.reset();

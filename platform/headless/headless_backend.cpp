@@ -117,7 +117,7 @@ std::vector<int> MemoryClipboard::Formats() const {
 
 HeadlessBackend::HeadlessBackend() { EnsureGui(); }
 HeadlessBackend::~HeadlessBackend() {
-  if (onStop_) UnwatchStopSignals();
+  if (watchingSignals_) UnwatchStopSignals();
 }
 
 std::unique_ptr<WindowPeer> HeadlessBackend::CreatePeer(Window& window) {
@@ -331,7 +331,7 @@ void HeadlessBackend::AdvanceClock(std::int64_t milliseconds) {
 
 void HeadlessBackend::OnStopSignal(std::function<void(int signal)> handler) {
   onStop_ = std::move(handler);
-  WatchStopSignals();
+  if (!watchingSignals_) watchingSignals_ = WatchStopSignals() >= 0;
 }
 
 int HeadlessBackend::DeliverStopSignal() {

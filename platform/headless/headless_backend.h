@@ -235,6 +235,7 @@ class HeadlessBackend : public Backend {
   int nextTimer_ = 1;
   std::int64_t clock_ = 0;
   std::function<void(int)> onStop_;
+  bool watchingSignals_ = false;
 };
 
 }  // namespace platform::headless
