@@ -183,7 +183,8 @@ std::string KeepAside(const std::string& target, std::string_view old, std::stri
     if (error) *error = "the previous content cannot be kept aside: " + why;
     return {};
   }
-  const std::string aside = folder + "/previous-" + OwnerText(ThisProcess()) + "-" + BaseName(target);
+  // The name tells whose file it was; cut short, it stays within a file name's length.
+  const std::string aside = folder + "/previous-" + OwnerText(ThisProcess()) + "-" + BaseName(target).substr(0, 100);
   if (ReplaceByRename(aside, nullptr, old, &why, nullptr) != Outcome::Done) {
     ::unlink(aside.c_str());
     if (error) *error = "the previous content cannot be kept aside: " + why;
