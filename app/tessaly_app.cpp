@@ -29,13 +29,22 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   doc_.TitleString = name_;
 }
 
-// A normal exit leaves no recovery copy; one written after a stop signal stays.
+namespace {
+constexpr const char* kPlacementKey = "window/placement";
+}
+
+// The main window's size and place are kept for the next start. A normal exit leaves
+// no recovery copy; one written after a stop signal stays.
 TTessalyApp::~TTessalyApp() {
-  if (!recovery_) return;
-  backend_->OnStopSignal(nullptr);
-  if (!stoppedBySignal_) recovery_->Discard();
-  if (mainWindow_) mainWindow_->SetRecovery(nullptr);
-  recovery_.reset();
+  if (recovery_) {
+    backend_->OnStopSignal(nullptr);
+    if (!stoppedBySignal_) recovery_->Discard();
+    if (mainWindow_) mainWindow_->SetRecovery(nullptr);
+    recovery_.reset();
+  }
+  if (!mainWindow_ || !mainWindow_->IsCreated()) return;
+  const std::string placement = mainWindow_->Placement();
+  if (!placement.empty()) backend_->settings().SetValue(kPlacementKey, placement);
 }
 
 int TTessalyApp::AutosaveDelay() {
@@ -57,6 +66,9 @@ void TTessalyApp::InitMainWindow() { mainWindow_ = std::make_unique<TMainWindow>
 
 void TTessalyApp::InitInstance() {
   InitMainWindow();
+  mainWindow_->Create();
+  mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
+  mainWindow_->UpdateRecentMenu();
   mainWindow_->Show();
   if (const auto* table = tessaly::AppResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;

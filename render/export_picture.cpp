@@ -117,6 +117,16 @@ void Fail(std::string* error, const std::string& message) {
   if (error) *error = message;
 }
 
+// Why a picture could not be written to `target`: a missing folder by name, else the
+// writer's reason.
+std::string WhyNotWritten(const std::string& target, const std::string& reason) {
+  std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "there is no folder " + dir.string();
+  return reason.empty() ? "the picture could not be written" : reason;
+}
+
 }  // namespace
 
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
@@ -132,14 +142,14 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   if (format == Format::Png) bytes = PngPicture(doc, extent, options);
   if (format == Format::Svg) bytes = SvgPicture(doc, extent, options);
   if (format == Format::Pdf) bytes = PdfPicture(doc, extent, options);
-  std::string why;
   if (bytes.empty()) {
-    Fail(error, outPath + ": the picture could not be written");
+    Fail(error, outPath + ": the picture could not be made");
     return false;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string why;
   if (!io::WriteFileAtomically(outPath, text, &why)) {
-    Fail(error, outPath + ": the picture could not be written (" + why + ")");
+    Fail(error, outPath + ": " + WhyNotWritten(outPath, why));
     return false;
   }
   return true;
