@@ -1,4 +1,6 @@
 // Copying the selection to the clipboard and pasting it back as new items.
+#include <QXmlStreamReader>
+
 #include "edit_fixture.h"
 
 namespace {
@@ -28,6 +30,23 @@ TEST_F(EditTest, CopyOfOneBlobHandsOverOneRecordOneLineAndAPictureOfTheWholeDiag
   EXPECT_EQ(ui.Peer(drawing()).cursor, before);
   EXPECT_FALSE(clipboard().isOpen());
   EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+// The picture is a well-formed drawing of the selected items alone, texts kept as text
+// and laid out with the widths the last repaint measured.
+TEST_F(EditTest, CopiedPictureIsWellFormedAndHoldsTheSelectedTexts) {
+  Diagram(kTwoBlobsAndAnEdge);
+  ui.PaintPending();
+  Select({&Function(3), doc().EdgeList.Find(1)});
+  Choose(cmd::EditCopy);
+
+  QXmlStreamReader xml(QByteArray::fromStdString(Block(platform::CF_METAFILEPICT)));
+  std::vector<std::string> texts;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+      texts.push_back(xml.readElementText().toStdString());
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(texts, (std::vector<std::string>{"2 | Beta", "<e1>Flow"}));
 }
 
 TEST_F(EditTest, PastedCopiesLandThirtyUnitsDownAndRightWithNewIdentifiersAndAloneSelected) {
