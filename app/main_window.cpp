@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/dialogs.h"
+#include "app/recovery.h"
 #include "app/commands.h"
 #include "app/edit_commands.h"
 #include "render/diagram_drawing.h"
@@ -53,7 +54,10 @@ bool TMainWindow::CanClose() {
   if (doc_->HasChanged == 0) return true;
   const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-  if (answer == platform::ID_NO) return true;
+  if (answer == platform::ID_NO) {
+    DrawingIsSafe();
+    return true;
+  }
   if (answer != platform::ID_YES) return false;
   // Closing after a failed or cancelled save would lose the drawing: stay open instead.
   lastSaveSucceeded_ = false;
@@ -112,6 +116,10 @@ void TMainWindow::WMCommand(int id) {
     tessaly::ShowUndoAndRedo(*doc_, *this);
     return;
   }
+}
+
+void TMainWindow::DrawingIsSafe() {
+  if (recovery_) recovery_->Discard();
 }
 
 void TMainWindow::SetBoundRect(RECT* r) const { render::SetBoundRect(*doc_, r); }

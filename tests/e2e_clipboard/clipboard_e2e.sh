@@ -14,7 +14,11 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  [ -n "$COPIER_PID" ] && kill "$COPIER_PID" 2>/dev/null || true
+  # The editor writes its settings into WORK as it quits: wait before removing it.
+  if [ -n "$COPIER_PID" ]; then
+    kill "$COPIER_PID" 2>/dev/null || true
+    wait "$COPIER_PID" 2>/dev/null || true
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -28,6 +32,8 @@ fail() {
 
 . "$(dirname "$0")/../e2e/xvfb.sh"
 start_xvfb
+# Recovery copies of the user's own editors are not this check's to offer or make.
+export XDG_STATE_HOME="$WORK/state"
 export QT_QPA_PLATFORM=xcb
 
 # The text table as other programs read it, in the order the items were selected:
