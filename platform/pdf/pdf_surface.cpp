@@ -45,11 +45,16 @@ bool DrawsNothing(unsigned char b) {
 // The file: objects numbered from 1, their offsets kept for the cross-reference table.
 class PdfFile {
  public:
-  explicit PdfFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) { failed_ = !file_; }
+  explicit PdfFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    failed_ = !file_;
+    opened_ = file_ != nullptr;
+  }
   ~PdfFile() {
     if (file_) std::fclose(file_);
   }
   bool Failed() const { return failed_; }
+  // Only a file this page created or emptied may be removed when the page fails.
+  bool Opened() const { return opened_; }
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view s) {
     buffer_ += s;
@@ -89,6 +94,7 @@ class PdfFile {
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
   bool failed_ = false;
+  bool opened_ = false;
 };
 
 // Deflates into the file what is appended to Text().
@@ -156,7 +162,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     Out() += "0.012 0 0 0.012 0 0 cm 0 J 0 j 2 M\n";
   }
   ~PdfPage() override {
-    if (!finished_) std::remove(path_.c_str());
+    if (!finished_ && file_.Opened()) std::remove(path_.c_str());
   }
 
   std::unique_ptr<DC> CreateDC() override {
@@ -176,7 +182,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     WriteFonts();
     WritePage();
     ok_ = content_.Ok() && file_.Close(kCatalog, kInfo);
-    if (!ok_) std::remove(path_.c_str());
+    if (!ok_ && file_.Opened()) std::remove(path_.c_str());
     return ok_;
   }
 
