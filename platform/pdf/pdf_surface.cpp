@@ -261,7 +261,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   void Lines(const VectorPen& vpen, const DevicePoint* points, int count) override {
     const PdfPen pen = ToPdfPen(vpen);
     lastWhite_.reset();
-    if (linesPen_ && !(*linesPen_ == pen)) StrokeLines();
+    // A long run of lines is stroked in parts, so that the page streams out as it grows.
+    if (linesPen_ && (!(*linesPen_ == pen) || Out().size() >= kChunk)) StrokeLines();
     if (!linesPen_) UsePen(pen);
     const FixedPoint start = ToPage(points[0]);
     if (!linesPen_ || !(pathEnd_ == start)) {
@@ -303,7 +304,10 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     UsePen(ToPdfPen(pen));
     if (fill != VectorFill::None) FillGray(fill == VectorFill::White ? 1 : 0);
   }
-  void Paint(VectorFill fill) { Out() += fill == VectorFill::None ? "S\n" : "B*\n"; }
+  void Paint(VectorFill fill) {
+    Out() += fill == VectorFill::None ? "S\n" : "B*\n";
+    content_.MaybeFlush();
+  }
 
   void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
     Prepare(pen, fill);
@@ -366,6 +370,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     Box(r);
     Out() += "f\n";
     lastWhite_ = r;
+    content_.MaybeFlush();
   }
 
   int FontNumber(const TextMetrics& m) {
