@@ -155,7 +155,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
     pageHeight_ = ToTenths(heightPt / 72.0 * kDeviceUnitsPerInch);
-    file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1.6 for the faces embedded as OpenType.
+    file_.Write("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
     file_.Begin(kContent);
     file_.Write("<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
     // Tenths of device units to points; butt caps, mitred joins.
