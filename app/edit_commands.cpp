@@ -22,8 +22,11 @@
 namespace tessaly {
 namespace {
 
-// The bitmap copy of the picture is scaled down to this many pixels along its longer
-// side, so that a diagram spread over the whole plane still fits in memory.
+// The bitmap copy of the picture is drawn at two pixels a drawing unit, or at the
+// screen's scale where that is finer, so that it stays sharp where it is pasted; it is
+// scaled down to this many pixels along its longer side, so that a diagram spread over
+// the whole plane still fits in memory.
+constexpr double kBitmapPixelsPerUnit = 2.0;
 constexpr int kLargestBitmapSide = 4096;
 
 platform::Clipboard& ClipboardOf(platform::Window& mainWindow) { return mainWindow.backend().clipboard(); }
@@ -82,9 +85,10 @@ std::vector<std::uint8_t> PngBytes(const platform::RasterSurface& surface) {
   return png;
 }
 
-std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame) {
+std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double screenScale) {
   const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
-  const double scale = std::min(1.0, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
+  const double fine = std::max(kBitmapPixelsPerUnit, screenScale);
+  const double scale = std::min(fine, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
   const int pw = std::max(1, static_cast<int>(w * scale)), ph = std::max(1, static_cast<int>(h * scale));
   auto surface = platform::CreateRasterSurface(pw, ph);
   surface->Fill(platform::Color{255, 255, 255});
@@ -127,7 +131,7 @@ bool CopySelection(Document& doc, platform::Window& mainWindow) {
   WaitCursor wait(mainWindow);
   const RECT frame = render::SetBoundRect(doc);
   std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
-  std::vector<std::uint8_t> png = PngPicture(doc, frame);
+  std::vector<std::uint8_t> png = PngPicture(doc, frame, mainWindow.ScreenScale());
   std::vector<std::uint8_t> table = io::ClipboardBlock(io::ClipboardTextTable(doc.SelectList));
   std::vector<std::uint8_t> records = io::ClipboardBlock(io::ClipboardRecords(doc.SelectList));
 

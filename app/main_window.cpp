@@ -24,7 +24,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
-  if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
@@ -61,7 +63,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 18> kCommands{{
+constexpr std::array<CommandEntry, 28> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -80,11 +82,22 @@ constexpr std::array<CommandEntry, 18> kCommands{{
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
     {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
+    {cmd::FileExport, &TMainWindow::CMFileExport},
+    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
+    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
+    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
+    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
+    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
+    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
+    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
+    {cmd::PageUp, &TMainWindow::CMPageUp},
+    {cmd::PageDown, &TMainWindow::CMPageDown},
 }};
 
 }  // namespace
 
 void TMainWindow::WMCommand(int id) {
+  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();

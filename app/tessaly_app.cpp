@@ -25,7 +25,16 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   doc_.TitleString = name_;
 }
 
-TTessalyApp::~TTessalyApp() = default;
+namespace {
+constexpr const char* kPlacementKey = "window/placement";
+}
+
+// The main window's size and place are kept for the next start.
+TTessalyApp::~TTessalyApp() {
+  if (!mainWindow_ || !mainWindow_->IsCreated()) return;
+  const std::string placement = mainWindow_->Placement();
+  if (!placement.empty()) backend_->settings().SetValue(kPlacementKey, placement);
+}
 
 std::string TTessalyApp::ApplicationName(const std::string& commandLine) {
   return std::string(kCaptionPrefix) + (commandLine.empty() ? std::string(kUntitled) : commandLine);
@@ -37,6 +46,9 @@ void TTessalyApp::InitMainWindow() { mainWindow_ = std::make_unique<TMainWindow>
 
 void TTessalyApp::InitInstance() {
   InitMainWindow();
+  mainWindow_->Create();
+  mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
+  mainWindow_->UpdateRecentMenu();
   mainWindow_->Show();
   if (const auto* table = tessaly::AppResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;

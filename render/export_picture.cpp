@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +117,16 @@ void Fail(std::string* error, const std::string& message) {
   if (error) *error = message;
 }
 
+// Why a picture could not be put beside `target`, as far as the folder tells.
+std::string WhyNotWritten(const std::string& target) {
+  std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "there is no folder " + dir.string();
+  if (::access(dir.c_str(), W_OK) != 0) return std::strerror(errno);
+  return "the picture could not be written";
+}
+
 }  // namespace
 
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
@@ -134,7 +146,7 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   std::error_code ec;
   if (!written) {
     std::filesystem::remove(temp, ec);
-    Fail(error, outPath + ": the picture could not be written");
+    Fail(error, outPath + ": " + WhyNotWritten(outPath));
     return false;
   }
   std::filesystem::rename(temp, outPath, ec);

@@ -13,6 +13,8 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
+#include "platform/qt/qt_quiet.h"
+#include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_window.h"
 
 namespace platform::qt {
@@ -46,7 +48,20 @@ class KeyFilter : public QObject {
     if (k >= Qt::Key_A && k <= Qt::Key_Z) vk = 'A' + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9) vk = '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) vk = VK_F1 + (k - Qt::Key_F1);
+    const bool keypad = e.modifiers() & Qt::KeypadModifier;
     switch (k) {
+      case Qt::Key_Left: vk = VK_LEFT; break;
+      case Qt::Key_Right: vk = VK_RIGHT; break;
+      case Qt::Key_Up: vk = VK_UP; break;
+      case Qt::Key_Down: vk = VK_DOWN; break;
+      case Qt::Key_PageUp: vk = VK_PRIOR; break;
+      case Qt::Key_PageDown: vk = VK_NEXT; break;
+      case Qt::Key_Home: vk = VK_HOME; break;
+      case Qt::Key_End: vk = VK_END; break;
+      // The key that types "=" (and "+" with Shift on many layouts) and the one for "-".
+      case Qt::Key_Equal: vk = VK_OEM_PLUS; break;
+      case Qt::Key_Plus: vk = keypad ? VK_ADD : VK_OEM_PLUS; break;
+      case Qt::Key_Minus: vk = keypad ? VK_SUBTRACT : VK_OEM_MINUS; break;
       case Qt::Key_Delete: vk = VK_DELETE; break;
       case Qt::Key_Insert: vk = VK_INSERT; break;
       case Qt::Key_Space: vk = VK_SPACE; break;
@@ -77,7 +92,7 @@ namespace {
 QWidget* Owner(Window* w) { return QtBackend::WidgetOf(w); }
 }  // namespace
 
-QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+QtBackend::QtBackend(int& argc, char** argv) : app_((InstallQuietMessages(), std::make_unique<QApplication>(argc, argv))) {
   QApplication::setApplicationName("Tessaly");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -88,6 +103,7 @@ QtBackend::~QtBackend() {
   keys_.reset();
   help_.reset();
   clipboard_.reset();
+  settings_.reset();
 }
 
 QWidget* QtBackend::WidgetOf(Window* window) {
@@ -134,7 +150,14 @@ int QtBackend::ExecDialog(Dialog& dialog) {
   return answer;
 }
 
-std::optional<PrintJob> QtBackend::PrintDlg(Window* owner) { return RunPrintDialog(Owner(owner)); }
+bool QtBackend::GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                                std::string& path) {
+  return RunSaveFileDialog(Owner(owner), caption, filters, path);
+}
+
+std::optional<PrintJob> QtBackend::PrintDlg(Window* owner, const PrintRequest& request) {
+  return RunPrintDialog(Owner(owner), request, settings());
+}
 
 void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int data) {
   (void)data;
@@ -145,6 +168,11 @@ void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int
   }
   if (!help_) help_ = std::make_unique<HelpViewer>();
   help_->Show(Owner(owner), "Tessaly Drawing Tool Help", html, command == HELP_INDEX ? "index" : QString());
+}
+
+Settings& QtBackend::settings() {
+  if (!settings_) settings_ = CreateQtSettings();
+  return *settings_;
 }
 
 Clipboard& QtBackend::clipboard() {

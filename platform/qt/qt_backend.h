@@ -26,9 +26,12 @@ class QtBackend : public Backend {
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
   int ExecDialog(Dialog& dialog) override;
-  std::optional<PrintJob> PrintDlg(Window* owner) override;
+  bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
+  std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override;
+  Settings& settings() override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
 
   // The widget that shows a window (its frame), or null.
@@ -43,6 +46,7 @@ class QtBackend : public Backend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<Clipboard> clipboard_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<KeyFilter> keys_;
   std::vector<QtPeer*> peers_;

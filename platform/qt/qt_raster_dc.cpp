@@ -5,10 +5,13 @@
 
 #include <QGuiApplication>
 
+#include "platform/qt/qt_quiet.h"
+
 namespace platform {
 
 void EnsureGui() {
   if (QCoreApplication::instance()) return;
+  qt::InstallQuietMessages();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tessaly";

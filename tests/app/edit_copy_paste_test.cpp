@@ -348,6 +348,40 @@ TEST_F(EditTest, ACopyFromADiagramSpreadOverThePlaneKeepsItsBitmapSmall) {
   EXPECT_NE(Block(platform::CF_METAFILEPICT).find("viewBox=\"0 0 60002 60002\""), std::string::npos);
 }
 
+// The bitmap is drawn at two pixels a unit, or finer on a screen that scales by more,
+// and never beyond 4096 pixels along its longer side.
+TEST(CopiedBitmap, IsDrawnAtTwoPixelsAUnitOrTheScreensScaleUpTo4096) {
+  struct Case {
+    double screenScale;
+    const char* records;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {1.0, "\"<Function>\",0,1,1,1,0,0,400,100,\"1\",\"A\",\"\",\"\",0\r\n", 804, 204},
+      {3.0, "\"<Function>\",0,1,1,1,0,0,400,100,\"1\",\"A\",\"\",\"\",0\r\n", 1206, 306},
+      {1.0, "\"<Function>\",0,1,1,1,0,0,3000,1000,\"1\",\"A\",\"\",\"\",0\r\n", 4096, 1367},
+  };
+  for (const Case& c : cases) {
+    platform::headless::HeadlessBackend ui;
+    ui.devicePixelRatio = c.screenScale;
+    TTessalyApp app(ui, {});
+    app.Run();
+    io::ReadRecords(app.doc(), c.records);
+    TDrawWindow& drawing = *app.MainWindow()->DrawWindow;
+    auto dc = drawing.GetDC();
+    drawing.SetView(*dc);
+    selection::addnShow(app.doc(), &*app.doc().FuncList.begin(), *dc);
+    app.MainWindow()->SendCommand(cmd::EditCopy);
+    const auto png = ui.memoryClipboard().GetData(platform::CF_PNG);
+    ASSERT_TRUE(png && png->size() > 24);
+    auto be32 = [&](std::size_t at) {
+      return std::uint32_t{(*png)[at]} << 24 | (*png)[at + 1] << 16 | (*png)[at + 2] << 8 | (*png)[at + 3];
+    };
+    EXPECT_EQ(be32(16), c.width) << c.screenScale;
+    EXPECT_EQ(be32(20), c.height) << c.screenScale;
+  }
+}
+
 TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
   Diagram("\"<Function>\",0,5,1,1,0,0,100,100,\"1\",\"F\",\"\",\"\",0\r\n"
           "\"<Process>\",0,5,1,2,300,0,400,100,\"1\",\"P\",\"\",\"\",0\r\n"
