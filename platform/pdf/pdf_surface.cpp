@@ -43,10 +43,12 @@ bool DrawsNothing(unsigned char b) {
 }
 
 // The file: objects numbered from 1, their offsets kept for the cross-reference table.
+// Written to a path, or into `sink` when one is given.
 class PdfFile {
  public:
-  explicit PdfFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    failed_ = !file_;
+  PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
+      : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
+    failed_ = !file_ && !sink_;
     opened_ = file_ != nullptr;
   }
   ~PdfFile() {
@@ -61,7 +63,8 @@ class PdfFile {
     if (buffer_.size() >= kChunk) Drain();
   }
   void Drain() {
-    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    if (!failed_ && sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
     written_ += buffer_.size();
     buffer_.clear();
   }
@@ -90,6 +93,7 @@ class PdfFile {
 
  private:
   std::FILE* file_;
+  std::vector<std::uint8_t>* sink_;
   std::string buffer_;
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
@@ -149,8 +153,9 @@ constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kI
 
 class PdfPage : public DocumentSurface, private VectorCanvas {
  public:
-  PdfPage(const std::string& path, double widthPt, double heightPt, TextMetricsSource metrics)
-      : path_(path), file_(path), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
+  PdfPage(const std::string& path, std::vector<std::uint8_t>* sink, double widthPt, double heightPt,
+          TextMetricsSource metrics)
+      : path_(path), file_(path, sink), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
         metrics_(metrics) {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
@@ -519,7 +524,13 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
 
 std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
                                                         double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(path, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+  return std::make_unique<PdfPage>(path, nullptr, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+}
+
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                                        double pageHeightPt, TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(std::string(), sink, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
+                                   metrics);
 }
 
 }  // namespace platform
