@@ -1,13 +1,7 @@
 #include "app/edit_commands.h"
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "app/wait_cursor.h"
 #include "io/clipboard_format.h"
@@ -68,23 +62,6 @@ std::vector<std::uint8_t> SvgPicture(const Document& doc, RECT frame) {
   return svg;
 }
 
-// The surface writes PNG files only: the bitmap passes through a private temporary file.
-std::vector<std::uint8_t> PngBytes(const platform::RasterSurface& surface) {
-  static std::atomic<unsigned> serial{0};
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  if (ec) return {};
-  const std::filesystem::path file =
-      dir / ("tessaly-clip-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".png");
-  std::vector<std::uint8_t> png;
-  if (surface.SavePng(file.string())) {
-    std::ifstream in(file, std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(file, ec);
-  return png;
-}
-
 std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double screenScale) {
   const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
   const double fine = std::max(kBitmapPixelsPerUnit, screenScale);
@@ -96,7 +73,7 @@ std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double scr
     auto dc = surface->CreateDC();
     DrawSelection(*dc, doc, frame, pw, ph);
   }
-  return PngBytes(*surface);
+  return surface->PngBytes();
 }
 
 // A picture that could not be made is left out; the other formats still go.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/dialogs.h"
+#include "app/recovery.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
@@ -48,7 +49,10 @@ bool TMainWindow::CanClose() {
   if (doc_->HasChanged == 0) return true;
   const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-  if (answer == platform::ID_NO) return true;
+  if (answer == platform::ID_NO) {
+    DrawingIsSafe();
+    return true;
+  }
   if (answer != platform::ID_YES) return false;
   // Closing after a failed or cancelled save would lose the drawing: stay open instead.
   lastSaveSucceeded_ = false;
@@ -103,6 +107,10 @@ void TMainWindow::WMCommand(int id) {
     (this->*entry.handler)();
     return;
   }
+}
+
+void TMainWindow::DrawingIsSafe() {
+  if (recovery_) recovery_->Discard();
 }
 
 void TMainWindow::SetBoundRect(RECT* r) const { render::SetBoundRect(*doc_, r); }

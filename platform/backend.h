@@ -3,7 +3,9 @@
 // boxes, the file dialog, the font chooser, modal dialogs, printing, help, the
 // clipboard and the message loop. Qt implements it for the real program; the headless
 // back end answers from scripts for tests.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +128,19 @@ class Backend {
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;
+
+  // A repeating timer: `tick` runs on the message loop, between messages, every
+  // `milliseconds`. Answers its number for KillTimer.
+  virtual int SetTimer(int milliseconds, std::function<void()> tick) = 0;
+  virtual void KillTimer(int id) = 0;
+  // Milliseconds of a clock that never goes back; the one timers follow.
+  virtual std::int64_t Clock() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // After SIGTERM or SIGHUP, `handler` runs on the message loop with the signal, and
+  // then the loop ends with the status 128 + the signal, without asking to save.
+  virtual void OnStopSignal(std::function<void(int signal)> handler) = 0;
 
  private:
   const Resources* resources_ = nullptr;
