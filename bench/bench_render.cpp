@@ -53,7 +53,7 @@ std::unique_ptr<Document> LargeDiagram() {
 
 // As the window's paint: the mapping of the shown area, the drawing font, a hollow
 // brush, the font measured, then every item.
-void Paint(platform::RasterSurface& surface, Document& doc, RECT world) {
+void Paint(platform::RasterSurface& surface, Document& doc, RECT world, render::RepaintCache* cache = nullptr) {
   surface.Fill({255, 255, 255});
   auto dc = surface.CreateDC();
   dc->SetMapMode(platform::MM_ISOTROPIC);
@@ -64,7 +64,8 @@ void Paint(platform::RasterSurface& surface, Document& doc, RECT world) {
   dc->SelectBrush(platform::NULL_BRUSH);
   render::MeasureCharacters(*dc, doc);
   dc->SetROP2(platform::R2_COPYPEN);
-  render::DrawVisibleDiagram(*dc, doc);
+  if (cache) render::DrawVisibleDiagram(*dc, render::DrawingLook::Of(doc), doc, *cache);
+  else render::DrawVisibleDiagram(*dc, doc);
 }
 
 void Run(benchmark::State& state, RECT world) {
@@ -168,15 +169,34 @@ void BM_RepaintLargeDiagram(benchmark::State& state) {
   io::ReadRecords(doc, bench::LargeDiagramText(static_cast<int>(state.range(0))));
   const RECT bounds = render::SetBoundRect(doc);
   auto surface = platform::CreateRasterSurface(1600, 1000);
+  // As the window repaints: what the last repaint laid out is kept.
+  render::RepaintCache cache;
+  Paint(*surface, doc, bounds, &cache);
   const double before = ProcessorMs();
   for (auto _ : state) {
-    Paint(*surface, doc, bounds);
+    Paint(*surface, doc, bounds, &cache);
     benchmark::DoNotOptimize(surface->Pixel(0, 0));
   }
   state.counters["cpu_ms"] = (ProcessorMs() - before) / static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count());
 }
 BENCHMARK(BM_RepaintLargeDiagram)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first repaint after opening: every text laid out, the band threads started.
+void BM_FirstRepaintOfLargeDiagram(benchmark::State& state) {
+  platform::EnsureGui();
+  Document doc;
+  io::ReadRecords(doc, bench::LargeDiagramText(static_cast<int>(state.range(0))));
+  const RECT bounds = render::SetBoundRect(doc);
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  for (auto _ : state) {
+    render::RepaintCache cache;
+    Paint(*surface, doc, bounds, &cache);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+}
+BENCHMARK(BM_FirstRepaintOfLargeDiagram)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same drawn on the calling thread alone: the work of a repaint, item by item.

@@ -121,6 +121,11 @@ class DC {
     for (int k = 0; k < count; ++k) widths[k] = GetTextExtent(text, k + 1).cx;
   }
 
+  // Non-zero where every GetTextExtent and GetTextPrefixWidths answer depends on the bytes
+  // and this number alone (the line height on this number alone), so that layouts
+  // measured once can be kept: a different font gives a different number.
+  virtual std::uint64_t MeasuringId() const { return 0; }
+
   virtual int GetDeviceCaps(int index) const = 0;
   // The mapping in full precision, where the surface keeps one: DPtoLP wraps at 16 bits.
   virtual const IsotropicMapping* PlaneMapping() const { return nullptr; }

@@ -76,24 +76,74 @@ std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& show) {
   return title;
 }
 
-void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) {
+namespace {
+
+bool ShowsTitle(const std::array<int16, 7>& show) {
+  return show[display::BlobHierarchy] || show[display::BlobKey] || show[display::BlobName];
+}
+bool ShowsBody(const std::array<int16, 7>& show) { return show[display::BlobDefinition] || show[display::BlobComments]; }
+
+// The title area ends at nine tenths of the height, computed in double from the
+// single-precision fraction: a blob 50 high gets 44, one 100 high 89.
+RECT TitleRect(const TBlob& blob) {
+  const RECT& r = blob.Rect;
+  const int i = Inset(blob);
+  const int titleBottom = static_cast<int>(r.top + (r.bottom - r.top) * static_cast<double>(kTitleFraction));
+  return SetRect(r.left + i + 1, r.top + 2, r.right - i - 1, titleBottom);
+}
+
+// The height of the title box for `n` lines drawn of a title measuring `size`.
+int TitleHeight(int n, TitleSize size) { return (n == 1) ? size.h : n * size.h; }
+
+RECT BodyRect(const TBlob& blob, int H) {
+  const RECT& r = blob.Rect;
+  const int i = Inset(blob);
+  return SetRect(r.left + i + 1, r.top + H + 6, r.right - i - 1, r.bottom - 5);
+}
+
+void Draw(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const BlobLayouts* kept) {
   const RECT& r = blob.Rect;
   DrawOutline(dc, blob);
   const auto& show = look.display_state;
-  if (!show[display::BlobHierarchy] && !show[display::BlobKey] && !show[display::BlobName]) return;
+  if (!ShowsTitle(show)) return;
   const int i = Inset(blob);
-  // The title area ends at nine tenths of the height, computed in double from the
-  // single-precision fraction: a blob 50 high gets 44, one 100 high 89.
-  const int titleBottom = static_cast<int>(r.top + (r.bottom - r.top) * static_cast<double>(kTitleFraction));
-  const RECT T = SetRect(r.left + i + 1, r.top + 2, r.right - i - 1, titleBottom);
-  const std::string title = BlobTitle(blob, show);
-  const int n = WrappedTextOut(dc, look, title, T);
-  const TitleSize size = MeasureTitle(dc, look, title);
+  const RECT T = TitleRect(blob);
+  int n = 0;
+  TitleSize size{};
+  if (kept && kept->titleKept) {
+    n = DrawWrappedLines(dc, kept->title.Lines(), T);
+    size = {kept->title.Extent().cx, kept->title.Extent().cy};
+  } else {
+    const std::string title = BlobTitle(blob, show);
+    n = WrappedTextOut(dc, look, title, T);
+    size = MeasureTitle(dc, look, title);
+  }
   const int W = (n == 1) ? size.w : T.right - T.left;
-  const int H = (n == 1) ? size.h : n * size.h;
+  const int H = TitleHeight(n, size);
   DrawTitleBox(dc, r, i, W, H);
-  if (!show[display::BlobDefinition] && !show[display::BlobComments]) return;
-  WrappedTextOut(dc, look, Body(blob, show), SetRect(r.left + i + 1, r.top + H + 6, r.right - i - 1, r.bottom - 5));
+  if (!ShowsBody(show)) return;
+  if (kept && kept->bodyKept) DrawWrappedLines(dc, kept->body.Lines(), BodyRect(blob, H));
+  else WrappedTextOut(dc, look, Body(blob, show), BodyRect(blob, H));
+}
+
+}  // namespace
+
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) { Draw(dc, look, blob, nullptr); }
+
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const BlobLayouts& kept) {
+  Draw(dc, look, blob, &kept);
+}
+
+void PrepareLayouts(platform::DC& dc, const DrawingLook& look, const TBlob& blob, BlobLayouts& kept) {
+  kept.titleKept = kept.bodyKept = false;
+  const auto& show = look.display_state;
+  if (!ShowsTitle(show)) return;
+  const RECT T = TitleRect(blob);
+  kept.titleKept = kept.title.Prepare(dc, look, BlobTitle(blob, show), T.right - T.left, T.bottom - T.top);
+  if (!kept.titleKept || !ShowsBody(show)) return;
+  const platform::Size extent = kept.title.Extent();
+  const RECT B = BodyRect(blob, TitleHeight(kept.title.Lines().drawn, {extent.cx, extent.cy}));
+  kept.bodyKept = kept.body.Prepare(dc, look, Body(blob, show), B.right - B.left, B.bottom - B.top);
 }
 
 void DrawMeSelected(platform::DC& dc, const TBlob& blob) { DrawMarkCross(dc, POINT{blob.Rect.left, blob.Rect.top}); }

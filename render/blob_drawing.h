@@ -14,6 +14,16 @@ std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& display_sta
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob);
 inline void DrawMe(platform::DC& dc, const Document& doc, const TBlob& blob) { DrawMe(dc, DrawingLook::Of(doc), blob); }
 
+// A blob's title and body laid out for drawing, kept from repaint to repaint.
+struct BlobLayouts {
+  KeptLayout title, body;
+  bool titleKept = false, bodyKept = false;
+};
+// Brings `kept` up to date with the blob as drawn on `dc`; DrawMe with it then draws
+// what DrawMe without it would, while neither the blob nor the surface changes.
+void PrepareLayouts(platform::DC& dc, const DrawingLook& look, const TBlob& blob, BlobLayouts& kept);
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const BlobLayouts& kept);
+
 // The cross on the blob's top-left corner, inverted, so a second drawing removes it.
 void DrawMeSelected(platform::DC& dc, const TBlob& blob);
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -65,7 +68,8 @@ constexpr int kDecorationReach = 16;
 constexpr int kBandMargin = 96;  // device rows
 constexpr std::size_t kItemsWorthBands = 3000;
 
-std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const TEdge& e) {
+// `placed` receives the label where one is shown.
+std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const TEdge& e, PlacedLabel* placed = nullptr) {
   Reach reach{long{e.End.x} - kDecorationReach, long{e.End.y} - kDecorationReach, long{e.End.x} + kDecorationReach,
               long{e.End.y} + kDecorationReach};
   const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
@@ -75,7 +79,13 @@ std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const 
              std::max(reach.right, long{p.x} + 2), std::max(reach.bottom, long{p.y} + 2)};
   }
   if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) {
-    const RECT box = LabelBox(dc, look, e, EdgeLabel(e, look.display_state));
+    RECT box{};
+    if (placed) {
+      PlaceLabel(dc, look, e, *placed);
+      box = placed->box;
+    } else {
+      box = LabelBox(dc, look, e, EdgeLabel(e, look.display_state));
+    }
     if (box.right < box.left || box.bottom < box.top) return std::nullopt;
     reach = {std::min(reach.left, long{box.left} - 4), std::min(reach.top, long{box.top} - 4),
              std::max(reach.right, long{box.right} + 4), std::max(reach.bottom, long{box.bottom} + 4)};
@@ -146,7 +156,78 @@ ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
   return {ItemRows::Rows, reach->top, reach->bottom};
 }
 
+// Threads kept waiting for the bands of the next repaint.
+class Workers {
+ public:
+  Workers() = default;
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // job(i) for every i below count, each on a thread of its own (0 on the caller's);
+  // returns when all are done.
+  void Run(int count, const std::function<void(int)>& job) {
+    if (count <= 0) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      while (static_cast<int>(threads_.size()) < count - 1) {
+        const int index = static_cast<int>(threads_.size()) + 1;
+        threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+      }
+      job_ = &job;
+      count_ = count;
+      pending_ = count - 1;
+      ++generation_;
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Serve(int index, std::uint64_t seen) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      if (index >= count_) continue;
+      const std::function<void(int)>* job = job_;
+      lock.unlock();
+      (*job)(index);
+      lock.lock();
+      if (--pending_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0, pending_ = 0;
+  std::uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
 }  // namespace
+
+struct RepaintCache::Kept {
+  std::vector<BlobLayouts> blobs;  // by place in drawing order
+  std::vector<PlacedLabel> labels;  // this repaint's, by place in drawing order
+  Workers workers;
+};
+
+RepaintCache::RepaintCache() : kept_(std::make_unique<Kept>()) {}
+RepaintCache::~RepaintCache() = default;
 
 void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
   const int margin = TextMargin(dc, look);
@@ -187,7 +268,8 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
 
 // Zoomed out, a repaint draws many small items: bands of the picture are drawn on
 // several threads, each passing over the items that cannot reach its rows.
-bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
+bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible,
+                 RepaintCache::Kept& kept) {
   const int device = dc.GetDeviceCaps(platform::VERTRES);
   const unsigned threads = std::min(std::thread::hardware_concurrency(), 8u);
   const std::size_t count = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
@@ -202,52 +284,84 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   const auto planeY = [&](long row) {
     return m ? m->ToLogicalY(static_cast<double>(row)) : visible.top + static_cast<double>(row) * span / device;
   };
-  // Each band's thread first finds the reach of a share of the items, then draws the
-  // items reaching its own rows: the same as passing over the others band by band.
+  // Each band's thread first finds the reach of a share of the items, laying out the
+  // texts of those that will be drawn, then draws the items reaching its own rows: the
+  // same as passing over the others band by band.
   const int textMargin = TextMargin(dc, look);
   const std::size_t blobs = items.blobs.size(), total = blobs + items.edges.size();
   std::vector<ItemRows> reach(total);
-  std::vector<std::thread> workers;
+  kept.blobs.resize(blobs);
+  kept.labels.resize(items.edges.size());
   const auto share = [&](int i) { return total * static_cast<std::size_t>(i) / static_cast<std::size_t>(bands->Count()); };
-  for (int i = 0; i < bands->Count(); ++i) {
-    workers.emplace_back([&, i] {
-      for (std::size_t k = share(i); k < share(i + 1); ++k)
-        reach[k] = k < blobs ? RowsOf(BlobReach(*items.blobs[k], textMargin), visible)
-                             : RowsOf(EdgeReach(bands->Band(i), look, *items.edges[k - blobs]), visible);
-    });
-  }
-  for (std::thread& w : workers) w.join();
-  workers.clear();
+  kept.workers.Run(bands->Count(), [&](int i) {
+    platform::DC& band = bands->Band(i);
+    for (std::size_t k = share(i); k < share(i + 1); ++k) {
+      if (k < blobs) {
+        reach[k] = RowsOf(BlobReach(*items.blobs[k], textMargin), visible);
+        if (reach[k].draw != ItemRows::Never) PrepareLayouts(band, look, *items.blobs[k], kept.blobs[k]);
+      } else {
+        reach[k] = RowsOf(EdgeReach(band, look, *items.edges[k - blobs], &kept.labels[k - blobs]), visible);
+      }
+    }
+  });
+  std::vector<RECT> rows(static_cast<std::size_t>(bands->Count()));
   for (int i = 0; i < bands->Count(); ++i) {
     // The band's rows and its margin in drawing units, a unit more either way.
     const long top = static_cast<long>(std::floor(planeY(long{bands->Top(i)} - margin))) - 1;
     const long bottom = static_cast<long>(std::ceil(planeY(long{bands->Bottom(i)} + margin))) + 2;
-    RECT rows = visible;
-    rows.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
-    rows.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
-    workers.emplace_back([&, i, rows] {
-      platform::DC& band = bands->Band(i);
-      for (std::size_t k = 0; k < blobs; ++k)
-        if (reach[k].Meets(rows)) DrawMe(band, look, *items.blobs[k]);
-      for (std::size_t k = blobs; k < total; ++k)
-        if (reach[k].Meets(rows)) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN);
-    });
+    RECT& r = rows[static_cast<std::size_t>(i)];
+    r = visible;
+    r.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
+    r.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
   }
-  for (std::thread& w : workers) w.join();
+  kept.workers.Run(bands->Count(), [&](int i) {
+    platform::DC& band = bands->Band(i);
+    const RECT& r = rows[static_cast<std::size_t>(i)];
+    for (std::size_t k = 0; k < blobs; ++k)
+      if (reach[k].Meets(r)) DrawMe(band, look, *items.blobs[k], kept.blobs[k]);
+    for (std::size_t k = blobs; k < total; ++k)
+      if (reach[k].Meets(r)) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN, kept.labels[k - blobs]);
+  });
   bands->Finish();
   return true;
 }
 
+// As DrawDiagram over `visible`, the blobs' texts laid out only where they changed.
+void DrawKeepingLayouts(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible,
+                        RepaintCache::Kept& kept) {
+  const int margin = TextMargin(dc, look);
+  kept.blobs.resize(doc.FuncList.count() + doc.ProcList.count());
+  std::size_t k = 0;
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
+    for (const TBlob& b : *list) {
+      BlobLayouts& laid = kept.blobs[k++];
+      if (!BlobMeets(b, visible, margin)) continue;
+      PrepareLayouts(dc, look, b, laid);
+      DrawMe(dc, look, b, laid);
+    }
+  }
+  PlacedLabel placed;
+  for (const TEdge& e : doc.EdgeList) {
+    const std::optional<Reach> reach = EdgeReach(dc, look, e, &placed);
+    if (!reach || reach->Meets(visible)) DrawMe(dc, look, e, platform::R2_COPYPEN, placed);
+  }
+}
+
 }  // namespace
 
-void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, RepaintCache& cache) {
   const std::optional<RECT> visible = VisibleRect(dc);
   if (!visible) {
     DrawDiagram(dc, look, doc);
     return;
   }
-  if (DrawInBands(dc, look, doc, *visible)) return;
-  DrawDiagram(dc, look, doc, *visible);
+  if (DrawInBands(dc, look, doc, *visible, cache.kept())) return;
+  DrawKeepingLayouts(dc, look, doc, *visible, cache.kept());
+}
+
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+  RepaintCache once;
+  DrawVisibleDiagram(dc, look, doc, once);
 }
 
 RECT SetBoundRect(const Document& doc) {

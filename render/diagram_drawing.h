@@ -1,6 +1,7 @@
 #pragma once
 // The whole diagram: its bounding rectangle, drawing every item, and the mapping that
 // puts an area of it on one page.
+#include <memory>
 #include <optional>
 
 #include "model/document.h"
@@ -32,6 +33,24 @@ void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Documen
 inline void DrawVisibleDiagram(platform::DC& dc, const Document& doc) {
   DrawVisibleDiagram(dc, DrawingLook::Of(doc), doc);
 }
+
+// What a window keeps from one repaint to the next: the blobs' texts as laid out (each
+// checked against the blob at every repaint), room for the edges' labels, and the
+// threads that draw bands of the picture.
+class RepaintCache {
+ public:
+  RepaintCache();
+  ~RepaintCache();
+  RepaintCache(const RepaintCache&) = delete;
+  RepaintCache& operator=(const RepaintCache&) = delete;
+  struct Kept;
+  Kept& kept() { return *kept_; }
+
+ private:
+  std::unique_ptr<Kept> kept_;
+};
+// The same picture as DrawVisibleDiagram, laying out only the texts that changed.
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, RepaintCache& cache);
 
 // Equal scale on both axes with the area's top-left corner at the page's, the area
 // filling the page in its tighter direction up to a 5 % margin.

@@ -23,9 +23,7 @@ std::array<POINT, N> Placed(std::array<POINT, N> shape, const TEdge& edge) {
   return shape;
 }
 
-void DrawLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge) {
-  const std::string label = EdgeLabel(edge, look.display_state);
-  const RECT box = LabelBox(dc, look, edge, label);
+void DrawLabel(platform::DC& dc, const std::string& label, const RECT& box) {
   const int oldMode = dc.SetBkMode(platform::OPAQUE);
   dc.ExtTextOut(box.left, box.top, platform::ETO_OPAQUE, &box, label.data(), static_cast<int>(label.size()));
   dc.SetBkMode(oldMode);
@@ -68,7 +66,14 @@ std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& show) {
 // End kinds from this one up name an end lying on another edge.
 constexpr int16 kFirstEdgeEndKind = 5;
 
-void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop) {
+void PlaceLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge, PlacedLabel& out) {
+  out.label = EdgeLabel(edge, look.display_state);
+  out.box = LabelBox(dc, look, edge, out.label);
+}
+
+namespace {
+
+void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed) {
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
   // An end lying on another edge gets no decoration.
@@ -95,8 +100,26 @@ void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int ro
     default:
       break;
   }
-  if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) DrawLabel(dc, look, edge);
+  if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) {
+    if (placed) {
+      DrawLabel(dc, placed->label, placed->box);
+    } else {
+      PlacedLabel here;
+      PlaceLabel(dc, look, edge, here);
+      DrawLabel(dc, here.label, here.box);
+    }
+  }
   dc.SetROP2(oldRop);
+}
+
+}  // namespace
+
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop) {
+  Draw(dc, look, edge, rop, nullptr);
+}
+
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel& placed) {
+  Draw(dc, look, edge, rop, &placed);
 }
 
 // From the last polyline point before End that differs from it; the last point itself

@@ -15,8 +15,18 @@ std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& display_sta
 // The opaque box of the label, centred on the curve at t = 0.5.
 RECT LabelBox(platform::DC& dc, const DrawingLook& look, const TEdge& edge, const std::string& label);
 
+// The label with its box, worked out once where both finding an edge's reach and
+// drawing it need them.
+struct PlacedLabel {
+  std::string label;
+  RECT box{};
+};
+void PlaceLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge, PlacedLabel& out);
+
 // Draws the edge with raster operation `rop` and the caller's pen.
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop);
+// The same with the label placed on `dc` for this edge as it is now.
+void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel& placed);
 inline void DrawMe(platform::DC& dc, const Document& doc, const TEdge& edge, int rop) {
   DrawMe(dc, DrawingLook::Of(doc), edge, rop);
 }

@@ -33,25 +33,28 @@ int GetTextWidth(const std::array<int16, 256>& GCharW, const char* text, int n) 
   return w;
 }
 
-int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string& text, RECT r) {
+void WrapLines(platform::DC& dc, const DrawingLook& look, const std::string& text, int width, int height,
+               WrappedLines& out) {
   const bool measuring = dc.CanMeasureText();
-  std::string s = text.substr(0, std::min({text.size(), text.find('\0'), kWrapLimit}));
+  out.lines.clear();
+  out.drawn = 0;
+  out.opaque = false;
+  std::string& s = out.text;
+  s.assign(text, 0, std::min({text.size(), text.find('\0'), kWrapLimit}));
   strip13(s);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  const int x = r.left;
-  int y = r.top;
+  int y = 0;
   const int h = measuring ? dc.GetTextExtent(text).cy : look.GCharH;
   // Without a line height (nothing measured yet) no line could ever fill the height.
-  if (h <= 0) return 0;
-  const int oldMode = dc.SetBkMode(platform::OPAQUE);
+  if (h <= 0) return;
+  out.opaque = true;
   const char* const t = s.c_str();
   std::size_t p = 0;
   int n = 0, b = 0, k = 1;
   // The widths of every prefix from the line's start, measured once per line.
   std::vector<int> widths;
   std::size_t measuredFrom = std::string::npos;
-  const auto drawLine = [&](int count) {
-    dc.TextOut(x, y, t + p, count);
+  const auto addLine = [&](int count) {
+    out.lines.push_back({static_cast<int>(p), count, y});
     n = 0;
     b = 0;
     k += 1;
@@ -72,24 +75,53 @@ int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string&
     }
     if (b > 0 && candidate != '\n') {
       const int line = b;
-      drawLine(line);
+      addLine(line);
       p += line + 1;
     } else if (candidate == '\n') {
       const int line = n;
-      drawLine(line);
+      addLine(line);
       p += line + 1;
     } else {
       const int line = n;
-      drawLine(line);
+      addLine(line);
       p += line;
     }
   }
-  if (n > 0 && y < r.bottom) {
-    dc.TextOut(x, y, t + p, n);
+  if (n > 0 && y < height) {
+    out.lines.push_back({static_cast<int>(p), n, y});
     k += 1;
   }
+  out.drawn = k - 1;
+}
+
+int DrawWrappedLines(platform::DC& dc, const WrappedLines& lines, RECT r) {
+  if (!lines.opaque) return lines.drawn;
+  const int oldMode = dc.SetBkMode(platform::OPAQUE);
+  const char* const t = lines.text.c_str();
+  for (const WrappedLines::Line& line : lines.lines) dc.TextOut(r.left, r.top + line.y, t + line.from, line.count);
   dc.SetBkMode(oldMode);
-  return k - 1;
+  return lines.drawn;
+}
+
+int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string& text, RECT r) {
+  WrappedLines lines;
+  WrapLines(dc, look, text, r.right - r.left, r.bottom - r.top, lines);
+  return DrawWrappedLines(dc, lines, r);
+}
+
+// Longer texts would cost more to keep and compare than they are drawn in.
+bool KeptLayout::Prepare(platform::DC& dc, const DrawingLook& look, const std::string& text, int width, int height) {
+  const std::uint64_t measuring = dc.CanMeasureText() ? dc.MeasuringId() : 0;
+  if (measuring == 0 || text.size() > kWrapLimit) return false;
+  if (measuring == measuring_ && width == width_ && height == height_ && text == text_) return true;
+  measuring_ = 0;  // not kept while laid out
+  WrapLines(dc, look, text, width, height, lines_);
+  extent_ = dc.GetTextExtent(text);
+  text_ = text;
+  width_ = width;
+  height_ = height;
+  measuring_ = measuring;
+  return true;
 }
 
 void MeasureCharacters(platform::DC& dc, int16& GCharH, std::array<int16, 256>& GCharW) {

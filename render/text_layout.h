@@ -1,7 +1,9 @@
 #pragma once
 // Measuring and wrapping item texts inside rectangles.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/document.h"
 #include "platform/dc.h"
@@ -35,6 +37,43 @@ int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string&
 inline int WrappedTextOut(platform::DC& dc, const Document& doc, const std::string& text, RECT r) {
   return WrappedTextOut(dc, DrawingLook::Of(doc), text, r);
 }
+
+// The lines WrappedTextOut draws: where each starts in the text as cut and stripped for
+// drawing, how many bytes it shows and how far below the rectangle's top it lies.
+struct WrappedLines {
+  struct Line {
+    int from, count, y;
+  };
+  std::string text;
+  std::vector<Line> lines;
+  int drawn = 0;          // WrappedTextOut's answer
+  bool opaque = false;    // no line height, no drawing: the background mode stays
+};
+void WrapLines(platform::DC& dc, const DrawingLook& look, const std::string& text, int width, int height,
+               WrappedLines& out);
+// Draws laid-out lines at r's top-left corner exactly as WrappedTextOut would; answers
+// the number of lines drawn.
+int DrawWrappedLines(platform::DC& dc, const WrappedLines& lines, RECT r);
+
+// One text's lines and extent kept from repaint to repaint. Every use checks all that
+// the layout depends on (the bytes, the rectangle's size, the measuring font) and lays
+// the text out afresh when any differs, so an entry left by an edit is never drawn.
+class KeptLayout {
+ public:
+  // False where the surface's measures cannot be kept, or the text is too long to be
+  // worth keeping: the caller then wraps as usual.
+  bool Prepare(platform::DC& dc, const DrawingLook& look, const std::string& text, int width, int height);
+  const WrappedLines& Lines() const { return lines_; }
+  // GetTextExtent of the whole text.
+  platform::Size Extent() const { return extent_; }
+
+ private:
+  std::uint64_t measuring_ = 0;
+  int width_ = 0, height_ = 0;
+  std::string text_;
+  WrappedLines lines_;
+  platform::Size extent_;
+};
 
 // The window's paint measures the drawing font into the document before drawing, so
 // that pictures, which cannot measure, lay text out the same way.

@@ -104,7 +104,9 @@ void TDrawWindow::ScrollToMiddle() {
 
 // Every Function blob, every Process blob, then every edge, in list order; items that
 // cannot reach the window are passed over, which leaves the picture the same.
-void TDrawWindow::DrawItems(platform::DC& dc) { render::DrawVisibleDiagram(dc, *doc_); }
+void TDrawWindow::DrawItems(platform::DC& dc) {
+  render::DrawVisibleDiagram(dc, render::DrawingLook::Of(*doc_), *doc_, repaintCache_);
+}
 
 void TDrawWindow::Paint(platform::DC& dc) {
   const RECT client = GetClientRect();

@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "platform/dc.h"
 #include "platform/window.h"
+#include "render/diagram_drawing.h"
 #include "view/details_records.h"
 #include "view/tools/tool_host.h"
 
@@ -109,6 +110,7 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
 
  private:
   Document* doc_;
+  render::RepaintCache repaintCache_;  // texts laid out and band threads, for the next repaint
   std::unique_ptr<ToolSet> tools_;
   std::unique_ptr<tools::Gesture> gesture_;  // from press to release
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press

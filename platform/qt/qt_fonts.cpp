@@ -115,7 +115,11 @@ const MeasuredFont& FontFor(const LogFont& d) {
   static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
   FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic};
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(std::move(key), Measure(d)).first;
+  static std::uint64_t measured = 0;
+  if (it == cache.end()) {
+    it = cache.emplace(std::move(key), Measure(d)).first;
+    it->second->serial = ++measured;
+  }
   return *it->second;
 }
 

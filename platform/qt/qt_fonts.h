@@ -1,6 +1,7 @@
 #pragma once
 // Fonts from logical descriptions and the byte-to-character mapping of diagram texts.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ QString FamilyForFace(const std::string& face);
 struct MeasuredFont {
   QFont font;               // at the reference pixel size
   double toLogical = 1.0;   // drawing units per reference pixel
+  std::uint64_t serial = 0; // one for each description measured, never reused
   double ascent = 0;        // reference pixels
   double height = 0;        // reference pixels
   std::array<double, 256> advance{};  // reference pixels per byte value

@@ -88,6 +88,7 @@ class PainterDC : public DC {
   Size GetTextExtent(const char* text, int count) override;
   void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
+  std::uint64_t MeasuringId() const override { return measured_->serial; }
   int GetDeviceCaps(int index) const override;
   std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) override;
 

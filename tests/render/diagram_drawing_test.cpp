@@ -2,6 +2,8 @@
 // feedback over a drawn diagram.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -254,5 +256,102 @@ TEST(DrawingInBands, ShowsThePictureOfOneDrawingPixelForPixel) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
     EXPECT_EQ(differing, 0u);
+  }
+}
+
+namespace {
+
+// The picture of the diagram through `world` on a w x h surface, with the window's
+// kept layouts when `kept` is given, or drawn afresh item by item.
+std::vector<std::uint32_t> Picture(Document& doc, RECT world, int w, int h, render::RepaintCache* kept) {
+  auto surface = platform::CreateRasterSurface(w, h);
+  auto dc = surface->CreateDC();
+  dc->SetMapMode(platform::MM_ISOTROPIC);
+  dc->SetWindowExt(world.right - world.left, world.bottom - world.top);
+  dc->SetWindowOrg(world.left, world.top);
+  dc->SetViewportExt(w, h);
+  dc->SelectFont(doc.LogFont);
+  dc->SelectBrush(platform::NULL_BRUSH);
+  render::MeasureCharacters(*dc, doc);
+  if (kept) {
+    render::DrawVisibleDiagram(*dc, render::DrawingLook::Of(doc), doc, *kept);
+  } else if (const auto visible = render::VisibleRect(*dc)) {
+    render::DrawDiagram(*dc, render::DrawingLook::Of(doc), doc, *visible);
+  }
+  dc.reset();
+  return surface->Pixels();
+}
+
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::size_t n = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace
+
+// The window keeps its texts' layouts from repaint to repaint: after every kind of
+// change (texts, sizes, deleted and undone blobs, font, zoom, display flags) the next
+// repaint shows what a repaint laying everything out afresh shows, in bands and not.
+TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
+  Document doc;
+  Crowd(doc);
+  doc.display_state = {1, 1, 1, 1, 1, 1, 1};
+  const RECT bounds = render::SetBoundRect(doc);
+  const RECT near = SetRect(-2500, -1200, 1500, 1300);
+  render::RepaintCache banded, single;
+  std::vector<TBlob*> blobs;
+  for (const TBlob& b : doc.FuncList) blobs.push_back(const_cast<TBlob*>(&b));
+  ASSERT_GT(blobs.size(), 10u);
+  const auto act = [&](const char* name, const std::function<void()>& change) {
+    doc.History.Open(name);
+    change();
+    doc.History.Close();
+  };
+  const struct {
+    const char* story;
+    std::function<void()> change;
+  } steps[] = {
+      {"the first repaint", [] {}},
+      {"the same again", [] {}},
+      {"texts renamed",
+       [&] {
+         act("Rename", [&] {
+           for (std::size_t i = 0; i < blobs.size(); i += 3) {
+             doc.Touch(*blobs[i]);
+             blobs[i]->Name = "Renamed to a longer name. It wraps onto further lines";
+             blobs[i]->Definition = "";
+           }
+         });
+       }},
+      {"blobs resized", [&] {
+         act("Resize", [&] {
+           for (std::size_t i = 1; i < blobs.size(); i += 4) {
+             doc.Touch(*blobs[i]);
+             RECT r = blobs[i]->Rect;
+             r.right = static_cast<int16>(r.right - (r.right - r.left) / 3);
+             blobs[i]->Resize(r);
+           }
+         });
+       }},
+      {"a blob deleted", [&] {
+         act("Delete", [&] {
+           doc.FuncList.RemoveAsParent(blobs[2]->Id);
+           doc.FuncList.destroy(*blobs[2]);
+         });
+       }},
+      {"every step undone", [&] { while (doc.History.CanUndo()) doc.History.Undo(); }},
+      {"redone", [&] { while (doc.History.CanRedo()) doc.History.Redo(); }},
+      {"a larger font", [&] { doc.LogFont.lfHeight = -22; }},
+      {"another face", [&] { doc.LogFont.lfFaceName = "Times New Roman"; }},
+      {"no hierarchy, no bodies", [&] { doc.display_state = {0, 1, 1, 0, 0, 1, 0}; }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.story);
+    step.change();
+    for (const RECT& world : {bounds, near}) {
+      EXPECT_EQ(Differing(Picture(doc, world, 1600, 1000, &banded), Picture(doc, world, 1600, 1000, nullptr)), 0u);
+      EXPECT_EQ(Differing(Picture(doc, world, 700, 150, &single), Picture(doc, world, 700, 150, nullptr)), 0u);
+    }
   }
 }
