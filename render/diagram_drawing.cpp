@@ -224,6 +224,7 @@ struct RepaintCache::Kept {
   std::vector<BlobLayouts> blobs;  // by place in drawing order
   std::vector<PlacedLabel> labels;  // this repaint's, by place in drawing order
   Workers workers;
+  bool keepsLayouts = true;  // a single repaint would only pay for keeping them
 };
 
 RepaintCache::RepaintCache() : kept_(std::make_unique<Kept>()) {}
@@ -290,7 +291,7 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   const int textMargin = TextMargin(dc, look);
   const std::size_t blobs = items.blobs.size(), total = blobs + items.edges.size();
   std::vector<ItemRows> reach(total);
-  kept.blobs.resize(blobs);
+  kept.blobs.resize(kept.keepsLayouts ? blobs : 0);
   kept.labels.resize(items.edges.size());
   const auto share = [&](int i) { return total * static_cast<std::size_t>(i) / static_cast<std::size_t>(bands->Count()); };
   kept.workers.Run(bands->Count(), [&](int i) {
@@ -298,7 +299,7 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
     for (std::size_t k = share(i); k < share(i + 1); ++k) {
       if (k < blobs) {
         reach[k] = RowsOf(BlobReach(*items.blobs[k], textMargin), visible);
-        if (reach[k].draw != ItemRows::Never) PrepareLayouts(band, look, *items.blobs[k], kept.blobs[k]);
+        if (kept.keepsLayouts && reach[k].draw != ItemRows::Never) PrepareLayouts(band, look, *items.blobs[k], kept.blobs[k]);
       } else {
         reach[k] = RowsOf(EdgeReach(band, look, *items.edges[k - blobs], &kept.labels[k - blobs]), visible);
       }
@@ -317,8 +318,11 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   kept.workers.Run(bands->Count(), [&](int i) {
     platform::DC& band = bands->Band(i);
     const RECT& r = rows[static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < blobs; ++k)
-      if (reach[k].Meets(r)) DrawMe(band, look, *items.blobs[k], kept.blobs[k]);
+    for (std::size_t k = 0; k < blobs; ++k) {
+      if (!reach[k].Meets(r)) continue;
+      if (kept.keepsLayouts) DrawMe(band, look, *items.blobs[k], kept.blobs[k]);
+      else DrawMe(band, look, *items.blobs[k]);
+    }
     for (std::size_t k = blobs; k < total; ++k)
       if (reach[k].Meets(r)) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN, kept.labels[k - blobs]);
   });
@@ -330,14 +334,18 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
 void DrawKeepingLayouts(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible,
                         RepaintCache::Kept& kept) {
   const int margin = TextMargin(dc, look);
-  kept.blobs.resize(doc.FuncList.count() + doc.ProcList.count());
+  kept.blobs.resize(kept.keepsLayouts ? doc.FuncList.count() + doc.ProcList.count() : 0);
   std::size_t k = 0;
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
     for (const TBlob& b : *list) {
-      BlobLayouts& laid = kept.blobs[k++];
+      BlobLayouts* const laid = kept.keepsLayouts ? &kept.blobs[k++] : nullptr;
       if (!BlobMeets(b, visible, margin)) continue;
-      PrepareLayouts(dc, look, b, laid);
-      DrawMe(dc, look, b, laid);
+      if (!kept.keepsLayouts) {
+        DrawMe(dc, look, b);
+        continue;
+      }
+      PrepareLayouts(dc, look, b, *laid);
+      DrawMe(dc, look, b, *laid);
     }
   }
   PlacedLabel placed;
@@ -361,6 +369,7 @@ void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Documen
 
 void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
   RepaintCache once;
+  once.kept().keepsLayouts = false;
   DrawVisibleDiagram(dc, look, doc, once);
 }
 
