@@ -20,4 +20,7 @@ constexpr int HelpAbout = 24348;
 constexpr int SelectButton = 24349;
 constexpr int ZoomOut = 24346;
 constexpr int Cancel = 24364;  // Escape: cancels the gesture held, else clears the selection
+constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
+constexpr int EditFind = 24411;       // Ctrl+F
+constexpr int EditFindNext = 24412;   // F3
 }  // namespace cmd

@@ -6,6 +6,7 @@
 
 #include "app/dialogs.h"
 #include "app/commands.h"
+#include "app/outline_pane.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -20,6 +21,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
+  outlinePane_ = std::make_unique<TOutlinePane>(*this);
+  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
@@ -31,6 +34,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
+  outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
 }
@@ -61,7 +65,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 18> kCommands{{
+constexpr std::array<CommandEntry, 21> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -80,6 +84,9 @@ constexpr std::array<CommandEntry, 18> kCommands{{
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
     {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
+    {cmd::OptionOutline, &TMainWindow::CMOptionOutline},
+    {cmd::EditFind, &TMainWindow::CMEditFind},
+    {cmd::EditFindNext, &TMainWindow::CMEditFindNext},
 }};
 
 }  // namespace
@@ -88,6 +95,8 @@ void TMainWindow::WMCommand(int id) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
+    // Exit may have closed the window; the outline looks at what the command changed.
+    if (outlinePane_) outlinePane_->Follow();
     return;
   }
 }

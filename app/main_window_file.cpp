@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/main_window.h"
+#include "app/outline_pane.h"
 #include "app/print_command.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
@@ -46,6 +47,7 @@ void TMainWindow::CMFileNew() {
   doc.Clear();
   // Blobs drawn after New still get identifiers never handed out before; edges restart.
   doc.EdgeList.NextId = 1;
+  OutlinePane().Reload();
   InvalidateRect(true);
   doc.FileName = kUntitled;
   ApplyTitle();
@@ -77,6 +79,7 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
     return result;
   }
   doc.FileName = path;  // a later Save writes here even when the reading failed
+  OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
     backend().MessageBox(this, PathAndReason(path, reason), kOpenErrorCaption, platform::MB_OKCANCEL);

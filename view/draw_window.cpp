@@ -1,6 +1,7 @@
 // The drawing window's view: construction, the mapping of WorldRect onto the client
 // area with scrolling folded in, and the repaint of the whole diagram.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -117,3 +118,38 @@ void TDrawWindow::Paint(platform::DC& dc) {
 }
 
 void TDrawWindow::WMScroll() { InvalidateRect(true); }
+
+RECT TDrawWindow::VisibleArea() {
+  auto dc = GetDC();
+  const RECT client = GetClientRect();
+  if (!dc || IsRectEmpty(client)) return doc_->WorldRect;
+  SetView(*dc);
+  std::array<POINT, 2> corners{{{0, 0}, {Wrap16(client.right), Wrap16(client.bottom)}}};
+  dc->DPtoLP(corners.data(), 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void TDrawWindow::ShowArea(RECT area) {
+  // An inverted rectangle from a hand-edited file lies where its corners span.
+  const long left = std::min(area.left, area.right), right = std::max(area.left, area.right);
+  const long top = std::min(area.top, area.bottom), bottom = std::max(area.top, area.bottom);
+  const RECT seen = VisibleArea();
+  if (left >= seen.left && right <= seen.right && top >= seen.top && bottom <= seen.bottom) return;
+  if (right - left > long{seen.right} - seen.left || bottom - top > long{seen.bottom} - seen.top) {
+    ZoomToFit(RECT{static_cast<int16>(left), static_cast<int16>(top), static_cast<int16>(right),
+                   static_cast<int16>(bottom)});
+    InvalidateRect(true);
+    return;
+  }
+  // Centred on the area, in full integers and kept on the plane so that nothing wraps.
+  const auto shift = [](long lo, long hi, long seenLo, long seenHi, long worldLo, long worldHi) {
+    long d = (lo + hi) / 2 - (seenLo + seenHi) / 2;
+    d = std::max(d, long{INT16_MIN} - std::min(worldLo, seenLo));
+    return std::min(d, long{INT16_MAX} - std::max(worldHi, seenHi));
+  };
+  const RECT& w = doc_->WorldRect;
+  const long dx = shift(left, right, seen.left, seen.right, w.left, w.right);
+  const long dy = shift(top, bottom, seen.top, seen.bottom, w.top, w.bottom);
+  ZoomTo(RECT{static_cast<int16>(w.left + dx), static_cast<int16>(w.top + dy), static_cast<int16>(w.right + dx),
+              static_cast<int16>(w.bottom + dy)});
+}

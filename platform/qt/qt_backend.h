@@ -29,6 +29,8 @@ class QtBackend : public Backend {
   std::optional<PrintJob> PrintDlg(Window* owner) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override;
+  std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
+                                             TreeEvents& events) override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
 
   // The widget that shows a window (its frame), or null.

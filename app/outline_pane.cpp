@@ -1,0 +1,97 @@
+#include "app/outline_pane.h"
+
+#include "app/main_window.h"
+#include "view/double_click.h"
+
+TOutlinePane::TOutlinePane(TMainWindow& main)
+    : main_(main), doc_(main.doc()), outline_(main.doc()), changes_(main.doc()) {}
+
+TOutlinePane::~TOutlinePane() {
+  outline_.SetWatcher(nullptr);
+  panel_.reset();
+}
+
+void TOutlinePane::Show(bool shown) {
+  if (!panel_ && shown) {
+    panel_ = main_.backend().CreateTreePanel(main_, outline_, *this);
+    if (!panel_) return;
+    outline_.SetWatcher(panel_.get());
+  }
+  if (!panel_) return;
+  panel_->SetVisible(shown);
+  if (shown) ShowSelection(true);
+}
+
+void TOutlinePane::Toggle() { Show(!IsShown()); }
+
+void TOutlinePane::Find() {
+  Show(true);
+  if (panel_) panel_->FocusFind();
+}
+
+void TOutlinePane::FindNext() {
+  const TBlob* next = outline_.NextMatch(outline_.BlobOf(outline_.Current()));
+  Choose(next);
+}
+
+void TOutlinePane::FindEntered() { Choose(outline_.FirstMatch()); }
+
+// Every time: a node left behind by a change would name a blob that is gone.
+void TOutlinePane::Follow() {
+  const OutlineChange change = changes_.Collect();
+  if (!change.empty()) outline_.Apply(change);
+  ShowSelection(false);
+}
+
+void TOutlinePane::Reload() {
+  outline_.Rebuild();
+  changes_.Reset();
+  selectionShown_.clear();
+  ShowSelection(true);
+}
+
+void TOutlinePane::ShowSelection(bool always) {
+  std::vector<const Object*> now(doc_.SelectList.begin(), doc_.SelectList.end());
+  if (!always && now == selectionShown_) return;
+  selectionShown_ = std::move(now);
+  std::vector<platform::TreeNode> nodes;
+  for (Object* item : doc_.SelectList)
+    if (platform::TreeNode node = outline_.NodeOf(AsBlob(item))) nodes.push_back(node);
+  // The item pressed last is the current node, else the first selected.
+  platform::TreeNode current = outline_.NodeOf(AsBlob(doc_.LastObject));
+  if (!current && !nodes.empty()) current = nodes.front();
+  if (current || doc_.SelectList.empty()) outline_.SetCurrent(current);
+  if (panel_ && panel_->IsVisible()) panel_->Select(nodes, current);
+}
+
+bool TOutlinePane::Choose(const TBlob* blob) {
+  TDrawWindow& drawing = *main_.DrawWindow;
+  if (!blob || drawing.InGesture()) return false;
+  // Only live blobs have nodes; the drawing takes them as its own items.
+  auto* item = const_cast<TBlob*>(blob);
+  drawing.SelectOnly(*item);
+  outline_.SetCurrent(outline_.NodeOf(blob));
+  drawing.ShowArea(blob->Rect);
+  ShowSelection(true);
+  return true;
+}
+
+void TOutlinePane::Chosen(platform::TreeNode node) {
+  if (const TBlob* blob = outline_.BlobOf(node)) {
+    Choose(blob);
+    return;
+  }
+  outline_.SetCurrent(node);
+}
+
+void TOutlinePane::Opened(platform::TreeNode node) {
+  if (!Choose(outline_.BlobOf(node))) return;
+  double_click::EditSelectedItem(*main_.DrawWindow);
+  Follow();
+}
+
+void TOutlinePane::DeleteAsked(platform::TreeNode node) {
+  if (!Choose(outline_.BlobOf(node))) return;
+  main_.CMEditDelete();
+  Follow();
+}

@@ -1,0 +1,291 @@
+#include "platform/qt/qt_tree_panel.h"
+
+#include <functional>
+
+#include <QAbstractItemModel>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_fonts.h"
+
+namespace platform::qt {
+namespace {
+
+TreeNode NodeAt(const QModelIndex& i) { return i.isValid() ? i.internalPointer() : nullptr; }
+
+class ContentModel : public QAbstractItemModel {
+ public:
+  explicit ContentModel(const TreeContent& content) : content_(content) {}
+
+  QModelIndex IndexOf(TreeNode node) const {
+    return node ? createIndex(content_.Row(node), 0, const_cast<void*>(node)) : QModelIndex();
+  }
+  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+    if (column != 0 || row < 0 || row >= content_.ChildCount(NodeAt(parent))) return {};
+    return createIndex(row, 0, const_cast<void*>(content_.Child(NodeAt(parent), row)));
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    return child.isValid() ? IndexOf(content_.Parent(NodeAt(child))) : QModelIndex();
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.column() > 0 ? 0 : content_.ChildCount(NodeAt(parent));
+  }
+  int columnCount(const QModelIndex&) const override { return 1; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    const std::string& label = content_.Label(NodeAt(i));
+    return BytesToQString(label.data(), static_cast<int>(label.size()));
+  }
+
+  void WillInsert(TreeNode parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
+  void DidInsert() { endInsertRows(); }
+  void WillRemove(TreeNode parent, int row) { beginRemoveRows(IndexOf(parent), row, row); }
+  void DidRemove() { endRemoveRows(); }
+  void WillMove(TreeNode from, int fromRow, TreeNode to, int toRow) {
+    // Qt counts the destination row before the node leaves its place.
+    const int before = from == to && toRow > fromRow ? toRow + 1 : toRow;
+    moving_ = beginMoveRows(IndexOf(from), fromRow, fromRow, IndexOf(to), before);
+    if (!moving_) beginResetModel();
+  }
+  void DidMove() {
+    if (moving_)
+      endMoveRows();
+    else
+      endResetModel();
+  }
+  void Relabelled(TreeNode node) {
+    const QModelIndex i = IndexOf(node);
+    emit dataChanged(i, i);
+  }
+  void WillReset() { beginResetModel(); }
+  void DidReset() { endResetModel(); }
+
+ private:
+  const TreeContent& content_;
+  bool moving_ = false;
+};
+
+class KeptFilter : public QSortFilterProxyModel {
+ public:
+  explicit KeptFilter(const TreeContent& content) : content_(content) { setRecursiveFilteringEnabled(true); }
+  void Refilter() { invalidateFilter(); }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    return content_.Kept(NodeAt(sourceModel()->index(row, 0, parent)));
+  }
+
+ private:
+  const TreeContent& content_;
+};
+
+// The tree claims its moving keys and Delete (which deletes the node's item) before the
+// accelerators see them.
+class Tree : public QTreeView {
+ public:
+  Tree(QWidget* parent, std::function<void()> deleteKey) : QTreeView(parent), deleteKey_(std::move(deleteKey)) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride && Claimed(*static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    return QTreeView::event(e);
+  }
+  static bool Claimed(const QKeyEvent& e) {
+    if (e.modifiers() != Qt::NoModifier && e.modifiers() != Qt::KeypadModifier) return false;
+    switch (e.key()) {
+      case Qt::Key_Delete: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+      case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+        return true;
+      default:
+        return false;
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+      deleteKey_();
+      return;
+    }
+    QTreeView::keyPressEvent(e);
+  }
+
+ private:
+  std::function<void()> deleteKey_;
+};
+
+class QtTreePanel : public TreePanel {
+ public:
+  QtTreePanel(QMainWindow* main, const TreeContent& content, TreeEvents& events)
+      : content_(content), events_(events), model_(content), filter_(content) {
+    filter_.setSourceModel(&model_);
+    dock_ = new QDockWidget(QStringLiteral("Outline"), main);
+    dock_->setObjectName(QStringLiteral("outline"));
+    dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto* body = new QWidget(dock_);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    find_ = new QLineEdit(body);
+    find_->setPlaceholderText(QStringLiteral("Find"));
+    find_->setAccessibleName(QStringLiteral("Find"));
+    find_->setClearButtonEnabled(true);
+    tree_ = new Tree(body, [this] { events_.DeleteAsked(Node(tree_->currentIndex())); });
+    tree_->setAccessibleName(QStringLiteral("Outline"));
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree_->setModel(&filter_);
+    layout->addWidget(find_);
+    layout->addWidget(tree_);
+    dock_->setWidget(body);
+    main->addDockWidget(Qt::RightDockWidgetArea, dock_);
+    dock_->hide();
+    Connect();
+    ApplyExpansion();
+  }
+  ~QtTreePanel() override {
+    // The view goes before the models it shows.
+    delete dock_.data();
+  }
+
+  void WillInsert(TreeNode parent, int row) override { Changing(), model_.WillInsert(parent, row); }
+  void DidInsert() override { model_.DidInsert(), Changed(); }
+  void WillRemove(TreeNode parent, int row) override { Changing(), model_.WillRemove(parent, row); }
+  void DidRemove() override { model_.DidRemove(), Changed(); }
+  void WillMove(TreeNode from, int fromRow, TreeNode to, int toRow) override {
+    Changing(), model_.WillMove(from, fromRow, to, toRow);
+  }
+  void DidMove() override { model_.DidMove(), Changed(); }
+  void Relabelled(TreeNode node) override { Changing(), model_.Relabelled(node), Changed(); }
+  void WillReset() override { Changing(), model_.WillReset(); }
+  void DidReset() override {
+    model_.DidReset();
+    Changed();
+    ApplyExpansion();
+  }
+  void KeptChanged() override {
+    Changing();
+    filter_.Refilter();
+    Changed();
+    ApplyExpansion();
+  }
+
+  void SetVisible(bool visible) override {
+    if (dock_) dock_->setVisible(visible);
+  }
+  bool IsVisible() const override { return dock_ && dock_->isVisible(); }
+
+  void Select(const std::vector<TreeNode>& nodes, TreeNode current) override {
+    ++quiet_;
+    QItemSelection selection;
+    for (TreeNode node : nodes) {
+      const QModelIndex i = Shown(node);
+      if (i.isValid()) selection.select(i, i);
+    }
+    tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex c = Shown(current);
+    tree_->selectionModel()->setCurrentIndex(c, QItemSelectionModel::NoUpdate);
+    if (c.isValid()) {
+      Reveal(c);
+      tree_->scrollTo(c);
+    }
+    --quiet_;
+  }
+
+  void FocusFind() override {
+    if (!dock_) return;
+    dock_->show();
+    dock_->raise();
+    find_->setFocus(Qt::ShortcutFocusReason);
+    find_->selectAll();
+  }
+
+ private:
+  TreeNode Node(const QModelIndex& shown) const { return NodeAt(filter_.mapToSource(shown)); }
+  QModelIndex Shown(TreeNode node) const { return node ? filter_.mapFromSource(model_.IndexOf(node)) : QModelIndex(); }
+  void Changing() { ++quiet_; }
+  void Changed() { --quiet_; }
+  bool Filtering() const { return !find_->text().isEmpty(); }
+
+  void Connect() {
+    QObject::connect(tree_, &QTreeView::clicked, tree_, [this](const QModelIndex& i) {
+      if (!quiet_) events_.Chosen(Node(i));
+    });
+    QObject::connect(tree_, &QTreeView::doubleClicked, tree_, [this](const QModelIndex& i) {
+      if (!quiet_) events_.Opened(Node(i));
+    });
+    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, tree_,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                       // Only the keys move the current row here; a click is told as such.
+                       if (!quiet_ && now.isValid() && tree_->hasFocus() && !mousePressed()) events_.Chosen(Node(now));
+                     });
+    const auto expansion = [this](bool expanded) {
+      return [this, expanded](const QModelIndex& i) {
+        if (!quiet_ && !Filtering()) events_.ExpandedSet(Node(i), expanded);
+      };
+    };
+    QObject::connect(tree_, &QTreeView::expanded, tree_, expansion(true));
+    QObject::connect(tree_, &QTreeView::collapsed, tree_, expansion(false));
+    QObject::connect(find_, &QLineEdit::textChanged, find_, [this](const QString& text) {
+      events_.FindTextSet(QStringToBytes(text));
+    });
+    QObject::connect(find_, &QLineEdit::returnPressed, find_, [this] { events_.FindEntered(); });
+  }
+
+  static bool mousePressed() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+  // The selection's ancestors open, as the user would open them.
+  void Reveal(const QModelIndex& shown) {
+    for (QModelIndex up = shown.parent(); up.isValid(); up = up.parent()) {
+      if (tree_->isExpanded(up)) continue;
+      tree_->expand(up);
+      if (!Filtering()) events_.ExpandedSet(Node(up), true);
+    }
+  }
+
+  // While finding, every kept node is open; otherwise each node as the user left it.
+  void ApplyExpansion() {
+    ++quiet_;
+    if (Filtering()) {
+      tree_->expandAll();
+    } else {
+      tree_->collapseAll();
+      std::vector<QModelIndex> stack{QModelIndex()};
+      while (!stack.empty()) {
+        const QModelIndex parent = stack.back();
+        stack.pop_back();
+        for (int row = 0; row < filter_.rowCount(parent); ++row) {
+          const QModelIndex i = filter_.index(row, 0, parent);
+          if (content_.Expanded(Node(i))) tree_->setExpanded(i, true);
+          if (filter_.hasChildren(i)) stack.push_back(i);
+        }
+      }
+    }
+    --quiet_;
+  }
+
+  const TreeContent& content_;
+  TreeEvents& events_;
+  ContentModel model_;
+  KeptFilter filter_;
+  QPointer<QDockWidget> dock_;
+  QLineEdit* find_ = nullptr;
+  Tree* tree_ = nullptr;
+  int quiet_ = 0;  // the program, not the user, is changing the view
+};
+
+}  // namespace
+
+std::unique_ptr<TreePanel> CreateQtTreePanel(QMainWindow* main, const TreeContent& content, TreeEvents& events) {
+  return std::make_unique<QtTreePanel>(main, content, events);
+}
+
+}  // namespace platform::qt
