@@ -62,7 +62,7 @@ void HeadlessTreePanel::WillMove(TreeNode from, int fromRow, TreeNode to, int to
 void HeadlessTreePanel::DidMove() {
   auto& kids = children_[movingTo_];
   kids.insert(kids.begin() + std::min<std::size_t>(movingRow_, kids.size()), moving_);
-  log.push_back("move " + labels_[moving_]);
+  log.push_back("move " + content_.Label(moving_));  // the label it has after the move
 }
 
 void HeadlessTreePanel::Relabelled(TreeNode node) {

@@ -53,7 +53,9 @@ class HeadlessTreePanel : public TreePanel {
   std::vector<std::string> SelectedLabels() const;
   std::string CurrentLabel() const;
 
-  std::vector<std::string> log;  // "insert L", "remove L", "move L", "label L", "reset", "kept"
+  // What it was told: "insert L", "remove L", "move L" (with the label after), "label L",
+  // "reset", "kept".
+  std::vector<std::string> log;
   bool findFocused = false;
 
  private:
