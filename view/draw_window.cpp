@@ -1,7 +1,6 @@
 // The drawing window's view: construction, the mapping of WorldRect onto the client
 // area with scrolling folded in, and the repaint of the whole diagram.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -119,14 +118,20 @@ void TDrawWindow::Paint(platform::DC& dc) {
 
 void TDrawWindow::WMScroll() { InvalidateRect(true); }
 
+// As SetView maps it, in full integers and clamped to the plane: a view of the whole
+// plane reaches past its rim, where 16-bit points would wrap.
 RECT TDrawWindow::VisibleArea() {
   auto dc = GetDC();
   const RECT client = GetClientRect();
   if (!dc || IsRectEmpty(client)) return doc_->WorldRect;
-  SetView(*dc);
-  std::array<POINT, 2> corners{{{0, 0}, {Wrap16(client.right), Wrap16(client.bottom)}}};
-  dc->DPtoLP(corners.data(), 2);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  SetView(*dc);  // folds the scroll position in
+  const RECT& world = doc_->WorldRect;
+  const long w = std::max(std::abs(long{world.right} - world.left), 1L);
+  const long h = std::max(std::abs(long{world.bottom} - world.top), 1L);
+  const long cw = std::abs(long{client.right} - client.left), ch = std::abs(long{client.bottom} - client.top);
+  const double scale = std::max(static_cast<double>(w) / cw, static_cast<double>(h) / ch);
+  const auto inPlane = [](double v) { return static_cast<int16>(std::clamp<double>(v, INT16_MIN, INT16_MAX)); };
+  return RECT{world.left, world.top, inPlane(world.left + cw * scale), inPlane(world.top + ch * scale)};
 }
 
 void TDrawWindow::ShowArea(RECT area) {
