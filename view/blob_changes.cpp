@@ -21,23 +21,33 @@ void BlobChanges::Reset() {
     for (const TBlob& b : *list) seen_.emplace(&b, Look(b));
 }
 
+// Compared in place, with one scratch text for the labels: the scan runs after every
+// user action.
 OutlineChange BlobChanges::Collect() {
   OutlineChange change;
   for (auto& [blob, seen] : seen_) seen.visited = false;
+  std::string label;
   for (const TBlobList* list : {&doc_->FuncList, &doc_->ProcList})
     for (const TBlob& b : *list) {
-      Seen now = Look(b);
-      now.visited = true;
-      auto [it, added] = seen_.try_emplace(&b, now);
+      auto [it, added] = seen_.try_emplace(&b);
+      Seen& was = it->second;
       if (added) {
+        was = Look(b);
+        was.visited = true;
         change.created.push_back(&b);
         continue;
       }
-      Seen& was = it->second;
-      if (was.list != now.list || was.id != now.id || was.parentId != now.parentId || was.level != now.level ||
-          was.label != now.label || was.name != now.name || was.definition != now.definition)
+      label.clear();
+      for (const auto& key : b.Parentage) label.append(key->str()).push_back('.');
+      label.append(b.Key.str());
+      const bool same = was.list == &b.HoldingList() && was.id == b.Id && was.parentId == b.ParentId &&
+                        was.level == b.Level && was.label == label && was.name == b.Name.str() &&
+                        was.definition == std::hash<std::string_view>{}(b.Definition.str());
+      if (!same) {
+        was = Look(b);
         change.changed.push_back(&b);
-      was = std::move(now);
+      }
+      was.visited = true;
     }
   for (auto it = seen_.begin(); it != seen_.end();) {
     if (it->second.visited) {
