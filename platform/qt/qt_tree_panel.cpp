@@ -130,6 +130,8 @@ class QtTreePanel : public TreePanel {
     dock_ = new QDockWidget(QStringLiteral("Outline"), main);
     dock_->setObjectName(QStringLiteral("outline"));
     dock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // Docked, so that the accelerators reach the main window from it.
+    dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     auto* body = new QWidget(dock_);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -9,6 +9,7 @@
 #include "app/values_dlg.h"
 #include "app_fixture.h"
 #include "model/blob_list.h"
+#include "platform/surfaces.h"
 #include "resources/resources.h"
 
 namespace {
@@ -48,6 +49,14 @@ class OutlinePanelTest : public EditorTest {
     dc->LPtoDP(&world, 1);
     dc.reset();
     ui.Click(drawing(), world.x, world.y);
+  }
+  // The drawing on screen is what a fresh repaint of it draws.
+  bool ScreenIsARepaint() {
+    ui.PaintPending();
+    const auto shown = ui.Surface(drawing()).Pixels();
+    drawing().InvalidateRect(true);
+    ui.PaintPending();
+    return shown == ui.Surface(drawing()).Pixels();
   }
   static bool Holds(const RECT& outer, const RECT& inner) {
     return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
@@ -93,9 +102,18 @@ TEST_F(OutlinePanelTest, AClickOnANodeSelectsItsBlobAloneAndScrollsItIntoViewWit
   EXPECT_TRUE(Holds(after, Blob("Depot").Rect));
   EXPECT_EQ(after.right - after.left, before.right - before.left);  // the same scale
 
-  // In view already: nothing moves.
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  // In view already: nothing moves, and the marks change on screen as a click makes them.
   ASSERT_TRUE(panel().Click("3 | Depot"));
   EXPECT_EQ(drawing().VisibleArea(), after);
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  ui.PaintPending();
+  const RECT close = drawing().VisibleArea();
+  ASSERT_TRUE(panel().Click("1.1 | Intake"));
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Intake")});
+  EXPECT_EQ(drawing().VisibleArea(), close);
+  EXPECT_TRUE(ScreenIsARepaint());
 }
 
 TEST_F(OutlinePanelTest, ABlobTooLargeForTheViewIsZoomedOutToFit) {

@@ -4,7 +4,8 @@
 # entries must be the two hierarchies' top-level labels with the blobs under them.
 # Then clicks the entry of one blob and copies: the clipboard must hold that blob
 # alone, so the click selected it in the drawing. Exit 77 (skipped) when the tools are
-# missing.
+# missing. Then Delete in the outline deletes that blob, and typing in the find field
+# (Ctrl+F) keeps the blobs found, with the blobs enclosing them.
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
@@ -91,4 +92,22 @@ done
 echo "copied: $COPIED"
 grep -q "Office" <<<"$COPIED" || fail "the click on the entry did not select Office in the drawing"
 if grep -q -e "Plant" -e "Depot" -e "Order" <<<"$COPIED"; then fail "more than Office was selected"; fi
+
+# The entries until they are the expected ones, or a failure.
+expect_entries() {
+  local shown=""
+  for _ in $(seq 50); do
+    shown=$(entries || true)
+    [ "$shown" = "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "$2: the outline lists '$shown', expected '$1'"
+}
+xdotool key Delete
+expect_entries $'Functions\n1 | Plant\n3 | Depot\n4 | Estate\nProcesses\n1 | Order' "after Delete"
+# "r" is also Redraw's key: the field keeps it.
+xdotool key ctrl+f
+sleep 0.3
+xdotool type --delay 50 "or"
+expect_entries $'Functions\n1 | Plant\n1.2 | Pumps\n1.2.1 | Motor\nProcesses\n1 | Order' "finding \"or\""
 echo "PASS"
