@@ -143,6 +143,7 @@ class QtTreePanel : public TreePanel {
     tree_->setAccessibleName(QStringLiteral("Outline"));
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
+    tree_->setExpandsOnDoubleClick(false);  // a double-click opens the details instead
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setModel(&filter_);
     layout->addWidget(find_);
