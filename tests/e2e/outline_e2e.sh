@@ -26,10 +26,13 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 BUS_PID=""
+# Each process is waited for, so none still writes into WORK while it goes.
 cleanup() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
-  [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  for pid in "$EDITOR_PID" "$BUS_PID" "$XVFB_PID"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
