@@ -2,89 +2,20 @@
 
 #include <functional>
 
-#include <QAbstractItemModel>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_tree_model.h"
 
 namespace platform::qt {
 namespace {
-
-TreeNode NodeAt(const QModelIndex& i) { return i.isValid() ? i.internalPointer() : nullptr; }
-
-class ContentModel : public QAbstractItemModel {
- public:
-  explicit ContentModel(const TreeContent& content) : content_(content) {}
-
-  QModelIndex IndexOf(TreeNode node) const {
-    return node ? createIndex(content_.Row(node), 0, const_cast<void*>(node)) : QModelIndex();
-  }
-  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
-    if (column != 0 || row < 0 || row >= content_.ChildCount(NodeAt(parent))) return {};
-    return createIndex(row, 0, const_cast<void*>(content_.Child(NodeAt(parent), row)));
-  }
-  QModelIndex parent(const QModelIndex& child) const override {
-    return child.isValid() ? IndexOf(content_.Parent(NodeAt(child))) : QModelIndex();
-  }
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.column() > 0 ? 0 : content_.ChildCount(NodeAt(parent));
-  }
-  int columnCount(const QModelIndex&) const override { return 1; }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-    const std::string& label = content_.Label(NodeAt(i));
-    return BytesToQString(label.data(), static_cast<int>(label.size()));
-  }
-
-  void WillInsert(TreeNode parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
-  void DidInsert() { endInsertRows(); }
-  void WillRemove(TreeNode parent, int row) { beginRemoveRows(IndexOf(parent), row, row); }
-  void DidRemove() { endRemoveRows(); }
-  void WillMove(TreeNode from, int fromRow, TreeNode to, int toRow) {
-    // Qt counts the destination row before the node leaves its place.
-    const int before = from == to && toRow > fromRow ? toRow + 1 : toRow;
-    moving_ = beginMoveRows(IndexOf(from), fromRow, fromRow, IndexOf(to), before);
-    if (!moving_) beginResetModel();
-  }
-  void DidMove() {
-    if (moving_)
-      endMoveRows();
-    else
-      endResetModel();
-  }
-  void Relabelled(TreeNode node) {
-    const QModelIndex i = IndexOf(node);
-    emit dataChanged(i, i);
-  }
-  void WillReset() { beginResetModel(); }
-  void DidReset() { endResetModel(); }
-
- private:
-  const TreeContent& content_;
-  bool moving_ = false;
-};
-
-class KeptFilter : public QSortFilterProxyModel {
- public:
-  explicit KeptFilter(const TreeContent& content) : content_(content) { setRecursiveFilteringEnabled(true); }
-  void Refilter() { invalidateFilter(); }
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    return content_.Kept(NodeAt(sourceModel()->index(row, 0, parent)));
-  }
-
- private:
-  const TreeContent& content_;
-};
 
 // The tree claims its moving keys and Delete (which deletes the node's item) before the
 // accelerators see them.
@@ -277,7 +208,7 @@ class QtTreePanel : public TreePanel {
 
   const TreeContent& content_;
   TreeEvents& events_;
-  ContentModel model_;
+  TreeContentModel model_;
   KeptFilter filter_;
   QPointer<QDockWidget> dock_;
   QLineEdit* find_ = nullptr;
