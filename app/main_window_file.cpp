@@ -156,6 +156,7 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   Document& doc = *doc_;
   doc.Clear();
   io::ReadRecords(doc, text);
+  OutlinePane().Reload();
   doc.FileName = path.empty() ? kUntitled : path;
   ApplyTitle();
   ZoomOut();  // as after reading a file

@@ -213,4 +213,10 @@ TEST_F(OutlinePanelTest, NewEmptiesThePanelAndOpenFillsItAgain) {
   EXPECT_EQ(panel().Shown(), kOpened);
 }
 
+TEST_F(OutlinePanelTest, ARecoveredDiagramReplacesTheOutline) {
+  main().ShowRecovered("\"<Function>\",0,1,1,1,-100,-100,100,100,\"1\",\"Kept\",\"\",\"\",0\r\n", "");
+  EXPECT_EQ(panel().Shown(), "Functions\n  1 | Kept\nProcesses\n");
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
 }  // namespace
