@@ -15,7 +15,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+  # Waited for, so that it writes no settings into WORK while WORK goes.
+  [ -n "$EDITOR_PID" ] && { kill "$EDITOR_PID"; wait "$EDITOR_PID"; } 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
