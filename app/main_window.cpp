@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/commands.h"
+#include "app/edit_commands.h"
 #include "app/outline_pane.h"
 #include "render/diagram_drawing.h"
 
@@ -26,6 +27,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
+  // Gestures end their steps in the drawing window: the Edit menu follows the history.
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
+  tessaly::ShowUndoAndRedo(doc, *this);
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
@@ -37,6 +41,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
+  doc_->History.Unlisten(historyListener_);
   outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
@@ -71,7 +76,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 31> kCommands{{
+constexpr std::array<CommandEntry, 33> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -81,6 +86,8 @@ constexpr std::array<CommandEntry, 31> kCommands{{
     {cmd::EditCopy, &TMainWindow::CMEditCopy},
     {cmd::EditPaste, &TMainWindow::CMEditPaste},
     {cmd::EditDelete, &TMainWindow::CMEditDelete},
+    {cmd::EditUndo, &TMainWindow::CMEditUndo},
+    {cmd::EditRedo, &TMainWindow::CMEditRedo},
     {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
     {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
     {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
@@ -112,6 +119,8 @@ void TMainWindow::WMCommand(int id) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
+    // New and Open start a fresh history, which no step reports.
+    tessaly::ShowUndoAndRedo(*doc_, *this);
     // Exit may have closed the window; the outline looks at what the command changed.
     if (outlinePane_) outlinePane_->Follow();
     return;

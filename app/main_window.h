@@ -65,6 +65,8 @@ class TMainWindow : public platform::Window {
   void CMEditCopy();
   void CMEditPaste();
   void CMEditDelete();
+  void CMEditUndo();
+  void CMEditRedo();
   void CMEditRedraw();
   void CMEditSelectAll();
   void CMSelectButton();
@@ -107,6 +109,7 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TDrawWindow> drawWindow_;
   std::unique_ptr<TOutlinePane> outlinePane_;
   bool lastSaveSucceeded_ = false;
+  int historyListener_ = 0;
   TRecovery* recovery_ = nullptr;
   void DrawingIsSafe();
 };

@@ -14,8 +14,10 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  # Waited for, so that it writes no settings into WORK while WORK goes.
-  [ -n "$EDITOR_PID" ] && { kill "$EDITOR_PID"; wait "$EDITOR_PID"; } 2>/dev/null || true
+  if [ -n "$EDITOR_PID" ]; then
+    kill "$EDITOR_PID" 2>/dev/null || true
+    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
