@@ -4,9 +4,12 @@
 #include "view/double_click.h"
 
 TOutlinePane::TOutlinePane(TMainWindow& main)
-    : main_(main), doc_(main.doc()), outline_(main.doc()), changes_(main.doc()) {}
+    : main_(main), doc_(main.doc()), outline_(main.doc()) {
+  listener_ = doc_.History.Listen([this](const TEditReport& step) { outline_.Apply(OutlineChange::Of(step)); });
+}
 
 TOutlinePane::~TOutlinePane() {
+  doc_.History.Unlisten(listener_);
   outline_.SetWatcher(nullptr);
   panel_.reset();
 }
@@ -36,16 +39,10 @@ void TOutlinePane::FindNext() {
 
 void TOutlinePane::FindEntered() { Choose(outline_.FirstMatch()); }
 
-// Every time: a node left behind by a change would name a blob that is gone.
-void TOutlinePane::Follow() {
-  const OutlineChange change = changes_.Collect();
-  if (!change.empty()) outline_.Apply(change);
-  ShowSelection(false);
-}
+void TOutlinePane::Follow() { ShowSelection(false); }
 
 void TOutlinePane::Reload() {
   outline_.Rebuild();
-  changes_.Reset();
   selectionShown_.clear();
   ShowSelection(true);
 }

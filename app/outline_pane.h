@@ -8,7 +8,6 @@
 
 #include "model/document.h"
 #include "platform/tree_panel.h"
-#include "view/blob_changes.h"
 #include "view/outline.h"
 
 class TMainWindow;
@@ -29,8 +28,8 @@ class TOutlinePane : public platform::TreeEvents {
   void Find();
   // F3: the next blob found after the one current in the panel.
   void FindNext();
-  // After every user action: the outline follows what it changed, the panel the
-  // drawing's selection.
+  // After every user action: the panel shows the drawing's selection. (The outline
+  // follows each step of the history as the history reports it.)
   void Follow();
   // The document holds another diagram (New, Open).
   void Reload();
@@ -52,7 +51,7 @@ class TOutlinePane : public platform::TreeEvents {
   TMainWindow& main_;
   Document& doc_;
   Outline outline_;
-  BlobChanges changes_;
+  int listener_ = 0;
   std::unique_ptr<platform::TreePanel> panel_;
   std::vector<const Object*> selectionShown_;
 };

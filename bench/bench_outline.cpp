@@ -1,8 +1,8 @@
 // The outline of a large diagram: 8,000 Function and 8,000 Process blobs nested up to
 // six deep (the shapes the file benchmarks load). Building it whole, as opening the
 // diagram does, and following a move that changes parents: a top-level blob and its
-// 255 descendants moved into another blob, each of the 256 relabelled. The scan that
-// finds what a change touched is measured apart.
+// 255 descendants moved into another blob, each of the 256 relabelled, as the history
+// reports the step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +11,6 @@
 
 #include "model/blob_list.h"
 #include "model/document.h"
-#include "view/blob_changes.h"
 #include "view/outline.h"
 
 namespace {
@@ -99,23 +98,5 @@ void BM_FollowReparentingMove(benchmark::State& state) {
   state.counters["changed"] = static_cast<double>(change.changed.size());
 }
 BENCHMARK(BM_FollowReparentingMove)->Unit(benchmark::kMillisecond);
-
-// Finding the 256 changed blobs by comparing all 16,000 with what they showed.
-void BM_ScanForChanges(benchmark::State& state) {
-  Diagram& d = Large();
-  BlobChanges changes(d.doc);
-  int dx = -9000;
-  std::size_t found = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.Move(dx);
-    dx = -dx;
-    state.ResumeTiming();
-    found = changes.Collect().changed.size();
-  }
-  if (dx > 0) d.Move(dx);
-  state.counters["changed"] = static_cast<double>(found);
-}
-BENCHMARK(BM_ScanForChanges)->Unit(benchmark::kMillisecond);
 
 }  // namespace

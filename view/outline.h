@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/edit.h"
 #include "platform/tree_panel.h"
 
 // What one change did to the blobs. Removed blobs are never looked at: they may be
@@ -20,6 +21,13 @@
 struct OutlineChange {
   std::vector<const TBlob*> created, removed, changed;
   bool empty() const { return created.empty() && removed.empty() && changed.empty(); }
+  // The blobs a step of the history touched, as it reports them when done, undone or
+  // redone.
+  static OutlineChange Of(const TEditReport& report) {
+    return {{report.createdBlobs.begin(), report.createdBlobs.end()},
+            {report.removedBlobs.begin(), report.removedBlobs.end()},
+            {report.changedBlobs.begin(), report.changedBlobs.end()}};
+  }
 };
 
 class Outline : public platform::TreeContent {

@@ -14,7 +14,6 @@
 #include "model/blob_list.h"
 #include "model/document.h"
 #include "platform/qt/qt_tree_model.h"
-#include "view/blob_changes.h"
 #include "view/outline.h"
 
 namespace {
@@ -61,15 +60,20 @@ class QtOutlineModel : public ::testing::Test {
     filter.setSourceModel(&model);
     outline.SetWatcher(&forward);
     outline.Rebuild();  // the blobs came after the outline was made
-    changes.Reset();
+    listener = doc.History.Listen([this](const TEditReport& step) { outline.Apply(OutlineChange::Of(step)); });
   }
-  ~QtOutlineModel() override { outline.SetWatcher(nullptr); }
+  ~QtOutlineModel() override {
+    doc.History.Unlisten(listener);
+    outline.SetWatcher(nullptr);
+  }
   TBlob* Add(RECT r, const char* key, const char* name) {
     return doc.FuncList.CreateBlob(kind::Function, r, key, name);
   }
+  // The action as one step of the history, which the outline follows.
   void Follow(const std::function<void()>& action) {
+    doc.History.Open("Step");
     action();
-    outline.Apply(changes.Collect());
+    doc.History.Close();
   }
   std::string Fresh() {
     Outline fresh(doc);
@@ -80,7 +84,7 @@ class QtOutlineModel : public ::testing::Test {
   Document doc;
   TBlob *plant, *pumps, *motor, *office;
   Outline outline{doc};
-  BlobChanges changes{doc};
+  int listener = 0;
   TreeContentModel model{outline};
   KeptFilter filter{outline};
   QAbstractItemModelTester modelTester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
@@ -100,8 +104,8 @@ TEST_F(QtOutlineModel, StaysSoundThroughEveryKindOfChangeAndRowsKeepTheirIndexes
   const std::vector<Step> steps{
       {"Pumps and Motor moved out of Plant", [&] { for (TBlob* b : {pumps, motor}) b->MoveBy({500, 0}); }},
       {"Office moved into Plant", [&] { office->MoveBy({-390, 110}); }},
-      {"Office re-keyed before Intake", [&] { office->Key = "0"; }},
-      {"Office re-keyed after Intake", [&] { office->Key = "9"; }},
+      {"Office re-keyed before Intake", [&] { doc.Touch(*office), office->Key = "0"; }},
+      {"Office re-keyed after Intake", [&] { doc.Touch(*office), office->Key = "9"; }},
       {"a blob drawn into Pumps", [&] { Add({320, -100, 400, -20}, "7", "Valve"); }},
       {"Pumps deleted", [&] { remove(pumps); }},
       {"Plant deleted", [&] { remove(plant); }},

@@ -11,7 +11,6 @@
 #include "model/blob_list.h"
 #include "model/document.h"
 #include "platform/headless/headless_tree_panel.h"
-#include "view/blob_changes.h"
 #include "view/outline.h"
 #include "view/outline_text.h"
 
@@ -38,9 +37,12 @@ class OutlineStory : public ::testing::Test {
     outline = std::make_unique<Outline>(doc);
     panel = std::make_unique<HeadlessTreePanel>(*outline, events);
     outline->SetWatcher(panel.get());
-    changes = std::make_unique<BlobChanges>(doc);
+    listener = doc.History.Listen([this](const TEditReport& step) { outline->Apply(OutlineChange::Of(step)); });
   }
-  ~OutlineStory() override { outline->SetWatcher(nullptr); }
+  ~OutlineStory() override {
+    doc.History.Unlisten(listener);
+    outline->SetWatcher(nullptr);
+  }
 
   void Build() {
     doc.Clear();
@@ -56,12 +58,13 @@ class OutlineStory : public ::testing::Test {
   TBlob* Add(int16 k, RECT r, const char* key, const char* name, const char* definition = "") {
     return doc.BlobsOfKind(k).CreateBlob(k, r, key, name, definition);
   }
-  // The outline follows what the action changed; the panel has heard of each node
-  // touched, and of no other.
+  // The action as one step of the history: the outline follows what the step reports,
+  // and the panel hears of each node touched, and of no other.
   std::vector<std::string> Follow(const std::function<void()>& action) {
-    action();
     panel->log.clear();
-    outline->Apply(changes->Collect());
+    doc.History.Open("Story");
+    action();
+    doc.History.Close();
     return panel->log;
   }
   // What an outline made afresh from the document shows.
@@ -85,7 +88,7 @@ class OutlineStory : public ::testing::Test {
   TBlob *plant, *intake, *pumps, *motor, *office, *order, *ship;
   std::unique_ptr<Outline> outline;
   std::unique_ptr<HeadlessTreePanel> panel;
-  std::unique_ptr<BlobChanges> changes;
+  int listener = 0;
 };
 
 TEST_F(OutlineStory, ShowsBothHierarchiesEachBlobUnderItsParentAsTheDrawingTitlesIt) {
@@ -160,12 +163,16 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
        {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor"}},
       {"Intake re-keyed 5 goes after Pumps",
        [](OutlineStory& s) {
+         s.doc.Touch(*s.intake);
          s.intake->Key = "5";
          s.intake->HoldingList().RenameHeritageOf(*s.intake);
        },
        {"move 1.5 | Intake", "label 1.5 | Intake"}},
       {"Pumps renamed keeps its place",
-       [](OutlineStory& s) { s.pumps->Name = "Pump house"; },
+       [](OutlineStory& s) {
+         s.doc.Touch(*s.pumps);
+         s.pumps->Name = "Pump house";
+       },
        {"label 1.2 | Pump house"}},
       {"Pumps deleted: Motor moves up into Plant",
        [](OutlineStory& s) { s.Delete(*s.pumps); },
@@ -183,7 +190,6 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
     SCOPED_TRACE(c.name);
     Build();
     outline->Rebuild();
-    changes->Reset();
     std::vector<std::string> heard = Follow([&] { c.action(*this); });
     std::sort(heard.begin(), heard.end());
     std::vector<std::string> expected = c.heard;
@@ -192,6 +198,21 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
     EXPECT_TRUE(panel->SameAsContent());
     EXPECT_EQ(panel->Shown(), Fresh());
   }
+}
+
+TEST_F(OutlineStory, UndoAndRedoTakeTheOutlineBackAndForthTouchingTheSameNodes) {
+  const std::string before = panel->Shown();
+  const std::vector<std::string> done = Follow([&] { Delete(*pumps); });
+  const std::string after = panel->Shown();
+  panel->log.clear();
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_EQ(panel->Shown(), before);
+  EXPECT_EQ(panel->log, (std::vector<std::string>{"insert 1.2 | Pumps", "move 1.2.1 | Motor", "label 1.2.1 | Motor"}));
+  panel->log.clear();
+  ASSERT_NE(doc.History.Redo(), nullptr);
+  EXPECT_EQ(panel->Shown(), after);
+  EXPECT_TRUE(panel->SameAsContent());
+  EXPECT_EQ(panel->log.size(), done.size());
 }
 
 TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {
@@ -210,7 +231,6 @@ TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {
 TEST_F(OutlineStory, BlobsCreatedTogetherGoEachUnderItsParentWhateverTheirOrder) {
   TBlob* bill = Add(kind::Process, {100, 150, 300, 290}, "3", "Bill");
   TBlob* print = Add(kind::Process, {110, 160, 200, 280}, "1", "Print");
-  changes->Reset();
   panel->log.clear();
   OutlineChange pasted;
   pasted.created = {print, bill};  // the inner one first
@@ -251,8 +271,10 @@ TEST_F(OutlineStory, FindKeepsBlobsWhoseLabelKeyNameOrDefinitionHoldTheText) {
       {"\xC9t\xC9", "Functions\nProcesses\n  1 | Order\n"},  // ÉTÉ finds été
       {"nothing like it", "Functions\nProcesses\n"},
   };
-  order->Definition = "Taken in \xE9t\xE9 only";
-  outline->Apply(changes->Collect());
+  Follow([&] {
+    doc.Touch(*order);
+    order->Definition = "Taken in \xE9t\xE9 only";
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     outline->SetFindText(c.text);
