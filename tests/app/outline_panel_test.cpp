@@ -163,6 +163,9 @@ TEST_F(OutlinePanelTest, DeleteInThePanelDeletesTheBlobAsInTheDrawing) {
             "Processes\n"
             "  1 | Order\n");
   EXPECT_GT(doc().HasChanged, 0u);
+  ui.Key('Z', false, true);  // Ctrl+Z
+  EXPECT_EQ(panel().Shown(), kOpened);
+  EXPECT_TRUE(panel().SameAsContent());
 }
 
 TEST_F(OutlinePanelTest, ADragInTheDrawingThatChangesParentsShowsInThePanel) {
