@@ -5,7 +5,7 @@
 
 TOutlinePane::TOutlinePane(TMainWindow& main)
     : main_(main), doc_(main.doc()), outline_(main.doc()) {
-  listener_ = doc_.History.Listen([this](const TEditReport& step) { outline_.Apply(OutlineChange::Of(step)); });
+  listener_ = doc_.History.Listen([this](const TEditReport& step) { outline_.Apply(step); });
 }
 
 TOutlinePane::~TOutlinePane() {

@@ -1,9 +1,13 @@
 // The outline of a large diagram: 8,000 Function and 8,000 Process blobs nested up to
 // six deep (the shapes the file benchmarks load). Building it whole, as opening the
 // diagram does, and following a move that changes parents: a top-level blob and its
-// 255 descendants moved into another blob, each of the 256 relabelled, as the history
-// reports the step.
+// 255 descendants moved into another blob, each of the 256 relabelled, as one step of
+// the history that the outline hears of when it closes. Each is timed three ways side
+// by side: the history alone (for the move), the outline, and the outline with the
+// Qt tree panel watching it, on the offscreen platform.
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +15,8 @@
 
 #include "model/blob_list.h"
 #include "model/document.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/window.h"
 #include "view/outline.h"
 
 namespace {
@@ -70,33 +76,95 @@ Diagram& Large() {
   return d;
 }
 
+struct NoEvents : platform::TreeEvents {
+  void Chosen(platform::TreeNode) override {}
+  void Opened(platform::TreeNode) override {}
+  void DeleteAsked(platform::TreeNode) override {}
+  void ExpandedSet(platform::TreeNode, bool) override {}
+  void FindTextSet(const std::string&) override {}
+  void FindEntered() override {}
+};
+
+// A main window on the offscreen platform to dock the panel in, made once.
+platform::Window& Frame() {
+  struct TopWindow : platform::Window {
+    explicit TopWindow(platform::Backend& b) : Window(b, nullptr, "Outline") {
+      Attr.w = 1000;
+      Attr.h = 800;
+    }
+  };
+  static int argc = 1;
+  static char name[] = "bench_outline";
+  static char* argv[] = {name, nullptr};
+  static platform::qt::QtBackend* backend = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new platform::qt::QtBackend(argc, argv);
+  }();
+  static TopWindow* window = [] {
+    auto* w = new TopWindow(*backend);
+    w->Create();
+    w->Show();
+    return w;
+  }();
+  return *window;
+}
+
+// The outline of the document, and for `panel` the Qt panel shown beside the frame.
+struct Watched {
+  Watched(const Document& doc, bool panel) : outline(doc) {
+    if (!panel) return;
+    shown = Frame().backend().CreateTreePanel(Frame(), outline, events);
+    outline.SetWatcher(shown.get());
+    shown->SetVisible(true);
+  }
+  ~Watched() { outline.SetWatcher(nullptr); }
+  Outline outline;
+  NoEvents events;
+  std::unique_ptr<platform::TreePanel> shown;
+};
+
+// Arg 1: the outline alone; 2: with the panel watching.
 void BM_BuildOutline(benchmark::State& state) {
   Diagram& d = Large();
+  Watched w(d.doc, state.range(0) == 2);
   for (auto _ : state) {
-    Outline outline(d.doc);
-    benchmark::DoNotOptimize(outline.BlobCount());
+    w.outline.Rebuild();
+    benchmark::DoNotOptimize(w.outline.BlobCount());
   }
   state.counters["blobs"] = static_cast<double>(d.doc.FuncList.count() + d.doc.ProcList.count());
 }
-BENCHMARK(BM_BuildOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOutline)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The outline following the move, from the record of the 256 blobs it changed.
+// The move as one step: timed from its close, which reports it, to the outline (and
+// the panel) having followed. Arg 0: no outline listens; 1: the outline; 2: with the
+// panel watching it.
 void BM_FollowReparentingMove(benchmark::State& state) {
   Diagram& d = Large();
-  Outline outline(d.doc);
-  OutlineChange change;
-  change.changed.assign(d.moved.begin(), d.moved.end());
+  std::unique_ptr<Watched> w;
+  if (state.range(0) > 0) w = std::make_unique<Watched>(d.doc, state.range(0) == 2);
+  std::size_t changed = 0;
+  const int listener = d.doc.History.Listen([&](const TEditReport& step) {
+    changed = step.changedBlobs.size();
+    if (w) w->outline.Apply(step);
+  });
   int dx = -9000;
   for (auto _ : state) {
     state.PauseTiming();
+    d.doc.History.Open("Move");
     d.Move(dx);
     dx = -dx;
     state.ResumeTiming();
-    outline.Apply(change);
+    d.doc.History.Close();
   }
-  if (dx > 0) d.Move(dx);  // back where it was
-  state.counters["changed"] = static_cast<double>(change.changed.size());
+  if (dx > 0) {  // back where it was
+    d.doc.History.Open("Move");
+    d.Move(dx);
+    d.doc.History.Close();
+  }
+  d.doc.History.Unlisten(listener);
+  d.doc.History.Clear();
+  state.counters["changed"] = static_cast<double>(changed);
 }
-BENCHMARK(BM_FollowReparentingMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FollowReparentingMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

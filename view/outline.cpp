@@ -166,9 +166,9 @@ void Outline::Rebuild() {
 
 // --- Following a change.
 
-void Outline::Apply(const OutlineChange& change) {
+void Outline::Apply(const TEditReport& step) {
   std::vector<Item*> gone;
-  for (const TBlob* b : change.removed) {
+  for (const TBlob* b : step.removedBlobs) {
     const auto it = nodes_.find(b);
     if (it == nodes_.end() || it->second->state == Item::State::Gone) continue;
     it->second->state = Item::State::Gone;
@@ -183,8 +183,8 @@ void Outline::Apply(const OutlineChange& change) {
     item.state = Item::State::Pending;  // a blob removed and created again lives on
     work.push_back(&item);
   };
-  for (const TBlob* b : change.created) touch(b);
-  for (const TBlob* b : change.changed) touch(b);
+  for (const TBlob* b : step.createdBlobs) touch(b);
+  for (const TBlob* b : step.changedBlobs) touch(b);
   // Blobs whose parent goes find their place again, whatever else the change says.
   for (Item* g : gone)
     for (Item* c : g->children)

@@ -16,20 +16,6 @@
 #include "model/edit.h"
 #include "platform/tree_panel.h"
 
-// What one change did to the blobs. Removed blobs are never looked at: they may be
-// gone already.
-struct OutlineChange {
-  std::vector<const TBlob*> created, removed, changed;
-  bool empty() const { return created.empty() && removed.empty() && changed.empty(); }
-  // The blobs a step of the history touched, as it reports them when done, undone or
-  // redone.
-  static OutlineChange Of(const TEditReport& report) {
-    return {{report.createdBlobs.begin(), report.createdBlobs.end()},
-            {report.removedBlobs.begin(), report.removedBlobs.end()},
-            {report.changedBlobs.begin(), report.changedBlobs.end()}};
-  }
-};
-
 class Outline : public platform::TreeContent {
  public:
   static constexpr const char* kFunctions = "Functions";
@@ -46,9 +32,10 @@ class Outline : public platform::TreeContent {
   // Everything anew from the document (a new or opened diagram). The top-level nodes
   // keep whether they were expanded.
   void Rebuild();
-  // Follows a change to the diagram. Each blob created gets its node, each removed
-  // loses it, each changed is relabelled and moved where its parent and key put it.
-  void Apply(const OutlineChange& change);
+  // Follows a step of the history as it reports it (done, undone or redone). Each blob
+  // created gets its node, each removed loses it (removed blobs are never looked at),
+  // each changed is relabelled and moved where its parent and key put it.
+  void Apply(const TEditReport& step);
 
   using Node = platform::TreeNode;
   Node Top(int kind) const;  // kind::Function or kind::Process

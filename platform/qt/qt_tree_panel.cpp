@@ -192,14 +192,15 @@ class QtTreePanel : public TreePanel {
       tree_->expandAll();
     } else {
       tree_->collapseAll();
-      std::vector<QModelIndex> stack{QModelIndex()};
+      // Walked in the content, which is cheap: the filter maps only the nodes opened.
+      std::vector<TreeNode> stack{nullptr};
       while (!stack.empty()) {
-        const QModelIndex parent = stack.back();
+        const TreeNode parent = stack.back();
         stack.pop_back();
-        for (int row = 0; row < filter_.rowCount(parent); ++row) {
-          const QModelIndex i = filter_.index(row, 0, parent);
-          if (content_.Expanded(Node(i))) tree_->setExpanded(i, true);
-          if (filter_.hasChildren(i)) stack.push_back(i);
+        for (int row = 0, n = content_.ChildCount(parent); row < n; ++row) {
+          const TreeNode node = content_.Child(parent, row);
+          if (content_.Expanded(node)) tree_->setExpanded(Shown(node), true);
+          if (content_.ChildCount(node) > 0) stack.push_back(node);
         }
       }
     }

@@ -10,6 +10,8 @@
 #include "app_fixture.h"
 #include "model/blob_list.h"
 #include "platform/surfaces.h"
+#include "view/outline.h"
+#include "view/selection.h"
 #include "resources/resources.h"
 
 namespace {
@@ -206,6 +208,42 @@ TEST_F(OutlinePanelTest, FindFiltersAndEnterAndF3GoThroughTheMatches) {
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Pumps")});
   panel().TypeFind("");
   EXPECT_EQ(panel().Shown(), kOpened);
+}
+
+TEST_F(OutlinePanelTest, APasteAndItsUndoAndRedoShowInThePanel) {
+  // Motor picked before Pumps: the copies still nest, and land outside Plant.
+  {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    for (const char* name : {"Motor", "Pumps"}) selection::addnShow(doc(), &Blob(name), *dc);
+  }
+  main().SendCommand(cmd::EditCopy);
+  main().SendCommand(cmd::EditPaste);
+  ASSERT_EQ(doc().FuncList.count(), 9u);
+  const auto fresh = [&] {
+    Outline outline(doc());
+    struct : platform::TreeEvents {
+      void Chosen(platform::TreeNode) override {}
+      void Opened(platform::TreeNode) override {}
+      void DeleteAsked(platform::TreeNode) override {}
+      void ExpandedSet(platform::TreeNode, bool) override {}
+      void FindTextSet(const std::string&) override {}
+      void FindEntered() override {}
+    } none;
+    platform::headless::HeadlessTreePanel copy(outline, none);
+    return copy.Shown();
+  };
+  const std::string pasted = panel().Shown();
+  EXPECT_EQ(pasted, fresh());
+  EXPECT_NE(pasted.find("  2 | Office\n  2 | Pumps\n    2.1 | Motor\n"), std::string::npos) << pasted;
+  EXPECT_TRUE(panel().SameAsContent());
+  EXPECT_EQ(panel().SelectedLabels().size(), 2u);  // the copies, as the drawing selects them
+
+  ui.Key('Z', false, true);
+  EXPECT_EQ(panel().Shown(), kOpened);
+  ui.Key('Y', false, true);
+  EXPECT_EQ(panel().Shown(), pasted);
+  EXPECT_TRUE(panel().SameAsContent());
 }
 
 TEST_F(OutlinePanelTest, NewEmptiesThePanelAndOpenFillsItAgain) {

@@ -60,7 +60,7 @@ class QtOutlineModel : public ::testing::Test {
     filter.setSourceModel(&model);
     outline.SetWatcher(&forward);
     outline.Rebuild();  // the blobs came after the outline was made
-    listener = doc.History.Listen([this](const TEditReport& step) { outline.Apply(OutlineChange::Of(step)); });
+    listener = doc.History.Listen([this](const TEditReport& step) { outline.Apply(step); });
   }
   ~QtOutlineModel() override {
     doc.History.Unlisten(listener);

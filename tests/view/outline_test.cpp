@@ -37,7 +37,7 @@ class OutlineStory : public ::testing::Test {
     outline = std::make_unique<Outline>(doc);
     panel = std::make_unique<HeadlessTreePanel>(*outline, events);
     outline->SetWatcher(panel.get());
-    listener = doc.History.Listen([this](const TEditReport& step) { outline->Apply(OutlineChange::Of(step)); });
+    listener = doc.History.Listen([this](const TEditReport& step) { outline->Apply(step); });
   }
   ~OutlineStory() override {
     doc.History.Unlisten(listener);
@@ -229,14 +229,14 @@ TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {
 }
 
 TEST_F(OutlineStory, BlobsCreatedTogetherGoEachUnderItsParentWhateverTheirOrder) {
-  TBlob* bill = Add(kind::Process, {100, 150, 300, 290}, "3", "Bill");
-  TBlob* print = Add(kind::Process, {110, 160, 200, 280}, "1", "Print");
-  panel->log.clear();
-  OutlineChange pasted;
-  pasted.created = {print, bill};  // the inner one first
-  outline->Apply(pasted);
-  EXPECT_EQ(panel->log, (std::vector<std::string>{"insert 3 | Bill", "insert 3.1 | Print"}));
+  // The inner one first, as a paste may bring them: the step reports Print before Bill.
+  const auto heard = Follow([&] {
+    Add(kind::Process, {110, 160, 200, 280}, "1", "Print");
+    Add(kind::Process, {100, 150, 300, 290}, "3", "Bill");
+  });
+  EXPECT_EQ(heard, (std::vector<std::string>{"insert 3 | Bill", "insert 3.1 | Print"}));
   EXPECT_EQ(panel->Shown(), Fresh());
+  EXPECT_TRUE(panel->SameAsContent());
 }
 
 TEST_F(OutlineStory, ParentsNamedRoundInACircleAreShownOnceEachUnderTheTop) {
@@ -253,8 +253,13 @@ TEST_F(OutlineStory, ParentsNamedRoundInACircleAreShownOnceEachUnderTheTop) {
   EXPECT_TRUE(once("7 | East") && once("8 | West")) << panel->Shown();
   EXPECT_EQ(outline->BlobCount(), 9u);
   // Followed as a change, too.
-  outline->Apply(OutlineChange{{}, {}, {&east, &west}});
-  EXPECT_TRUE(once("7 | East") && once("8 | West")) << panel->Shown();
+  Follow([&] {
+    for (TBlob* b : {&east, &west}) {
+      doc.Touch(*b);
+      b->Name = b->Name.str() + "ward";
+    }
+  });
+  EXPECT_TRUE(once("7 | Eastward") && once("8 | Westward")) << panel->Shown();
   EXPECT_TRUE(panel->SameAsContent());
 }
 
