@@ -1,5 +1,7 @@
 #include "app/outline_pane.h"
 
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "view/double_click.h"
 
@@ -88,7 +90,13 @@ void TOutlinePane::Opened(platform::TreeNode node) {
 }
 
 void TOutlinePane::DeleteAsked(platform::TreeNode node) {
-  if (!Choose(outline_.BlobOf(node))) return;
+  // A node among the drawing's selection takes the whole selection, as Delete in the
+  // drawing does: what the panel shows selected goes.
+  const TBlob* blob = outline_.BlobOf(node);
+  if (!blob || main_.DrawWindow->InGesture()) return;
+  const auto& selected = doc_.SelectList;
+  if (std::find(selected.begin(), selected.end(), static_cast<const Object*>(blob)) == selected.end() && !Choose(blob))
+    return;
   main_.CMEditDelete();
   Follow();
 }

@@ -54,7 +54,8 @@ class TreeEvents {
   virtual void Opened(TreeNode node) = 0;       // double-clicked
   virtual void DeleteAsked(TreeNode node) = 0;  // Delete in the tree
   virtual void ExpandedSet(TreeNode node, bool expanded) = 0;
-  virtual void FindTextSet(const std::string& bytes) = 0;  // Windows-1252 bytes
+  // Windows-1252 bytes; a character it lacks comes as a zero byte, which no text holds.
+  virtual void FindTextSet(const std::string& bytes) = 0;
   virtual void FindEntered() = 0;               // Enter in the search field
 
  protected:

@@ -105,6 +105,10 @@ Outline::Item* Outline::WantedParent(const TBlob& blob) {
   return it == nodes_.end() ? nullptr : it->second.get();
 }
 
+std::uint32_t Outline::GoneKey(int16 id, bool inFunctions) {
+  return (inFunctions ? 0x10000u : 0u) | static_cast<std::uint16_t>(id);
+}
+
 bool Outline::Below(const Item& item, const Item& ancestor) {
   for (const Item* i = &item; i; i = i->parent)
     if (i == &ancestor) return true;
@@ -116,6 +120,7 @@ bool Outline::Below(const Item& item, const Item& ancestor) {
 void Outline::Rebuild() {
   if (watcher_) watcher_->WillReset();
   nodes_.clear();
+  expandedGone_.clear();
   current_ = nullptr;
   functions_->children.clear();
   processes_->children.clear();
@@ -171,14 +176,20 @@ void Outline::Apply(const TEditReport& step) {
   for (const TBlob* b : step.removedBlobs) {
     const auto it = nodes_.find(b);
     if (it == nodes_.end() || it->second->state == Item::State::Gone) continue;
-    it->second->state = Item::State::Gone;
-    gone.push_back(it->second.get());
+    Item& item = *it->second;
+    item.state = Item::State::Gone;
+    gone.push_back(&item);
+    if (item.expanded) expandedGone_.insert(GoneKey(item.id, &TopFor(*b) == functions_.get()));
   }
   std::vector<Item*> work;
   const auto touch = [&](const TBlob* b) {
     auto it = nodes_.find(b);
-    if (it == nodes_.end()) it = nodes_.emplace(b, MakeItem(*b)).first;
+    const bool fresh = it == nodes_.end();
+    if (fresh) it = nodes_.emplace(b, MakeItem(*b)).first;
     Item& item = *it->second;
+    if (!expandedGone_.empty() && (fresh || item.state == Item::State::Gone) &&
+        expandedGone_.erase(GoneKey(b->Id, &TopFor(*b) == functions_.get())))
+      item.expanded = true;
     if (item.state == Item::State::Pending) return;
     item.state = Item::State::Pending;  // a blob removed and created again lives on
     work.push_back(&item);
@@ -267,7 +278,8 @@ void Outline::SetExpanded(Node node, bool expanded) {
 }
 
 void Outline::SetFindText(std::string_view bytes) {
-  find_ = std::string(bytes.substr(0, bytes.find('\0')));
+  // A zero byte (a character Windows-1252 lacks) is in no text: nothing is found.
+  find_ = std::string(bytes);
   for (auto& [blob, item] : nodes_) item->match = FindsIn(*blob);
   if (watcher_) watcher_->KeptChanged();
 }

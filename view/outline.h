@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/document.h"
@@ -84,6 +85,10 @@ class Outline : public platform::TreeContent {
   const Document* doc_;
   std::unique_ptr<Item> functions_, processes_;
   std::unordered_map<const TBlob*, std::unique_ptr<Item>> nodes_;
+  // The blobs removed while expanded, by list and identifier: an undo brings them back
+  // as they were.
+  std::unordered_set<std::uint32_t> expandedGone_;
+  static std::uint32_t GoneKey(int16 id, bool inFunctions);
   std::uint64_t nextSerial_ = 1;
   std::string find_;
   Node current_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_tree_panel.h"
 
 #include <functional>
+#include <utility>
 
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -90,8 +91,17 @@ class QtTreePanel : public TreePanel {
     delete dock_.data();
   }
 
-  void WillInsert(TreeNode parent, int row) override { Changing(), model_.WillInsert(parent, row); }
-  void DidInsert() override { model_.DidInsert(), Changed(); }
+  void WillInsert(TreeNode parent, int row) override {
+    Changing(), model_.WillInsert(parent, row);
+    inserting_ = {parent, row};
+  }
+  void DidInsert() override {
+    model_.DidInsert();
+    // A node coming back (an undone delete) opens as it was; while finding, all open.
+    const TreeNode node = content_.Child(inserting_.first, inserting_.second);
+    if (node && (Filtering() || content_.Expanded(node))) tree_->setExpanded(Shown(node), true);
+    Changed();
+  }
   void WillRemove(TreeNode parent, int row) override { Changing(), model_.WillRemove(parent, row); }
   void DidRemove() override { model_.DidRemove(), Changed(); }
   void WillMove(TreeNode from, int fromRow, TreeNode to, int toRow) override {
@@ -169,7 +179,11 @@ class QtTreePanel : public TreePanel {
     QObject::connect(tree_, &QTreeView::expanded, tree_, expansion(true));
     QObject::connect(tree_, &QTreeView::collapsed, tree_, expansion(false));
     QObject::connect(find_, &QLineEdit::textChanged, find_, [this](const QString& text) {
-      events_.FindTextSet(QStringToBytes(text));
+      std::string bytes = QStringToBytes(text);
+      // Not a question mark found where the character typed has no byte.
+      for (qsizetype i = 0; i < text.size(); ++i)
+        if (bytes[static_cast<std::size_t>(i)] == '?' && text[i] != u'?') bytes[static_cast<std::size_t>(i)] = '\0';
+      events_.FindTextSet(bytes);
     });
     QObject::connect(find_, &QLineEdit::returnPressed, find_, [this] { events_.FindEntered(); });
   }
@@ -215,6 +229,7 @@ class QtTreePanel : public TreePanel {
   QLineEdit* find_ = nullptr;
   Tree* tree_ = nullptr;
   int quiet_ = 0;  // the program, not the user, is changing the view
+  std::pair<TreeNode, int> inserting_{nullptr, 0};
 };
 
 }  // namespace

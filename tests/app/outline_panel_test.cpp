@@ -170,6 +170,24 @@ TEST_F(OutlinePanelTest, DeleteInThePanelDeletesTheBlobAsInTheDrawing) {
   EXPECT_TRUE(panel().SameAsContent());
 }
 
+TEST_F(OutlinePanelTest, DeleteOnANodeOfTheDrawingsSelectionDeletesTheSelection) {
+  {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    for (const char* name : {"Office", "Depot"}) selection::addnShow(doc(), &Blob(name), *dc);
+  }
+  ASSERT_TRUE(panel().PressDelete("3 | Depot"));
+  EXPECT_EQ(doc().FuncList.count(), 5u);
+  EXPECT_EQ(panel().Shown().find("Office"), std::string::npos) << panel().Shown();
+  EXPECT_EQ(panel().Shown().find("Depot"), std::string::npos) << panel().Shown();
+  // A node outside the selection is selected alone and deleted.
+  ASSERT_TRUE(panel().Click("4 | Estate"));
+  ASSERT_TRUE(panel().PressDelete("1 | Plant"));
+  EXPECT_EQ(panel().Shown().find("Plant"), std::string::npos) << panel().Shown();
+  EXPECT_NE(panel().Shown().find("4 | Estate"), std::string::npos) << panel().Shown();
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
 TEST_F(OutlinePanelTest, ADragInTheDrawingThatChangesParentsShowsInThePanel) {
   drawing().ZoomTo(RECT{-400, -300, 400, 300});
   auto dc = drawing().GetDC();

@@ -202,17 +202,25 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
 
 TEST_F(OutlineStory, UndoAndRedoTakeTheOutlineBackAndForthTouchingTheSameNodes) {
   const std::string before = panel->Shown();
+  outline->SetExpanded(outline->NodeOf(pumps), true);
   const std::vector<std::string> done = Follow([&] { Delete(*pumps); });
   const std::string after = panel->Shown();
   panel->log.clear();
   ASSERT_NE(doc.History.Undo(), nullptr);
   EXPECT_EQ(panel->Shown(), before);
   EXPECT_EQ(panel->log, (std::vector<std::string>{"insert 1.2 | Pumps", "move 1.2.1 | Motor", "label 1.2.1 | Motor"}));
+  EXPECT_TRUE(outline->Expanded(outline->NodeOf(pumps)));  // back as it was
+  EXPECT_FALSE(outline->Expanded(outline->NodeOf(motor)));
   panel->log.clear();
   ASSERT_NE(doc.History.Redo(), nullptr);
   EXPECT_EQ(panel->Shown(), after);
   EXPECT_TRUE(panel->SameAsContent());
   EXPECT_EQ(panel->log.size(), done.size());
+  // Deleted again, and another blob drawn in its place opens closed.
+  Follow([&] { Delete(*pumps); });
+  TBlob* valve = nullptr;
+  Follow([&] { valve = Add(kind::Function, {-190, -190, -10, 90}, "2", "Valve"); });
+  EXPECT_FALSE(outline->Expanded(outline->NodeOf(valve)));
 }
 
 TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {
@@ -265,7 +273,7 @@ TEST_F(OutlineStory, ParentsNamedRoundInACircleAreShownOnceEachUnderTheTop) {
 
 TEST_F(OutlineStory, FindKeepsBlobsWhoseLabelKeyNameOrDefinitionHoldTheText) {
   struct Case {
-    const char* text;
+    std::string text;
     std::string shown;
   };
   const std::vector<Case> cases{
@@ -275,6 +283,7 @@ TEST_F(OutlineStory, FindKeepsBlobsWhoseLabelKeyNameOrDefinitionHoldTheText) {
       {"2", "Functions\n  1 | Plant\n    1.2 | Pumps\n      1.2.1 | Motor\n  2 | Office\nProcesses\n  2 | Ship\n"},
       {"\xC9t\xC9", "Functions\nProcesses\n  1 | Order\n"},  // ÉTÉ finds été
       {"nothing like it", "Functions\nProcesses\n"},
+      {std::string("o\0", 2), "Functions\nProcesses\n"},  // a character with no byte
   };
   Follow([&] {
     doc.Touch(*order);
