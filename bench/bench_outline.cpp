@@ -165,6 +165,7 @@ void BM_FollowReparentingMove(benchmark::State& state) {
   d.doc.History.Clear();
   state.counters["changed"] = static_cast<double>(changed);
 }
-BENCHMARK(BM_FollowReparentingMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Each iteration also moves the blobs untimed, which takes far longer than the close.
+BENCHMARK(BM_FollowReparentingMove)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
