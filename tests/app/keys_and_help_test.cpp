@@ -144,7 +144,8 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
   EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
-                                      "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A"}));
+                                      "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",
+                                      "&Find...\tCtrl+F"}));
 }
 
 TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {
