@@ -15,8 +15,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -14,8 +14,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  [ -n "$COPIER_PID" ] && kill "$COPIER_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$COPIER_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
