@@ -14,8 +14,11 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  stop_process "$EDITOR_PID"
-  stop_process "$XVFB_PID"
+  if [ -n "$EDITOR_PID" ]; then
+    kill "$EDITOR_PID" 2>/dev/null || true
+    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -15,19 +15,3 @@ start_xvfb() {
   fi
   export DISPLAY=":$(head -n1 "$WORK/display")"
 }
-
-# Stops a process of the check and waits until it has gone: an editor told to stop
-# still writes its recovery copy into WORK, which must not be removed under it.
-stop_process() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 100); do
-    [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null || echo gone)" = Z ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  # Still running after five seconds: it would never go by itself.
-  [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null || echo Z)" = Z ] || kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}

@@ -14,8 +14,11 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  stop_process "$COPIER_PID"
-  stop_process "$XVFB_PID"
+  if [ -n "$COPIER_PID" ]; then
+    kill "$COPIER_PID" 2>/dev/null || true
+    wait "$COPIER_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
