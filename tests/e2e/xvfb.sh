@@ -8,6 +8,8 @@
 # from the low end can end up shared, and the check then talks to someone else's
 # windows. So the number is drawn at random from a high range, taken only when the
 # server we started is still running and answers there, and drawn again otherwise.
+# The server never resets: a reset when its last client goes (an editor killed, each
+# short xdotool call) refuses the clients that connect meanwhile.
 start_xvfb() {
   export XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
   local n attempt
@@ -16,7 +18,7 @@ start_xvfb() {
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     : >"$WORK/display"
     exec 3>"$WORK/display"
-    Xvfb ":$n" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 300); do
