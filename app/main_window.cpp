@@ -43,7 +43,10 @@ TMainWindow::~TMainWindow() {
   toolWindow_.reset();
 }
 
-void TMainWindow::WMSize(int width, int height) { DrawWindow->MoveWindow(32, 0, width - 33, height, true); }
+// Right of the palette's cells, as wide as the client less the cells and their border.
+void TMainWindow::WMSize(int width, int height) {
+  DrawWindow->MoveWindow(TToolWindow::kCell, 0, width - TToolWindow::kPressableWidth, height, true);
+}
 
 void TMainWindow::ApplyTitle() {
   doc_->TitleString = std::string(kCaptionPrefix) + doc_->FileName;
@@ -90,7 +93,7 @@ constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::HelpContents, &TMainWindow::CMHelpShort},
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
-    {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::ZoomOut, &TMainWindow::CMZoomOut},
     {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
     {cmd::FileExport, &TMainWindow::CMFileExport},

@@ -71,7 +71,8 @@ class TMainWindow : public platform::Window {
   void CMSelectButton();
   void CMCancel();
   void ZoomOut();
-  // Navigation keys (main_window_view.cpp).
+  // Navigation keys (main_window_view.cpp). Each waits while a gesture is held.
+  void CMZoomOut();
   void CMZoomInStep();
   void CMZoomOutStep();
   void CMScrollLeft();

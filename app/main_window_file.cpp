@@ -156,7 +156,9 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   doc.FileName = path.empty() ? kUntitled : path;
   ApplyTitle();
   ZoomOut();  // as after reading a file
+  // Unsaved however far back undo goes: the drawing it starts from is in no file.
   doc.HasChanged = 1;
+  doc.History.NeverSaved();
   InvalidateRect(true);
 }
 

@@ -58,7 +58,8 @@ ink() {
   convert "$WORK/$1.png" -crop "$((WIDTH - 60))x$((HEIGHT - (TOP - Y) - 40))+$((X + 40))+$((TOP + 4))" \
     -colorspace Gray -threshold 50% -negate -format "%[fx:mean]" info:
 }
-some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002) }'; }
+# Some lines on a white drawing: not a window still black before its first paint.
+some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002 && ink < 0.5) }'; }
 # Runs a command until it succeeds, for at most $1 seconds: a loaded machine (or a
 # sanitizer build) may take many seconds to repaint or to show a dialog.
 wait_until() {
@@ -86,7 +87,7 @@ drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   for step in 1 2 3 4 5; do
     xdotool mousemove $(($1 + step * ($3 - $1) / 5)) $(($2 + step * ($4 - $2) / 5))
-    sleep 0.1
+    sleep 0.2
   done
   xdotool mouseup 1
   sleep 0.3
@@ -102,6 +103,16 @@ TOP=""
 wait_until 60 painted || true
 [ -n "$TOP" ] || fail "no palette found"
 some_ink before || fail "the diagram is not drawn"
+# The view fits the diagram after the first paint: wait until two looks half a second
+# apart show the same picture.
+pixels() { shot "$1"; convert "$WORK/$1.png" -format '%#' info:; }
+settled() {
+  local first
+  first=$(pixels look)
+  sleep 0.5
+  [ "$first" = "$(pixels look)" ]
+}
+wait_until 60 settled || fail "the drawing never settled"
 
 # Band-select everything, Delete, Ctrl+Z, Save As.
 drag $((X + 45)) $((TOP + 10)) $((X + WIDTH - 15)) $((Y + HEIGHT - 15))
