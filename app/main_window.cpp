@@ -8,6 +8,7 @@
 #include "app/recovery.h"
 #include "app/commands.h"
 #include "app/edit_commands.h"
+#include "app/outline_pane.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -22,6 +23,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
+  outlinePane_ = std::make_unique<TOutlinePane>(*this);
+  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
@@ -39,6 +42,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
+  outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
 }
@@ -75,7 +79,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 30> kCommands{{
+constexpr std::array<CommandEntry, 33> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -106,6 +110,9 @@ constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::ScrollDown, &TMainWindow::CMScrollDown},
     {cmd::PageUp, &TMainWindow::CMPageUp},
     {cmd::PageDown, &TMainWindow::CMPageDown},
+    {cmd::OptionOutline, &TMainWindow::CMOptionOutline},
+    {cmd::EditFind, &TMainWindow::CMEditFind},
+    {cmd::EditFindNext, &TMainWindow::CMEditFindNext},
 }};
 
 }  // namespace
@@ -117,6 +124,8 @@ void TMainWindow::WMCommand(int id) {
     (this->*entry.handler)();
     // New and Open start a fresh history, which no step reports.
     tessaly::ShowUndoAndRedo(*doc_, *this);
+    // Exit may have closed the window; the outline looks at what the command changed.
+    if (outlinePane_) outlinePane_->Follow();
     return;
   }
 }
