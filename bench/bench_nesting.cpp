@@ -1,5 +1,5 @@
-// Loading a file that nests blobs thousands deep, each inside the one read before, and
-// building its text table: time and the peak of memory in use, counted by this
+// Loading a file that nests blobs thousands deep, each inside the one read before, or
+// piles them on one rectangle, and building its text table: time and the peak of memory in use, counted by this
 // program's own allocator. Both should grow in step with the depth (the table's own
 // size aside, which grows with the labels it holds).
 #include <benchmark/benchmark.h>
@@ -78,6 +78,23 @@ void BM_LoadNested(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(used) / 1e6;
 }
 
+// Blobs all on the same rectangle, as a hand-edited or hostile file can hold them.
+std::string PiledFile(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += "\"<Function>\",0," + std::to_string(i % 30000 + 1) + ",1,1,-100,-100,100,100,\"1\",\"\",\"\",\"\",0\r\n";
+  return out;
+}
+
+void BM_LoadPiled(benchmark::State& state) {
+  const std::string file = PiledFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Document doc;
+    io::ReadRecords(doc, file);
+    if (doc.FuncList.count() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("blobs lost");
+  }
+}
+
 void BM_TextTableNested(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   Document doc;
@@ -98,4 +115,5 @@ void BM_TextTableNested(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPiled)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextTableNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
