@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,7 +70,8 @@ struct TBlobList::Impl {
   std::unordered_map<std::uint64_t, std::unique_ptr<Footprint>> footprints;  // by rectangle
   ContainmentIndex<Footprint> index;
   // Each footprint's left, top, right and bottom side in order, for the scans of a
-  // narrow band of the plane.
+  // narrow band of the plane; built at the first scan (a plain load never needs them)
+  // and kept from then on.
   enum { kLeft, kTop, kRight, kBottom };
   using SideEntry = std::pair<int, Footprint*>;
   struct SideOrder {
@@ -80,7 +82,19 @@ struct TBlobList::Impl {
     bool operator()(const SideEntry& a, int k) const { return a.first < k; }
     bool operator()(int k, const SideEntry& a) const { return k < a.first; }
   };
-  std::array<std::set<SideEntry, SideOrder>, 4> sides;
+  mutable std::array<std::set<SideEntry, SideOrder>, 4> sides;
+  mutable bool sidesKept = false;
+  const std::array<std::set<SideEntry, SideOrder>, 4>& Sides() const {
+    if (!sidesKept) {
+      for (const auto& [key, f] : footprints) AddSides(f.get());
+      sidesKept = true;
+    }
+    return sides;
+  }
+  void AddSides(Footprint* f) const {
+    const auto at = SidesOf(f->rect);
+    for (int s = 0; s < 4; ++s) sides[s].insert({at[s], f});
+  }
   // The boxes of the border strips at the tolerance `borderTol`, built at the first hit
   // test and again whenever the tolerance changed; -1 while not built.
   mutable ContainmentIndex<TBlob> borders;
@@ -157,8 +171,7 @@ struct TBlobList::Impl {
       f = std::make_unique<Footprint>();
       f->rect = place.rect;
       index.Insert(f.get(), HoldingBox(place.rect));
-      const auto at = SidesOf(place.rect);
-      for (int s = 0; s < 4; ++s) sides[s].insert({at[s], f.get()});
+      if (sidesKept) AddSides(f.get());
     }
     f->blobs.insert(&blob);
     if (borderTol >= 0) borders.Insert(&blob, BorderBox(place.rect, borderTol));
@@ -173,7 +186,8 @@ struct TBlobList::Impl {
       if (f->blobs.empty()) {
         index.Erase(f, HoldingBox(f->rect));
         const auto at = SidesOf(f->rect);
-        for (int s = 0; s < 4; ++s) sides[s].erase({at[s], f});
+        if (sidesKept)
+          for (int s = 0; s < 4; ++s) sides[s].erase({at[s], f});
         footprints.erase(RectKey(f->rect));
       }
       if (borderTol >= 0) borders.Erase(&blob, BorderBox(place.rect, borderTol));
@@ -182,13 +196,16 @@ struct TBlobList::Impl {
     extents[place.slot] = nullptr;
   }
 
-  // A blob about to change its place in the list leaves its footprint's order first.
-  void LeaveOrder(TBlob& blob) {
-    if (PlaceOf(blob).indexed) extents[PlaceOf(blob).slot]->blobs.erase(&blob);
+  // A blob about to change its place in the list leaves its footprint's order first,
+  // unless it is alone there; true when it left.
+  bool LeaveOrder(TBlob& blob) {
+    if (!PlaceOf(blob).indexed) return false;
+    Footprint* f = extents[PlaceOf(blob).slot];
+    if (f->blobs.size() == 1) return false;
+    f->blobs.erase(&blob);
+    return true;
   }
-  void JoinOrder(TBlob& blob) {
-    if (PlaceOf(blob).indexed) extents[PlaceOf(blob).slot]->blobs.insert(&blob);
-  }
+  void JoinOrder(TBlob& blob) { extents[PlaceOf(blob).slot]->blobs.insert(&blob); }
 
   // The container of r when every footprint holding r holds one of them, m, too: the
   // walk then takes the first blob on m, or none where m lies outside the walk's start.
@@ -241,7 +258,7 @@ std::optional<const TBlob*> TBlobList::Impl::NestedContainer(RECT r, const TBlob
   int budget = kScanBudget;
   // The holder whose left side is nearest r's; none at all means no container.
   const Footprint* m = nullptr;
-  const auto& lefts = sides[kLeft];
+  const auto& lefts = Sides()[kLeft];
   for (auto it = lefts.lower_bound(x0 + 1); it != lefts.begin() && !m;) {
     --it;
     if (--budget < 0) return std::nullopt;
@@ -255,7 +272,7 @@ std::optional<const TBlob*> TBlobList::Impl::NestedContainer(RECT r, const TBlob
     const Footprint* inner = nullptr;
     bool alone = true;
     const auto clear = [&](int side, int lo, int hi) {  // no other holder with this side in (lo, hi]
-      const auto& band = sides[side];
+      const auto& band = Sides()[side];
       for (auto it = band.lower_bound(lo + 1); it != band.end() && it->first <= hi; ++it) {
         if (--budget < 0) return false;
         const Footprint* f = it->second;
@@ -341,6 +358,7 @@ void TBlobList::Release() {
   impl_->index.Clear();
   impl_->footprints.clear();
   for (auto& side : impl_->sides) side.clear();
+  impl_->sidesKept = false;
   impl_->borders.Clear();
   impl_->newcomer.reset();
   impl_->extents.Clear();
@@ -392,24 +410,28 @@ int TBlobList::RectInRect(RECT outer, RECT inner) {
   return PtInRect(outer, {inner.left, inner.top}) && PtInRect(outer, {inner.right, inner.bottom}) ? 1 : 0;
 }
 
-// Walks, in list order, only the first blob on each rectangle that holds r's top-left
-// corner: the others can never be taken, so the answer is that of the walk over the
-// whole list. Where many rectangles hold the corner, as in deep nesting, the bands
-// around r usually show the answer without the walk.
+// Walks, in list order, only the first blob on each rectangle that holds r: the others
+// can never be taken, so the answer is that of the walk over the whole list. Where many
+// rectangles hold r, as in deep nesting, the bands around r usually show the answer
+// without the walk.
 const TBlob* TBlobList::Container(RECT r, const TBlob* gone) const {
   Impl& m = *impl_;
   std::vector<Impl::Footprint*>& holding = m.holding;
   holding.clear();
-  if (!m.index.Candidates({r.left, r.top}, holding, Impl::kFewCandidates)) {
+  // On the plane shifted as the index keeps it.
+  const unsigned x0 = std::min(r.left, r.right) + 32768, x1 = std::max(r.left, r.right) + 32768;
+  const unsigned y0 = std::min(r.top, r.bottom) + 32768, y1 = std::max(r.top, r.bottom) + 32768;
+  const auto holds = [&](const Box& b, const Impl::Footprint* f) {
+    return b.x0 <= x0 && x1 < b.x1 && b.y0 <= y0 && y1 < b.y1 && f->First(gone);
+  };
+  if (!m.index.Candidates({r.left, r.top}, holding, Impl::kFewCandidates, holds)) {
     if (const std::optional<const TBlob*> found = m.NestedContainer(r, gone)) return *found;
     holding.clear();
-    m.index.Candidates({r.left, r.top}, holding);
+    m.index.Candidates({r.left, r.top}, holding, std::numeric_limits<std::size_t>::max(), holds);
   }
   std::vector<TBlob*>& firsts = m.candidates;
   firsts.clear();
-  for (const Impl::Footprint* f : holding)
-    if (RectInRect(f->rect, r))
-      if (TBlob* b = f->First(gone)) firsts.push_back(b);
+  for (const Impl::Footprint* f : holding) firsts.push_back(f->First(gone));
   m.SortInListOrder(firsts);
   RECT best{-32000, -32000, 32000, 32000};
   const TBlob* taken = nullptr;
@@ -446,7 +468,7 @@ std::vector<TBlob*> TBlobList::Inside(RECT r) {
   std::vector<TBlob*> inside;
   if (r.right > r.left && r.bottom > r.top) {
     const bool across = r.right - r.left <= r.bottom - r.top;
-    const auto& band = impl_->sides[across ? Impl::kLeft : Impl::kTop];
+    const auto& band = impl_->Sides()[across ? Impl::kLeft : Impl::kTop];
     const int hi = across ? r.right : r.bottom;
     for (auto it = band.lower_bound(across ? r.left : r.top); it != band.end() && it->first < hi; ++it)
       if (RectInRect(r, it->second->rect)) inside.insert(inside.end(), it->second->blobs.begin(), it->second->blobs.end());
@@ -463,10 +485,10 @@ void TBlobList::RectChanged(TBlob& blob) {
 
 void TBlobList::Replace(TBlob& blob) {
   if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;
-  impl_->LeaveOrder(blob);
+  const bool left = impl_->LeaveOrder(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (owned) impl_->Place(std::move(owned));
-  impl_->JoinOrder(blob);
+  if (left) impl_->JoinOrder(blob);
 }
 
 void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {

@@ -34,7 +34,7 @@ class ContainmentIndex {
   void Insert(T* item, const Box& b) {
     if (!Holds(b)) return;
     const int k = LevelOf(b);
-    cells_[k][Key(b.x0 >> k, b.y0 >> k)].push_back(item);
+    cells_[k][Key(b.x0 >> k, b.y0 >> k)].push_back({b, item});
     ++used_[k];
   }
 
@@ -44,7 +44,7 @@ class ContainmentIndex {
     auto it = cells_[k].find(Key(b.x0 >> k, b.y0 >> k));
     if (it == cells_[k].end()) return;
     auto& v = it->second;
-    auto at = std::find(v.begin(), v.end(), item);
+    auto at = std::find_if(v.begin(), v.end(), [&](const Entry& e) { return e.item == item; });
     if (at == v.end()) return;
     *at = v.back();
     v.pop_back();
@@ -57,10 +57,14 @@ class ContainmentIndex {
     used_.fill(0);
   }
 
-  // Every entry whose indexed box may hold p (callers check the entry itself). With a
-  // limit, false as soon as more than `limit` would be given (`out` then holds part).
-  bool Candidates(POINT p, std::vector<T*>& out,
-                  std::size_t limit = std::numeric_limits<std::size_t>::max()) const {
+  // Every entry whose indexed box may hold p (callers check the entry itself).
+  void Candidates(POINT p, std::vector<T*>& out) const {
+    Candidates(p, out, std::numeric_limits<std::size_t>::max(), [](const Box&, const T*) { return true; });
+  }
+  // Those of them that `keep` accepts, given the indexed box and the entry; false as soon
+  // as more than `limit` would be given (`out` then holds part).
+  template <class Keep>
+  bool Candidates(POINT p, std::vector<T*>& out, std::size_t limit, Keep&& keep) const {
     const unsigned ux = Shift(p.x), uy = Shift(p.y);
     for (int k = 0; k < kLevels; ++k) {
       if (used_[k] == 0) continue;
@@ -71,8 +75,11 @@ class ContainmentIndex {
         for (unsigned cy = y0; cy <= y1; ++cy) {
           auto it = cells_[k].find(Key(cx, cy));
           if (it == cells_[k].end()) continue;
-          if (it->second.size() > limit - out.size()) return false;
-          out.insert(out.end(), it->second.begin(), it->second.end());
+          for (const Entry& e : it->second) {
+            if (!keep(e.box, e.item)) continue;
+            if (out.size() == limit) return false;
+            out.push_back(e.item);
+          }
         }
     }
     return true;
@@ -90,6 +97,10 @@ class ContainmentIndex {
     return k;
   }
 
-  std::array<std::unordered_map<std::uint64_t, std::vector<T*>>, kLevels> cells_;
+  struct Entry {
+    Box box;  // side by side with the entry, so that filtering reaches into no entry
+    T* item;
+  };
+  std::array<std::unordered_map<std::uint64_t, std::vector<Entry>>, kLevels> cells_;
   std::array<std::size_t, kLevels> used_{};
 };
