@@ -5,7 +5,9 @@
 #include <array>
 
 #include "app/dialogs.h"
+#include "app/recovery.h"
 #include "app/commands.h"
+#include "app/edit_commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -22,6 +24,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
+  // Gestures end their steps in the drawing window: the Edit menu follows the history.
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
+  tessaly::ShowUndoAndRedo(doc, *this);
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
@@ -33,6 +38,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
+  doc_->History.Unlisten(historyListener_);
   drawWindow_.reset();
   toolWindow_.reset();
 }
@@ -48,7 +54,10 @@ bool TMainWindow::CanClose() {
   if (doc_->HasChanged == 0) return true;
   const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-  if (answer == platform::ID_NO) return true;
+  if (answer == platform::ID_NO) {
+    DrawingIsSafe();
+    return true;
+  }
   if (answer != platform::ID_YES) return false;
   // Closing after a failed or cancelled save would lose the drawing: stay open instead.
   lastSaveSucceeded_ = false;
@@ -63,7 +72,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 28> kCommands{{
+constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -73,6 +82,8 @@ constexpr std::array<CommandEntry, 28> kCommands{{
     {cmd::EditCopy, &TMainWindow::CMEditCopy},
     {cmd::EditPaste, &TMainWindow::CMEditPaste},
     {cmd::EditDelete, &TMainWindow::CMEditDelete},
+    {cmd::EditUndo, &TMainWindow::CMEditUndo},
+    {cmd::EditRedo, &TMainWindow::CMEditRedo},
     {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
     {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
     {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
@@ -101,8 +112,14 @@ void TMainWindow::WMCommand(int id) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
+    // New and Open start a fresh history, which no step reports.
+    tessaly::ShowUndoAndRedo(*doc_, *this);
     return;
   }
+}
+
+void TMainWindow::DrawingIsSafe() {
+  if (recovery_) recovery_->Discard();
 }
 
 void TMainWindow::SetBoundRect(RECT* r) const { render::SetBoundRect(*doc_, r); }

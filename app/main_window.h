@@ -4,6 +4,7 @@
 // the accelerators, dispatched by number through one table.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/diagram_file.h"
@@ -12,6 +13,8 @@
 #include "platform/window.h"
 #include "view/draw_window.h"
 #include "view/tool_window.h"
+
+class TRecovery;
 
 class TMainWindow : public platform::Window {
  public:
@@ -61,6 +64,8 @@ class TMainWindow : public platform::Window {
   void CMEditCopy();
   void CMEditPaste();
   void CMEditDelete();
+  void CMEditUndo();
+  void CMEditRedo();
   void CMEditRedraw();
   void CMEditSelectAll();
   void CMSelectButton();
@@ -85,11 +90,20 @@ class TMainWindow : public platform::Window {
   // Whether the last Save or Save As wrote the whole document.
   bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
 
+  // The recovery copy, told when the drawing is safe (saved or its changes given up).
+  void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
+  // Shows a recovered drawing: read as Open reads a file, named `path` (Untitled when
+  // empty) and marked as changed, so the user still decides where to save it.
+  void ShowRecovered(std::string_view text, const std::string& path);
+
  private:
   Document* doc_;
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   bool lastSaveSucceeded_ = false;
+  int historyListener_ = 0;
+  TRecovery* recovery_ = nullptr;
+  void DrawingIsSafe();
 };
 
 // The About box's text: its first line names the program.

@@ -129,6 +129,7 @@ void TMainWindow::CMFileSave() {
   }
   doc.HasChanged = 0;
   lastSaveSucceeded_ = true;
+  DrawingIsSafe();
   NoteRecent(doc.FileName);
 }
 
@@ -146,6 +147,17 @@ void TMainWindow::CMFileSaveAs() {
   doc_->FileName = path;
   ApplyTitle();
   CMFileSave();
+}
+
+void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {
+  Document& doc = *doc_;
+  doc.Clear();
+  io::ReadRecords(doc, text);
+  doc.FileName = path.empty() ? kUntitled : path;
+  ApplyTitle();
+  ZoomOut();  // as after reading a file
+  doc.HasChanged = 1;
+  InvalidateRect(true);
 }
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }

@@ -3,7 +3,9 @@
 // boxes, the file dialog, the font chooser, modal dialogs, printing, help, the
 // clipboard and the message loop. Qt implements it for the real program; the headless
 // back end answers from scripts for tests.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,7 @@ struct Accelerator {
   bool shift = false;
   bool control = false;
   int command = 0;
+  bool alt = false;  // a virtual key that wants Alt held; the others ignore Alt
 };
 
 // Virtual-key codes; letters and digits are their upper-case character codes.
@@ -86,7 +89,8 @@ constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
 // matches the key with exactly its Shift and Ctrl state; a character accelerator
 // matches the character the press types (`ch`, 0 when it types none), so Ctrl+X is
 // character 24 and "r" is only the lower-case letter.
-int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control);
+int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control,
+                         bool alt = false);
 
 // The program's named resources, as the back end needs them to build what it shows.
 class Resources {
@@ -126,6 +130,19 @@ class Backend {
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;
+
+  // A repeating timer: `tick` runs on the message loop, between messages, every
+  // `milliseconds`. Answers its number for KillTimer.
+  virtual int SetTimer(int milliseconds, std::function<void()> tick) = 0;
+  virtual void KillTimer(int id) = 0;
+  // Milliseconds of a clock that never goes back; the one timers follow.
+  virtual std::int64_t Clock() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // After SIGTERM or SIGHUP, `handler` runs on the message loop with the signal, and
+  // then the loop ends with the status 128 + the signal, without asking to save.
+  virtual void OnStopSignal(std::function<void(int signal)> handler) = 0;
 
  private:
   const Resources* resources_ = nullptr;

@@ -1,5 +1,6 @@
 // Entry point: `tessaly [FILE]` opens the editor; `tessaly --export OUT IN` converts
 // without a display; `tessaly --help` tells how and `tessaly --version` which one.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,9 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write (and the save says so) instead of killing
+  // the program with every unsaved change.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::printf("tessaly %s\n", TESSALY_VERSION);
     return 0;

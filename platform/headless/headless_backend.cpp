@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/stop_signals.h"
 #include "platform/surfaces.h"
 
 namespace platform::headless {
@@ -138,7 +139,9 @@ std::vector<int> MemoryClipboard::Formats() const {
 // --- Windows.
 
 HeadlessBackend::HeadlessBackend() { EnsureGui(); }
-HeadlessBackend::~HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() {
+  if (watchingSignals_) UnwatchStopSignals();
+}
 
 std::unique_ptr<WindowPeer> HeadlessBackend::CreatePeer(Window& window) {
   auto peer = std::make_unique<HeadlessPeer>(*this, window);
@@ -265,12 +268,12 @@ void HeadlessBackend::SetAccelerators(Window& mainWindow, std::vector<Accelerato
   accelerators_ = std::move(table);
 }
 
-int HeadlessBackend::Key(int vk, bool shift, bool control, int ch) {
+int HeadlessBackend::Key(int vk, bool shift, bool control, int ch, bool alt) {
   if (!mainWindow_) return 0;
   // A plain letter types itself; Ctrl with a letter types its control character.
   if (ch == 0 && vk >= 'A' && vk <= 'Z') ch = control ? vk - 'A' + 1 : (shift ? vk : vk - 'A' + 'a');
   if (ch == 0 && vk == VK_SPACE) ch = ' ';
-  const int command = TranslateAccelerator(accelerators_, vk, ch, shift, control);
+  const int command = TranslateAccelerator(accelerators_, vk, ch, shift, control, alt);
   if (command != 0) mainWindow_->SendCommand(command);
   return command;
 }
@@ -354,6 +357,47 @@ std::optional<PrintJob> HeadlessBackend::PrintDlg(Window* owner, const PrintRequ
 
 void HeadlessBackend::WinHelp(Window*, const std::string& file, int command, int data) {
   helpCalls.push_back(HelpCall{file, command, data});
+}
+
+// --- Time and signals.
+
+int HeadlessBackend::SetTimer(int milliseconds, std::function<void()> tick) {
+  const std::int64_t interval = std::max(milliseconds, 1);
+  timers_.push_back(Timer{nextTimer_, interval, clock_ + interval, std::move(tick)});
+  return nextTimer_++;
+}
+
+void HeadlessBackend::KillTimer(int id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+                timers_.end());
+}
+
+void HeadlessBackend::AdvanceClock(std::int64_t milliseconds) {
+  const std::int64_t end = clock_ + milliseconds;
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    if (next == timers_.end() || next->due > end) break;
+    clock_ = next->due;
+    next->due += next->interval;
+    // The tick may set or kill timers: call a copy.
+    auto tick = next->tick;
+    tick();
+  }
+  clock_ = end;
+}
+
+void HeadlessBackend::OnStopSignal(std::function<void(int signal)> handler) {
+  onStop_ = std::move(handler);
+  if (!watchingSignals_) watchingSignals_ = WatchStopSignals() >= 0;
+}
+
+int HeadlessBackend::DeliverStopSignal() {
+  const int sig = TakeStopSignal();
+  if (sig == 0) return 0;
+  if (onStop_) onStop_(sig);
+  stoppedBy = sig;
+  return sig;
 }
 
 }  // namespace platform::headless

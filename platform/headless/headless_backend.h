@@ -186,8 +186,16 @@ class HeadlessBackend : public Backend {
   // --- Keys, through the accelerator table of Run (or SetAccelerators) to the main
   // window; answers the command sent, 0 when the key is no accelerator.
   void SetAccelerators(Window& mainWindow, std::vector<Accelerator> table);
-  int Key(int vk, bool shift = false, bool control = false, int ch = 0);
+  int Key(int vk, bool shift = false, bool control = false, int ch = 0, bool alt = false);
   int Char(int ch);
+
+  // --- Time and signals. The clock stands still until a test moves it; timers fire as
+  // it passes their times, in order.
+  void AdvanceClock(std::int64_t milliseconds);
+  // Runs the stop-signal handler for a SIGTERM or SIGHUP that arrived (raise() one
+  // first), as the message loop would; answers the signal, 0 when none came.
+  int DeliverStopSignal();
+  int stoppedBy = 0;  // the signal that ended the (simulated) message loop
 
   // --- Scripted answers.
   void AnswerMessageBox(int answer) { boxAnswers_.push_back(answer); }
@@ -227,6 +235,10 @@ class HeadlessBackend : public Backend {
   // Shows the main window and keeps the accelerators; returns at once with 0, since
   // tests drive the program through the methods above.
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+  int SetTimer(int milliseconds, std::function<void()> tick) override;
+  void KillTimer(int id) override;
+  std::int64_t Clock() const override { return clock_; }
+  void OnStopSignal(std::function<void(int signal)> handler) override;
 
  private:
   friend class HeadlessPeer;
@@ -246,6 +258,16 @@ class HeadlessBackend : public Backend {
   Window* mainWindow_ = nullptr;
   std::vector<Accelerator> accelerators_;
   bool buttonHeld_ = false;
+  struct Timer {
+    int id;
+    std::int64_t interval, due;
+    std::function<void()> tick;
+  };
+  std::vector<Timer> timers_;
+  int nextTimer_ = 1;
+  std::int64_t clock_ = 0;
+  std::function<void(int)> onStop_;
+  bool watchingSignals_ = false;
   bool middleHeld_ = false;
 };
 

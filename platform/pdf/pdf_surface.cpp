@@ -43,20 +43,28 @@ bool DrawsNothing(unsigned char b) {
 }
 
 // The file: objects numbered from 1, their offsets kept for the cross-reference table.
+// Written to a path, or into `sink` when one is given.
 class PdfFile {
  public:
-  explicit PdfFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) { failed_ = !file_; }
+  PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
+      : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
+    failed_ = !file_ && !sink_;
+    opened_ = file_ != nullptr;
+  }
   ~PdfFile() {
     if (file_) std::fclose(file_);
   }
   bool Failed() const { return failed_; }
+  // Only a file this page created or emptied may be removed when the page fails.
+  bool Opened() const { return opened_; }
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view s) {
     buffer_ += s;
     if (buffer_.size() >= kChunk) Drain();
   }
   void Drain() {
-    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    if (!failed_ && sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
     written_ += buffer_.size();
     buffer_.clear();
   }
@@ -85,10 +93,12 @@ class PdfFile {
 
  private:
   std::FILE* file_;
+  std::vector<std::uint8_t>* sink_;
   std::string buffer_;
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
   bool failed_ = false;
+  bool opened_ = false;
 };
 
 // Deflates into the file what is appended to Text().
@@ -143,20 +153,22 @@ constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kI
 
 class PdfPage : public DocumentSurface, private VectorCanvas {
  public:
-  PdfPage(const std::string& path, double widthPt, double heightPt, TextMetricsSource metrics)
-      : path_(path), file_(path), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
+  PdfPage(const std::string& path, std::vector<std::uint8_t>* sink, double widthPt, double heightPt,
+          TextMetricsSource metrics)
+      : path_(path), file_(path, sink), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
         metrics_(metrics) {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
     pageHeight_ = ToTenths(heightPt / 72.0 * kDeviceUnitsPerInch);
-    file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1.6 for the faces embedded as OpenType.
+    file_.Write("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
     file_.Begin(kContent);
     file_.Write("<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
     // Tenths of device units to points; butt caps, mitred joins.
     Out() += "0.012 0 0 0.012 0 0 cm 0 J 0 j 2 M\n";
   }
   ~PdfPage() override {
-    if (!finished_) std::remove(path_.c_str());
+    if (!finished_ && file_.Opened()) std::remove(path_.c_str());
   }
 
   std::unique_ptr<DC> CreateDC() override {
@@ -176,7 +188,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     WriteFonts();
     WritePage();
     ok_ = content_.Ok() && file_.Close(kCatalog, kInfo);
-    if (!ok_) std::remove(path_.c_str());
+    if (!ok_ && file_.Opened()) std::remove(path_.c_str());
     return ok_;
   }
 
@@ -255,7 +267,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   void Lines(const VectorPen& vpen, const DevicePoint* points, int count) override {
     const PdfPen pen = ToPdfPen(vpen);
     lastWhite_.reset();
-    if (linesPen_ && !(*linesPen_ == pen)) StrokeLines();
+    // A long run of lines is stroked in parts, so that the page streams out as it grows.
+    if (linesPen_ && (!(*linesPen_ == pen) || Out().size() >= kChunk)) StrokeLines();
     if (!linesPen_) UsePen(pen);
     const FixedPoint start = ToPage(points[0]);
     if (!linesPen_ || !(pathEnd_ == start)) {
@@ -297,7 +310,10 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     UsePen(ToPdfPen(pen));
     if (fill != VectorFill::None) FillGray(fill == VectorFill::White ? 1 : 0);
   }
-  void Paint(VectorFill fill) { Out() += fill == VectorFill::None ? "S\n" : "B*\n"; }
+  void Paint(VectorFill fill) {
+    Out() += fill == VectorFill::None ? "S\n" : "B*\n";
+    content_.MaybeFlush();
+  }
 
   void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
     Prepare(pen, fill);
@@ -360,6 +376,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     Box(r);
     Out() += "f\n";
     lastWhite_ = r;
+    content_.MaybeFlush();
   }
 
   int FontNumber(const TextMetrics& m) {
@@ -507,7 +524,13 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
 
 std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
                                                         double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(path, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+  return std::make_unique<PdfPage>(path, nullptr, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+}
+
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                                        double pageHeightPt, TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(std::string(), sink, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
+                                   metrics);
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
@@ -16,6 +18,7 @@
 #include "platform/qt/qt_quiet.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_window.h"
+#include "platform/stop_signals.h"
 
 namespace platform::qt {
 
@@ -43,6 +46,7 @@ class KeyFilter : public QObject {
   int Translate(const QKeyEvent& e) const {
     const bool shift = e.modifiers() & Qt::ShiftModifier;
     const bool control = e.modifiers() & Qt::ControlModifier;
+    const bool alt = e.modifiers() & Qt::AltModifier;
     int vk = 0;
     const int k = e.key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z) vk = 'A' + (k - Qt::Key_A);
@@ -80,7 +84,7 @@ class KeyFilter : public QObject {
       ch = e.text().at(0).unicode();
       if (ch > 255) ch = 0;
     }
-    return TranslateAccelerator(table_, vk, ch, shift, control);
+    return TranslateAccelerator(table_, vk, ch, shift, control, alt);
   }
 
   QtBackend& backend_;
@@ -99,6 +103,9 @@ QtBackend::QtBackend(int& argc, char** argv) : app_((InstallQuietMessages(), std
 }
 
 QtBackend::~QtBackend() {
+  if (stopNotifier_) UnwatchStopSignals();
+  stopNotifier_.reset();
+  timers_.clear();
   if (keys_) app_->removeEventFilter(keys_.get());
   keys_.reset();
   help_.reset();
@@ -193,6 +200,35 @@ int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerat
   });
   mainWindow.Show();
   return app_->exec();
+}
+
+int QtBackend::SetTimer(int milliseconds, std::function<void()> tick) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(milliseconds);
+  QObject::connect(timer.get(), &QTimer::timeout, [this, tick = std::move(tick)] {
+    tick();
+    ShowBackBuffers();
+  });
+  timer->start();
+  const int id = nextTimer_++;
+  timers_[id] = std::move(timer);
+  return id;
+}
+
+void QtBackend::KillTimer(int id) { timers_.erase(id); }
+
+void QtBackend::OnStopSignal(std::function<void(int signal)> handler) {
+  onStop_ = std::move(handler);
+  if (stopNotifier_) return;
+  const int fd = WatchStopSignals();
+  if (fd < 0) return;
+  stopNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(stopNotifier_.get(), &QSocketNotifier::activated, [this] {
+    const int sig = TakeStopSignal();
+    if (sig == 0) return;
+    if (onStop_) onStop_(sig);
+    QCoreApplication::exit(128 + sig);
+  });
 }
 
 }  // namespace platform::qt

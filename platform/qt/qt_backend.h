@@ -1,12 +1,16 @@
 #pragma once
 // The real window system: QApplication, our windows as Qt widgets, message boxes, the
 // file dialog, the font chooser, the template dialogs, help, printing and the clipboard.
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/backend.h"
 
 class QApplication;
+class QSocketNotifier;
+class QTimer;
 class QWidget;
 
 namespace platform::qt {
@@ -33,6 +37,9 @@ class QtBackend : public Backend {
   Clipboard& clipboard() override;
   Settings& settings() override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+  int SetTimer(int milliseconds, std::function<void()> tick) override;
+  void KillTimer(int id) override;
+  void OnStopSignal(std::function<void(int signal)> handler) override;
 
   // The widget that shows a window (its frame), or null.
   static QWidget* WidgetOf(Window* window);
@@ -50,6 +57,10 @@ class QtBackend : public Backend {
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<KeyFilter> keys_;
   std::vector<QtPeer*> peers_;
+  std::map<int, std::unique_ptr<QTimer>> timers_;
+  int nextTimer_ = 1;
+  std::function<void(int)> onStop_;
+  std::unique_ptr<QSocketNotifier> stopNotifier_;
 };
 
 }  // namespace platform::qt

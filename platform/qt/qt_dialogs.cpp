@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeView>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -63,11 +67,22 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
 
 namespace {
 
-// Wide and tall enough for the name, size, type and date columns to be read whole.
+// Wide and tall enough for the name, size, type and date columns to be read whole,
+// each column as wide as what it shows (the type as wide as our own files' type).
 void GiveReadableSize(QFileDialog& dialog, QWidget* owner) {
   QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
   dialog.resize(std::min(960, room.width() * 9 / 10), std::min(600, room.height() * 9 / 10));
+  auto* details = dialog.findChild<QTreeView*>();
+  if (!details || details->header()->count() < 4) return;
+  const QFontMetrics m(details->font());
+  const int pad = 3 * m.averageCharWidth();
+  const QString date = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  QHeaderView* header = details->header();
+  header->resizeSection(0, m.horizontalAdvance(QString(36, 'n')));
+  header->resizeSection(1, m.horizontalAdvance("1,023.9 KiB") + pad);
+  header->resizeSection(2, m.horizontalAdvance("Tessaly diagram") + pad);
+  header->resizeSection(3, m.horizontalAdvance(date) + pad);
 }
 
 }  // namespace

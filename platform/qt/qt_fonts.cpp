@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@ namespace platform::qt {
 namespace {
 
 constexpr double kReferencePixels = 200.0;
+constexpr std::size_t kMaxKeptGlyphBytes = 64u << 20;
 
 int ByteOfChar(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
@@ -69,12 +71,14 @@ std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
 }  // namespace
 
 std::shared_ptr<SizedFont> MeasuredFont::AtSize(double pixelSize) const {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   auto it = sizes.find(pixelSize);
   if (it != sizes.end()) return it->second;
-  if (sizes.size() >= 64) sizes.clear();  // many zoom steps: start afresh
-  QRawFont f = raw;
-  f.setPixelSize(pixelSize);
-  auto sized = std::make_shared<SizedFont>(std::move(f));
+  // Many zoom steps, or many glyphs kept: start afresh.
+  std::size_t kept = 0;
+  for (const auto& [size, font] : sizes) kept += font->CachedBytes();
+  if (sizes.size() >= 64 || kept > kMaxKeptGlyphBytes) sizes.clear();
+  auto sized = std::make_shared<SizedFont>(raw, pixelSize);
   sizes.emplace(pixelSize, sized);
   return sized;
 }
@@ -107,6 +111,7 @@ QString FamilyForFace(const std::string& face) {
 }
 
 const MeasuredFont& FontFor(const LogFont& d) {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
   FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic};
   auto it = cache.find(key);

@@ -59,4 +59,10 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, doubl
   return CreatePdfStreamSurface(path, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
 }
 
+std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                                  double pageHeightPt) {
+  EnsureGui();
+  return CreatePdfStreamSurface(sink, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+}
+
 }  // namespace platform

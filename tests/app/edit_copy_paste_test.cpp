@@ -403,3 +403,20 @@ TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
   EXPECT_EQ(edges[0]->Start, (POINT{330, 80}));
   EXPECT_EQ(edges[0]->End, (POINT{130, 80}));
 }
+
+// The font is far larger than the picture: both pictures are still made.
+class HugeFontCopy : public EditTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HugeFontCopy, GivesTheRecordAndBothPictures) {
+  Diagram(std::string("\"<Font>\",") + GetParam() +
+          ",\"Arial\",34\r\n\"<Edge>\",0,0,0,0,1,5,0,0,1,1,0,0,0,0,\"E1\",\"flows\",\"\",\"\",0\r\n");
+  Select({&Edge(1)});
+  Choose(cmd::EditCopy);
+  const auto png = clipboard().GetData(platform::CF_PNG);
+  ASSERT_TRUE(png && png->size() > 8);
+  EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+  EXPECT_NE(Block(platform::CF_METAFILEPICT).find("<svg"), std::string::npos);
+  EXPECT_EQ(Records().substr(0, 8), "\"<Edge>\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(FontHeights, HugeFontCopy, ::testing::Values("-32768", "-16600", "-1000", "32767"));

@@ -15,7 +15,10 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+  if [ -n "$EDITOR_PID" ]; then
+    kill "$EDITOR_PID" 2>/dev/null || true
+    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -23,6 +26,8 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb
+# Recovery copies of the user's own editors are not this check's to offer or make.
+export XDG_STATE_HOME="$WORK/state"
 
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
 QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/small diagram.tsy" >"$WORK/editor.log" 2>&1 &

@@ -14,7 +14,10 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  [ -n "$COPIER_PID" ] && kill "$COPIER_PID" 2>/dev/null || true
+  if [ -n "$COPIER_PID" ]; then
+    kill "$COPIER_PID" 2>/dev/null || true
+    wait "$COPIER_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -28,6 +31,8 @@ fail() {
 
 . "$(dirname "$0")/../e2e/xvfb.sh"
 start_xvfb
+# Recovery copies of the user's own editors are not this check's to offer or make.
+export XDG_STATE_HOME="$WORK/state"
 export QT_QPA_PLATFORM=xcb
 
 # The text table as other programs read it, in the order the items were selected:
