@@ -1,7 +1,8 @@
 // Loading a file that nests blobs thousands deep, each inside the one read before, or
-// piles them on one rectangle, and building its text table: time and the peak of memory in use, counted by this
-// program's own allocator. Both should grow in step with the depth (the table's own
-// size aside, which grows with the labels it holds).
+// piles them on one rectangle, and building its text table: time and the peak of memory
+// in use, counted by this program's own allocator. Both should grow in step with the
+// depth (the table's own size aside, which grows with the labels it holds). So should a
+// repaint of the whole nest and a move of a blob halfway down, with its undo.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,6 +13,10 @@
 
 #include "io/diagram_file.h"
 #include "io/text_table.h"
+#include "model/document.h"
+#include "platform/surfaces.h"
+#include "render/diagram_drawing.h"
+#include "render/text_layout.h"
 
 namespace {
 
@@ -112,8 +117,51 @@ void BM_TextTableNested(benchmark::State& state) {
   state.counters["building_MB_beyond_table"] = static_cast<double>(used - std::min(used, size)) / 1e6;
 }
 
+// The window's paint zoomed out to the whole plane, every label shown as by default.
+void BM_RepaintNested(benchmark::State& state) {
+  platform::EnsureGui();
+  Document doc;
+  io::ReadRecords(doc, NestedFile(static_cast<int>(state.range(0))));
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  for (auto _ : state) {
+    surface->Fill({255, 255, 255});
+    auto dc = surface->CreateDC();
+    dc->SetMapMode(platform::MM_ISOTROPIC);
+    dc->SetWindowExt(64000, 64000);
+    dc->SetWindowOrg(-32000, -32000);
+    dc->SetViewportExt(surface->Width(), surface->Height());
+    dc->SelectFont(doc.LogFont);
+    dc->SelectBrush(platform::NULL_BRUSH);
+    render::MeasureCharacters(*dc, doc);
+    dc->SetROP2(platform::R2_COPYPEN);
+    render::DrawVisibleDiagram(*dc, doc);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+}
+
+// The blob halfway down moved one unit, as one step, and the step undone: each moves
+// its descendants up a level and back down.
+void BM_MoveHalfwayDown(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  Document doc;
+  io::ReadRecords(doc, NestedFile(depth));
+  TBlob* halfway = nullptr;
+  for (TBlob& b : doc.FuncList)
+    if (b.Level == depth / 2) halfway = &b;
+  for (auto _ : state) {
+    doc.History.Open("Move");
+    halfway->MoveBy({1, 0});
+    doc.History.Close();
+    doc.History.Undo();
+  }
+  if (halfway->Level != depth / 2 || doc.FuncList.at(doc.FuncList.count() - 1).Level != depth)
+    state.SkipWithError("nesting lost");
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPiled)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextTableNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveHalfwayDown)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,7 +64,9 @@ struct TBlobList::Impl {
     }
   };
 
-  std::vector<LevelGroup> groups;  // ascending level
+  // By ascending level; a map, so that a level coming or going, as moving a blob with its
+  // descendants in deep nesting does at every level below, leaves the others in place.
+  std::map<int16, LevelGroup> groups;
   int16 firstId = 1;
   std::size_t count = 0;
   std::uint64_t nextSeq = 1;
@@ -111,33 +114,29 @@ struct TBlobList::Impl {
   };
   std::optional<Newcomer> newcomer;
   // Sequential at() walks stay cheap: the group last visited and its first position.
-  mutable std::size_t cursorGroup = 0;
+  mutable std::map<int16, LevelGroup>::iterator cursorGroup = groups.begin();
   mutable std::size_t cursorStart = 0;
 
-  void ResetCursor() { cursorGroup = 0, cursorStart = 0; }
+  void ResetCursor() { cursorGroup = groups.begin(), cursorStart = 0; }
 
   LevelGroup& GroupFor(int16 level) {
-    auto it = std::lower_bound(groups.begin(), groups.end(), level,
-                               [](const LevelGroup& g, int16 l) { return g.level < l; });
-    if (it == groups.end() || it->level != level) {
-      it = groups.insert(it, LevelGroup{});
-      it->level = level;
-    }
-    return *it;
+    LevelGroup& g = groups[level];
+    g.level = level;
+    return g;
   }
 
   // Takes the blob out of its level group, keeping the others in place.
   std::unique_ptr<TBlob> Unplace(TBlob& blob) {
     const TBlob::ListPlace& place = PlaceOf(blob);
-    auto g = std::lower_bound(groups.begin(), groups.end(), place.level,
-                              [](const LevelGroup& gr, int16 l) { return gr.level < l; });
-    if (g == groups.end() || g->level != place.level) return nullptr;
-    auto it = std::lower_bound(g->blobs.begin(), g->blobs.end(), place.seq,
+    auto g = groups.find(place.level);
+    if (g == groups.end()) return nullptr;
+    auto& blobs = g->second.blobs;
+    auto it = std::lower_bound(blobs.begin(), blobs.end(), place.seq,
                                [](const std::unique_ptr<TBlob>& b, std::uint64_t s) { return PlaceOf(*b).seq < s; });
-    if (it == g->blobs.end() || it->get() != &blob) return nullptr;
+    if (it == blobs.end() || it->get() != &blob) return nullptr;
     std::unique_ptr<TBlob> owned = std::move(*it);
-    g->blobs.erase(it);
-    if (g->blobs.empty()) groups.erase(g);
+    blobs.erase(it);
+    if (blobs.empty()) groups.erase(g);
     --count;
     ResetCursor();
     return owned;
@@ -249,7 +248,7 @@ struct TBlobList::Impl {
   // Visits the blobs in list order; the visitor answers true to stop.
   template <class F>
   TBlob* FirstThat(F&& f) const {
-    for (const LevelGroup& g : groups)
+    for (const auto& [level, g] : groups)
       for (auto it = g.blobs.rbegin(); it != g.blobs.rend(); ++it)
         if (f(**it)) return it->get();
     return nullptr;
@@ -366,7 +365,7 @@ void TBlobList::flush() {
 }
 
 void TBlobList::Release() {
-  std::vector<LevelGroup> dying = std::move(impl_->groups);
+  std::map<int16, LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
   impl_->ids.Clear();
   impl_->index.Clear();
@@ -378,7 +377,7 @@ void TBlobList::Release() {
   impl_->extents.Clear();
   impl_->count = 0;
   impl_->ResetCursor();
-  for (auto& g : dying)
+  for (auto& [level, g] : dying)
     for (auto& b : g.blobs) PlaceOf(*b) = TBlob::ListPlace{};
   dying.clear();
 }
@@ -387,12 +386,12 @@ std::size_t TBlobList::count() const { return impl_->count; }
 
 TBlob& TBlobList::at(std::size_t i) const {
   Impl& m = *impl_;
-  if (i < m.cursorStart || m.cursorGroup >= m.groups.size()) m.ResetCursor();
-  while (i >= m.cursorStart + m.groups[m.cursorGroup].blobs.size()) {
-    m.cursorStart += m.groups[m.cursorGroup].blobs.size();
+  if (i < m.cursorStart || m.cursorGroup == m.groups.end()) m.ResetCursor();
+  while (i >= m.cursorStart + m.cursorGroup->second.blobs.size()) {
+    m.cursorStart += m.cursorGroup->second.blobs.size();
     ++m.cursorGroup;
   }
-  const auto& blobs = m.groups[m.cursorGroup].blobs;
+  const auto& blobs = m.cursorGroup->second.blobs;
   return *blobs[blobs.size() - 1 - (i - m.cursorStart)];
 }
 
@@ -703,7 +702,7 @@ void TBlobList::Restore(std::vector<Return>& blobs) {
   }
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  for (LevelGroup& g : m.groups) {
+  for (auto& [level, g] : m.groups) {
     if (!std::binary_search(levels.begin(), levels.end(), g.level)) continue;
     std::vector<std::unique_ptr<TBlob>> staying;
     staying.reserve(g.blobs.size());
@@ -760,6 +759,6 @@ void TBlobList::Restore(std::vector<Return>& blobs) {
     m.count += incoming.size();
     g.blobs = std::move(merged);
   }
-  std::erase_if(m.groups, [](const LevelGroup& g) { return g.blobs.empty(); });
+  std::erase_if(m.groups, [](const auto& g) { return g.second.blobs.empty(); });
   m.ResetCursor();
 }
