@@ -6,8 +6,6 @@
 namespace render {
 namespace {
 
-constexpr std::size_t kWrapLimit = 2000;
-
 bool IsBreak(char c) { return c == ' ' || c == '.'; }
 
 }  // namespace

@@ -522,6 +522,16 @@ void PainterDC::GetTextPrefixWidths(const char* text, int count, int* widths) {
   }
 }
 
+bool PainterDC::Advance(double& sum, const char* text, int count) {
+  const MeasuredFont& f = *measured_;
+  for (int k = 0; k < count; ++k) sum += f.advance[static_cast<unsigned char>(text[k])];
+  return true;
+}
+
+int PainterDC::WidthOfAdvance(double sum) {
+  return static_cast<int>(std::ceil(sum * measured_->toLogical - 1e-6));
+}
+
 int PainterDC::GetDeviceCaps(int index) const {
   switch (index) {
     case TECHNOLOGY:
