@@ -20,7 +20,7 @@ class AncestorKeys : public Object {
  public:
   // The dotted text's first kQuickHead characters are reached without walking the keys
   // beyond them.
-  static constexpr std::size_t kQuickHead = 4096;
+  static constexpr std::size_t kQuickHead = 2000;
 
   // One key of a chain, read only: chains are shared between blobs.
   struct Link {
@@ -91,6 +91,8 @@ class AncestorKeys : public Object {
   std::string DottedHead(std::size_t n) const;
   // The innermost key's link; null when there are no keys.
   const Link* InnermostLink() const { return tail_.get(); }
+  // The link where the first kQuickHead characters end: keys sharing it share those.
+  const Link* HeadLink() const { return tail_ ? tail_->headEnd : nullptr; }
   // Whether these keys are `previous`'s keys, shared, followed by one more: walking
   // blobs nested one in the next, each one's keys then follow from the last one's in
   // time of their own text, not of their depth.

@@ -32,8 +32,9 @@ struct Title {
   std::size_t prefixSize = 0;          // the prefix shown: the dotted keys but their last "."
   std::string rest;                    // what follows the prefix
   std::size_t size() const { return prefixSize + rest.size(); }
-  std::string Head(std::size_t n) const {
-    std::string head = keys ? keys->DottedHead(std::min(n, prefixSize)) : std::string();
+  std::string Head(std::size_t n, TitleMemo* memo) const {
+    const std::size_t m = std::min(n, prefixSize);
+    std::string head = !keys ? std::string() : memo ? memo->DottedHead(*keys, m) : keys->DottedHead(m);
     if (head.size() < n) head.append(rest, 0, n - head.size());
     return head;
   }
@@ -146,6 +147,18 @@ bool TitleMemo::AddPrefix(platform::DC& dc, const DrawingLook& look, const Ances
   return true;
 }
 
+// Under a deep nest, every blob's title begins with the same characters.
+std::string TitleMemo::DottedHead(const AncestorKeys& keys, std::size_t n) {
+  // Only a head within keys shared with other blobs is kept: one of a blob's own key
+  // would be kept for it alone.
+  const AncestorKeys::Link* shared = keys.HeadLink();
+  if (n != kWrapLimit || n >= keys.DottedSize() || shared == keys.InnermostLink()) return keys.DottedHead(n);
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = heads_.find(shared);
+  if (it == heads_.end()) it = heads_.emplace(shared, keys.DottedHead(n)).first;
+  return it->second;
+}
+
 std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& show) {
   std::string title;
   std::string prefix;
@@ -178,7 +191,7 @@ void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) {
   // Wrapping looks at the title's first characters only, and the box needs the width
   // of the whole title only when it holds one line.
   const Title title = TitleOf(blob, show);
-  const std::string head = title.Head(kWrapLimit);
+  const std::string head = title.Head(kWrapLimit, look.titles);
   const int n = WrappedTextOut(dc, look, head, T);
   const int h = dc.CanMeasureText() ? dc.GetTextExtent(head).cy : look.GCharH;
   const int W = (n == 1) ? TitleWidth(dc, look, blob, title, head) : T.right - T.left;

@@ -18,6 +18,8 @@ class TitleMemo {
   // Adds to `sum` the advances of the chain's dotted text without its last ".", as the
   // surface measures them; false where it cannot.
   bool AddPrefix(platform::DC& dc, const DrawingLook& look, const AncestorKeys::Link* tail, double& sum);
+  // keys.DottedHead(n), kept for the other blobs whose ancestors' keys begin alike.
+  std::string DottedHead(const AncestorKeys& keys, std::size_t n);
 
  private:
   struct Sums {
@@ -26,6 +28,7 @@ class TitleMemo {
   std::mutex mutex_;
   int measuring_ = -1;  // the kind of surface the sums were measured on
   std::unordered_map<const AncestorKeys::Link*, Sums> sums_;
+  std::unordered_map<const AncestorKeys::Link*, std::string> heads_;  // of kWrapLimit characters
 };
 
 // Every blob drawn with `look` shares one memo, its own unless `look` brings one.

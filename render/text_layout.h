@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "model/ancestor_keys.h"
 #include "model/document.h"
 #include "platform/dc.h"
 
@@ -34,6 +35,9 @@ inline int GetTextWidth(const Document& doc, const char* text, int n) { return G
 
 // Wrapping looks at a text's first characters only, up to this many.
 constexpr std::size_t kWrapLimit = 2000;
+// Titles under many ancestors are drawn from their beginnings, which the keys reach
+// without walking further.
+static_assert(kWrapLimit <= AncestorKeys::kQuickHead);
 
 // Draws the text broken into lines at blanks, periods and line feeds so that each fits
 // r's width, as many lines as fit r's height; answers the number of lines drawn.

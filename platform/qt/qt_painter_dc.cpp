@@ -451,6 +451,11 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   const MeasuredFont& f = *measured_;
   const double scale = mapping_.ScaleX() * host_.PixelRatio() * f.toLogical;  // device pixels per reference pixel
   if (!host_.IsRaster() || !f.raw.isValid() || scale <= 0 || mapping_.ScaleY() != mapping_.ScaleX()) return false;
+  QImage* image = host_.PaintedImage();
+  // A line none of whose glyphs can reach the picture leaves it as it is: each band of a
+  // zoomed-out repaint passes over the titles lying in the others.
+  const double reach = 2 * std::ceil(cell.height()) + 3;
+  if (image && !cell.adjusted(-reach, -reach, reach, reach).intersects(QRectF(image->rect()))) return true;
   SizedFont& font = DeviceFont(f.raw.pixelSize() * scale);
   const auto n = static_cast<std::size_t>(count);
   glyphs_.resize(n);
@@ -463,7 +468,6 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
     advance += f.advance[b] * scale;
   }
   const double baseline = std::round(origin.y() + f.ascent * scale);
-  QImage* image = host_.PaintedImage();
   if (rop_ != R2_NOTXORPEN && image) {
     if (fillCell && host_.Acquire(this)) {
       const QRect c = cell.intersected(DeviceBounds()).toRect();
