@@ -71,10 +71,8 @@ void AddEstimated(const DrawingLook& look, const std::string& text, double& sum)
   }
 }
 
-// The width of the whole title, as measuring its text would answer; `head` is its
-// beginning, all of it when the title is short.
-int TitleWidth(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const Title& title, const std::string& head) {
-  if (head.size() == title.size()) return TextWidth(dc, look, head);
+// The width of a title longer than its head, as measuring its whole text would answer.
+int LongTitleWidth(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const Title& title) {
   TitleMemo own;
   TitleMemo& memo = look.titles ? *look.titles : own;
   double sum = 0;
@@ -193,9 +191,14 @@ void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) {
   const Title title = TitleOf(blob, show);
   const std::string head = title.Head(kWrapLimit, look.titles);
   const int n = WrappedTextOut(dc, look, head, T);
-  const int h = dc.CanMeasureText() ? dc.GetTextExtent(head).cy : look.GCharH;
-  const int W = (n == 1) ? TitleWidth(dc, look, blob, title, head) : T.right - T.left;
-  const int H = (n == 1) ? h : n * h;
+  const bool measuring = dc.CanMeasureText();
+  const platform::Size extent = measuring ? dc.GetTextExtent(head) : platform::Size{0, look.GCharH};
+  const auto titleWidth = [&] {
+    if (head.size() != title.size()) return LongTitleWidth(dc, look, blob, title);
+    return measuring ? extent.cx : GetTextWidth(look.GCharW, head.c_str(), static_cast<int>(head.size()));
+  };
+  const int W = (n == 1) ? titleWidth() : T.right - T.left;
+  const int H = (n == 1) ? extent.cy : n * extent.cy;
   DrawTitleBox(dc, r, i, W, H);
   if (!show[display::BlobDefinition] && !show[display::BlobComments]) return;
   WrappedTextOut(dc, look, Body(blob, show), SetRect(r.left + i + 1, r.top + H + 6, r.right - i - 1, r.bottom - 5));
