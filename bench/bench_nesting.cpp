@@ -2,7 +2,8 @@
 // piles them on one rectangle, and building its text table: time and the peak of memory
 // in use, counted by this program's own allocator. Both should grow in step with the
 // depth (the table's own size aside, which grows with the labels it holds). So should a
-// repaint of the whole nest and a move of a blob halfway down, with its undo.
+// repaint of the whole nest, a move of a blob halfway down with its undo, and the
+// outline.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,6 +18,7 @@
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
 #include "render/text_layout.h"
+#include "view/outline.h"
 
 namespace {
 
@@ -158,6 +160,24 @@ void BM_MoveHalfwayDown(benchmark::State& state) {
     state.SkipWithError("nesting lost");
 }
 
+// The outline of the nest, as opening a diagram builds it, and the peak of memory it
+// takes: its labels are built when the panel asks for them, a few at a time.
+void BM_OutlineNested(benchmark::State& state) {
+  Document doc;
+  io::ReadRecords(doc, NestedFile(static_cast<int>(state.range(0))));
+  std::size_t used = 0;
+  for (auto _ : state) {
+    const std::size_t before = inUse.load();
+    peak = before;
+    {
+      Outline outline(doc);
+      benchmark::DoNotOptimize(outline.BlobCount());
+    }
+    used = peak.load() - before;
+  }
+  state.counters["peak_MB"] = static_cast<double>(used) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
@@ -165,3 +185,4 @@ BENCHMARK(BM_LoadPiled)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextTableNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveHalfwayDown)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

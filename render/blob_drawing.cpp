@@ -157,23 +157,28 @@ std::string TitleMemo::DottedHead(const AncestorKeys& keys, std::size_t n) {
   return it->second;
 }
 
-std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& show) {
+std::string BlobTitle(const AncestorKeys& ancestors, const std::string& key, const std::string& name,
+                      const std::array<int16, 7>& show) {
   std::string title;
   std::string prefix;
   if (show[display::BlobHierarchy]) {
-    prefix = blob.SetParentage();
+    prefix = ancestors.Dotted();
     if (!prefix.empty()) prefix.pop_back();  // the final "."
     title = prefix;
   }
   if (show[display::BlobKey]) {
     if (show[display::BlobHierarchy] && !prefix.empty()) title += ".";
-    title += blob.Key.str();
+    title += key;
   }
   if (show[display::BlobName]) {
     if (!title.empty()) title += " | ";
-    title += blob.Name.str();
+    title += name;
   }
   return title;
+}
+
+std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& show) {
+  return BlobTitle(blob.Parentage, blob.Key.str(), blob.Name.str(), show);
 }
 
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob) {

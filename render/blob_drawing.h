@@ -44,6 +44,9 @@ struct WithTitleMemo {
 
 // The title shown for the display flags: hierarchy prefix, key and name.
 std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& display_state);
+// The same from the ancestors' keys, the key and the name.
+std::string BlobTitle(const AncestorKeys& ancestors, const std::string& key, const std::string& name,
+                      const std::array<int16, 7>& display_state);
 
 // Draws the blob with the caller's pen, brush, font and raster operation.
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob);
