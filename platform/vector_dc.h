@@ -80,6 +80,7 @@ class VectorDC : public DC {
   Size GetTextExtent(const char* text, int count) override;
   bool Advance(double& sum, const char* text, int count) override;
   int WidthOfAdvance(double sum) override;
+  void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;
 

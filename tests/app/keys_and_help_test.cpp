@@ -78,8 +78,8 @@ TEST_F(KeysAndHelpTest, TheHelpPageTellsOfTheNavigationAndTheAddedCommands) {
   const std::string& help = tessaly::AppResources().HelpHtml("tessaly.hlp");
   for (const char* term : {"Select All", "Export...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
                            "Ctrl+0", "mouse wheel", "middle button", "arrow keys", "Page Up", "Page Down",
-                           "Dropping a", "--version", "$XDG_STATE_HOME/tessaly/recovery",
-                           "Recover the unsaved changes?"})
+                           "Dropping a", "--version", "recovery copy", "Tessaly Recovery",
+                           "$XDG_STATE_HOME/tessaly/recovery", "Recover the unsaved changes?"})
     EXPECT_NE(help.find(term), std::string::npos) << term;
 }
 

@@ -54,7 +54,7 @@ fail() {
 
 WID=""
 for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] && break
   sleep 0.1
 done
