@@ -230,7 +230,9 @@ struct RepaintCache::Kept {
 RepaintCache::RepaintCache() : kept_(std::make_unique<Kept>()) {}
 RepaintCache::~RepaintCache() = default;
 
-void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
+void DrawDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc, const RECT& visible) {
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   const int margin = TextMargin(dc, look);
   for (const TBlob& b : doc.FuncList)
     if (BlobMeets(b, visible, margin)) DrawMe(dc, look, b);
@@ -357,7 +359,10 @@ void DrawKeepingLayouts(platform::DC& dc, const DrawingLook& look, const Documen
 
 }  // namespace
 
-void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, RepaintCache& cache) {
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc, RepaintCache& cache) {
+  // One memo for the picture, shared by the band threads, which draw while this waits.
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   const std::optional<RECT> visible = VisibleRect(dc);
   if (!visible) {
     DrawDiagram(dc, look, doc);
@@ -381,7 +386,9 @@ RECT SetBoundRect(const Document& doc) {
   return r;
 }
 
-void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+void DrawDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc) {
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   for (const TBlob& b : doc.FuncList) DrawMe(dc, look, b);
   for (const TBlob& b : doc.ProcList) DrawMe(dc, look, b);
   for (const TEdge& e : doc.EdgeList) DrawMe(dc, look, e, platform::R2_COPYPEN);

@@ -355,3 +355,53 @@ TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
     }
   }
 }
+
+// Under a deep nest the kept layout is of the title's first characters only, while a
+// title on one line gets a box as wide as the whole title: a change past those first
+// characters (the innermost name, a deep ancestor's key, a flag) moves the box's side
+// and the next repaint shows it.
+TEST(KeptLayouts, DeepNestRepaintAfterChangesPastTheWrapLimitEqualsAFreshOne) {
+  Document doc;
+  Crowd(doc);
+  doc.display_state = {1, 1, 1, 1, 1, 1, 1};
+  std::vector<TBlob*> nest;
+  for (int i = 0; i < 800; ++i) {
+    const RECT r = SetRect(-32000 + i, 8000 + i, 32000 - i, 10000 - i);
+    auto blob = std::make_unique<TBlob>(doc, 0, *doc.FuncList.TakeNextId(), 1, kind::Function, r,
+                                        std::to_string(10 + i % 90), "", "", "");
+    blob->Level = doc.FuncList.GetLevel(r, &blob->ParentId, &blob->Parentage);
+    nest.push_back(&doc.FuncList.add(std::move(blob)));
+  }
+  ASSERT_GT(BlobTitle(*nest.back(), doc.display_state).size(), 2300u);
+  const auto rekey = [&](TBlob& b, const char* key) {
+    b.Key = key;
+    doc.FuncList.RenameHeritageOf(b);
+  };
+  const struct {
+    const char* story;
+    std::function<void()> change;
+    bool moves;  // whether the picture changes where the deep titles' boxes end
+  } steps[] = {
+      {"the first repaint", [] {}, false},
+      {"the same again", [] {}, false},
+      {"the innermost blob named", [&] { nest.back()->Name = "A name read past the wrap limit"; }, true},
+      {"a deep ancestor's key longer", [&] { rekey(*nest[750], "123456789"); }, true},
+      {"an outer ancestor's key longer", [&] { rekey(*nest[3], "98765"); }, true},
+      {"no keys", [&] { doc.display_state = {1, 0, 1, 1, 1, 1, 0}; }, true},
+  };
+  const RECT bounds = render::SetBoundRect(doc);
+  const RECT ends = SetRect(-22000, 7900, -6000, 8600);
+  render::RepaintCache banded, single;
+  std::vector<std::uint32_t> before;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.story);
+    step.change();
+    for (const RECT& world : {bounds, ends}) {
+      EXPECT_EQ(Differing(Picture(doc, world, 1600, 1000, &banded), Picture(doc, world, 1600, 1000, nullptr)), 0u);
+      EXPECT_EQ(Differing(Picture(doc, world, 700, 150, &single), Picture(doc, world, 700, 150, nullptr)), 0u);
+    }
+    std::vector<std::uint32_t> now = Picture(doc, ends, 1600, 1000, nullptr);
+    if (!before.empty()) EXPECT_EQ(Differing(before, now) > 0, step.moves);
+    before = std::move(now);
+  }
+}
