@@ -119,13 +119,14 @@ void BM_TextTableNested(benchmark::State& state) {
   state.counters["building_MB_beyond_table"] = static_cast<double>(used - std::min(used, size)) / 1e6;
 }
 
-// The window's paint zoomed out to the whole plane, every label shown as by default.
-void BM_RepaintNested(benchmark::State& state) {
+// The window's paint zoomed out to the whole plane, every label shown as by default;
+// with a cache, the window's layouts kept from the repaint before.
+void RepaintNested(benchmark::State& state, render::RepaintCache* kept) {
   platform::EnsureGui();
   Document doc;
   io::ReadRecords(doc, NestedFile(static_cast<int>(state.range(0))));
   auto surface = platform::CreateRasterSurface(1600, 1000);
-  for (auto _ : state) {
+  const auto paint = [&] {
     surface->Fill({255, 255, 255});
     auto dc = surface->CreateDC();
     dc->SetMapMode(platform::MM_ISOTROPIC);
@@ -136,9 +137,17 @@ void BM_RepaintNested(benchmark::State& state) {
     dc->SelectBrush(platform::NULL_BRUSH);
     render::MeasureCharacters(*dc, doc);
     dc->SetROP2(platform::R2_COPYPEN);
-    render::DrawVisibleDiagram(*dc, doc);
+    if (kept) render::DrawVisibleDiagram(*dc, render::DrawingLook::Of(doc), doc, *kept);
+    else render::DrawVisibleDiagram(*dc, doc);
     benchmark::DoNotOptimize(surface->Pixel(0, 0));
-  }
+  };
+  if (kept) paint();
+  for (auto _ : state) paint();
+}
+void BM_RepaintNested(benchmark::State& state) { RepaintNested(state, nullptr); }
+void BM_RepaintNestedKeepingLayouts(benchmark::State& state) {
+  render::RepaintCache kept;
+  RepaintNested(state, &kept);
 }
 
 // The blob halfway down moved one unit, as one step, and the step undone: each moves
@@ -184,5 +193,6 @@ BENCHMARK(BM_LoadNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMil
 BENCHMARK(BM_LoadPiled)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextTableNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintNestedKeepingLayouts)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveHalfwayDown)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutlineNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
