@@ -63,6 +63,17 @@ class TreeEvents {
   ~TreeEvents() = default;
 };
 
+// For a panel whose user's doings nobody follows (benchmarks, stories of the tree alone).
+class IgnoredTreeEvents final : public TreeEvents {
+ public:
+  void Chosen(TreeNode) override {}
+  void Opened(TreeNode) override {}
+  void DeleteAsked(TreeNode) override {}
+  void ExpandedSet(TreeNode, bool) override {}
+  void FindTextSet(const std::string&) override {}
+  void FindEntered() override {}
+};
+
 class TreePanel : public TreeWatcher {
  public:
   virtual ~TreePanel() = default;
