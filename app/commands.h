@@ -20,4 +20,19 @@ constexpr int HelpAbout = 24348;
 constexpr int SelectButton = 24349;
 constexpr int ZoomOut = 24346;
 constexpr int Cancel = 24364;  // Escape: cancels the gesture held, else clears the selection
+// Added to the menu and the keys.
+constexpr int FileExport = 24380;
+constexpr int EditSelectAll = 24381;
+constexpr int ZoomInStep = 24382;   // Ctrl+=: one step in about the centre
+constexpr int ZoomOutStep = 24383;  // Ctrl+-: one step out
+constexpr int ScrollLeft = 24384;
+constexpr int ScrollRight = 24385;
+constexpr int ScrollUp = 24386;
+constexpr int ScrollDown = 24387;
+constexpr int PageUp = 24388;
+constexpr int PageDown = 24389;
+constexpr int FileRecentMenu = 24390;  // names the "Recent Files" submenu
+constexpr int FileRecentFirst = 24391;  // its items, the most recent first
+constexpr int kRecentFiles = 8;
+constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
 }  // namespace cmd

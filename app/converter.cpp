@@ -33,7 +33,8 @@ constexpr const char* kUsage =
     "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
-    "       tessaly --help\n";
+    "       tessaly --help\n"
+    "       tessaly --version\n";
 
 struct Request {
   std::string out, in;
@@ -129,20 +130,45 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   return std::nullopt;
 }
 
-int WriteText(const std::string& path, const std::string& text) {
-  std::string error;
-  if (!io::WriteFileAtomically(path, text, &error)) return Fail("cannot write " + path + ": " + error);
-  return 0;
+bool KnownExtension(const std::string& ext) {
+  return ext == ".tsy" || ext == ".tsv" || ext == ".png" || ext == ".svg" || ext == ".pdf";
+}
+
+bool Failed(std::string* message, const std::string& line) {
+  if (message) *message = line;
+  return false;
 }
 
 }  // namespace
 
+const char* UsageText() { return kUsage; }
+
+bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
+                     std::string* message) {
+  const std::string ext = Extension(out);
+  if (!KnownExtension(ext))
+    return Failed(message, "cannot write " + out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
+  std::string error;
+  bool written = false;
+  if (ext == ".tsy")
+    written = io::WriteFileAtomically(out, io::DiagramText(doc), &error);
+  else if (ext == ".tsv")
+    written = io::WriteFileAtomically(out, io::DiagramTable(doc), &error);
+  else
+    written = ExportPicture(doc, out, options, &error);
+  if (!written) {
+    // A picture's error names the file already.
+    if (error.rfind(out + ": ", 0) == 0) error.erase(0, out.size() + 2);
+    return Failed(message, "cannot write " + out + ": " + error);
+  }
+  return true;
+}
+
 int RunConverter(int argc, char** argv) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
-  const std::string ext = Extension(r.out);
-  const bool picture = ext == ".png" || ext == ".svg" || ext == ".pdf";
-  if (ext != ".tsy" && ext != ".tsv" && !picture)
+  // The extension is checked before the reading, so that a mistyped name costs nothing.
+  if (!KnownExtension(Extension(r.out)))
     return Fail("cannot write " + r.out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
   Document doc;
   std::string error;
@@ -150,9 +176,7 @@ int RunConverter(int argc, char** argv) {
   if (io::LoadDiagramFile(doc, r.in, &error, &notKept) != io::LoadResult::Loaded)
     return Fail("cannot read " + r.in + ": " + error);
   if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
-  if (ext == ".tsy") return WriteText(r.out, io::DiagramText(doc));
-  if (ext == ".tsv") return WriteText(r.out, io::DiagramTable(doc));
-  if (!ExportPicture(doc, r.out, r.picture, &error)) return Fail("cannot write " + r.out + ": " + error);
+  if (!WriteConversion(doc, r.out, r.picture, &error)) return Fail(error);
   return 0;
 }
 

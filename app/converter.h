@@ -5,9 +5,23 @@
 // `--size WxH` (PNG pixels, PDF page points) and `--show LIST` (comma-separated among
 // hierarchy, key, name, definition, comments, edge-key, edge-name). `tessaly --help`
 // prints the usage. Errors go to standard error as one line naming the path.
+#include <string>
+
+#include "render/export_picture.h"
+#include "model/document.h"
+
 namespace tessaly {
 
 // argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
 int RunConverter(int argc, char** argv);
+
+// Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the
+// editor's Export command writes through it too. On failure OUT is left as it was and
+// `message` says what went wrong, naming OUT ("cannot write OUT: why").
+bool WriteConversion(const Document& doc, const std::string& out, const render::PictureOptions& options,
+                     std::string* message);
+
+// The command line's usage, as `--help` prints it.
+const char* UsageText();
 
 }  // namespace tessaly

@@ -1,13 +1,7 @@
 #include "app/edit_commands.h"
 
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "app/wait_cursor.h"
 #include "io/clipboard_format.h"
@@ -22,8 +16,11 @@
 namespace tessaly {
 namespace {
 
-// The bitmap copy of the picture is scaled down to this many pixels along its longer
-// side, so that a diagram spread over the whole plane still fits in memory.
+// The bitmap copy of the picture is drawn at two pixels a drawing unit, or at the
+// screen's scale where that is finer, so that it stays sharp where it is pasted; it is
+// scaled down to this many pixels along its longer side, so that a diagram spread over
+// the whole plane still fits in memory.
+constexpr double kBitmapPixelsPerUnit = 2.0;
 constexpr int kLargestBitmapSide = 4096;
 
 platform::Clipboard& ClipboardOf(platform::Window& mainWindow) { return mainWindow.backend().clipboard(); }
@@ -65,26 +62,10 @@ std::vector<std::uint8_t> SvgPicture(const Document& doc, RECT frame) {
   return svg;
 }
 
-// The surface writes PNG files only: the bitmap passes through a private temporary file.
-std::vector<std::uint8_t> PngBytes(const platform::RasterSurface& surface) {
-  static std::atomic<unsigned> serial{0};
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  if (ec) return {};
-  const std::filesystem::path file =
-      dir / ("tessaly-clip-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".png");
-  std::vector<std::uint8_t> png;
-  if (surface.SavePng(file.string())) {
-    std::ifstream in(file, std::ios::binary);
-    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(file, ec);
-  return png;
-}
-
-std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame) {
+std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double screenScale) {
   const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
-  const double scale = std::min(1.0, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
+  const double fine = std::max(kBitmapPixelsPerUnit, screenScale);
+  const double scale = std::min(fine, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
   const int pw = std::max(1, static_cast<int>(w * scale)), ph = std::max(1, static_cast<int>(h * scale));
   auto surface = platform::CreateRasterSurface(pw, ph);
   surface->Fill(platform::Color{255, 255, 255});
@@ -92,7 +73,7 @@ std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame) {
     auto dc = surface->CreateDC();
     DrawSelection(*dc, doc, frame, pw, ph);
   }
-  return PngBytes(*surface);
+  return surface->PngBytes();
 }
 
 // A picture that could not be made is left out; the other formats still go.
@@ -127,7 +108,7 @@ bool CopySelection(Document& doc, platform::Window& mainWindow) {
   WaitCursor wait(mainWindow);
   const RECT frame = render::SetBoundRect(doc);
   std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
-  std::vector<std::uint8_t> png = PngPicture(doc, frame);
+  std::vector<std::uint8_t> png = PngPicture(doc, frame, mainWindow.ScreenScale());
   std::vector<std::uint8_t> table = io::ClipboardBlock(io::ClipboardTextTable(doc.SelectList));
   std::vector<std::uint8_t> records = io::ClipboardBlock(io::ClipboardRecords(doc.SelectList));
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/dialogs.h"
+#include "app/recovery.h"
 #include "app/commands.h"
 #include "render/diagram_drawing.h"
 
@@ -24,7 +25,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.icon = "ICON_0";
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
-  if (ReadAFile(path) == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
 }
@@ -46,7 +49,10 @@ bool TMainWindow::CanClose() {
   if (doc_->HasChanged == 0) return true;
   const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-  if (answer == platform::ID_NO) return true;
+  if (answer == platform::ID_NO) {
+    DrawingIsSafe();
+    return true;
+  }
   if (answer != platform::ID_YES) return false;
   // Closing after a failed or cancelled save would lose the drawing: stay open instead.
   lastSaveSucceeded_ = false;
@@ -61,7 +67,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 18> kCommands{{
+constexpr std::array<CommandEntry, 28> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -80,16 +86,31 @@ constexpr std::array<CommandEntry, 18> kCommands{{
     {cmd::ZoomOut, &TMainWindow::ZoomOut},
     {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
+    {cmd::FileExport, &TMainWindow::CMFileExport},
+    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
+    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
+    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
+    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
+    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
+    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
+    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
+    {cmd::PageUp, &TMainWindow::CMPageUp},
+    {cmd::PageDown, &TMainWindow::CMPageDown},
 }};
 
 }  // namespace
 
 void TMainWindow::WMCommand(int id) {
+  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
     return;
   }
+}
+
+void TMainWindow::DrawingIsSafe() {
+  if (recovery_) recovery_->Discard();
 }
 
 void TMainWindow::SetBoundRect(RECT* r) const { render::SetBoundRect(*doc_, r); }

@@ -4,6 +4,8 @@
 // the accelerators, dispatched by number through one table.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "io/diagram_file.h"
 #include "model/document.h"
@@ -11,6 +13,8 @@
 #include "platform/window.h"
 #include "view/draw_window.h"
 #include "view/tool_window.h"
+
+class TRecovery;
 
 class TMainWindow : public platform::Window {
  public:
@@ -42,15 +46,38 @@ class TMainWindow : public platform::Window {
   // Replaces the drawing by the file's diagram, names it, retitles and fits the view;
   // a file that is no diagram leaves everything as it was. Failures show a box.
   io::LoadResult ReadAFile(const std::string& path);
+  void CMFileExport();
+  // Opens a recent diagram (0 the most recent); a file that is gone is reported and
+  // leaves the list.
+  void CMFileRecent(int n);
+  // Replaces the drawing by the diagram at `path`, asking first whether to save a
+  // changed one; answers whether it was read.
+  bool OpenDiagram(const std::string& path);
+  // The diagram was read from or written to `path`: it heads the recent files.
+  void NoteRecent(const std::string& path);
+  void UpdateRecentMenu();
+  // A .tsy file dropped on the window is opened.
+  bool WantsDrop(const std::vector<std::string>& paths) const override;
+  void WMDropFiles(const std::vector<std::string>& paths) override;
   // Edit menu (main_window_edit.cpp).
   void CMEditCut();
   void CMEditCopy();
   void CMEditPaste();
   void CMEditDelete();
   void CMEditRedraw();
+  void CMEditSelectAll();
   void CMSelectButton();
   void CMCancel();
   void ZoomOut();
+  // Navigation keys (main_window_view.cpp).
+  void CMZoomInStep();
+  void CMZoomOutStep();
+  void CMScrollLeft();
+  void CMScrollRight();
+  void CMScrollUp();
+  void CMScrollDown();
+  void CMPageUp();
+  void CMPageDown();
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();
   void CMOptionFonts();
@@ -61,11 +88,19 @@ class TMainWindow : public platform::Window {
   // Whether the last Save or Save As wrote the whole document.
   bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
 
+  // The recovery copy, told when the drawing is safe (saved or its changes given up).
+  void SetRecovery(TRecovery* recovery) { recovery_ = recovery; }
+  // Shows a recovered drawing: read as Open reads a file, named `path` (Untitled when
+  // empty) and marked as changed, so the user still decides where to save it.
+  void ShowRecovered(std::string_view text, const std::string& path);
+
  private:
   Document* doc_;
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   bool lastSaveSucceeded_ = false;
+  TRecovery* recovery_ = nullptr;
+  void DrawingIsSafe();
 };
 
 // The About box's text: its first line names the program.

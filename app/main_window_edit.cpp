@@ -1,6 +1,7 @@
 // The Edit menu, Redraw, the select button (Space), Escape and zoom-out.
 #include "app/edit_commands.h"
 #include "app/main_window.h"
+#include "view/selection.h"
 
 void TMainWindow::CMEditCut() { tessaly::CMEditCut(*doc_, *this, *DrawWindow); }
 void TMainWindow::CMEditCopy() { tessaly::CMEditCopy(*doc_, *this, *DrawWindow); }
@@ -8,6 +9,16 @@ void TMainWindow::CMEditPaste() { tessaly::CMEditPaste(*doc_, *this, *DrawWindow
 void TMainWindow::CMEditDelete() { tessaly::CMEditDelete(*doc_, *this, *DrawWindow); }
 
 void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
+
+// Every item joins the selection, marked on the screen as a band round them all would
+// mark them.
+void TMainWindow::CMEditSelectAll() {
+  if (DrawWindow->InGesture()) return;
+  auto dc = DrawWindow->GetDC();
+  if (!dc) return;
+  DrawWindow->SetView(*dc);
+  selection::SelectAll(*doc_, *dc);
+}
 
 void TMainWindow::CMSelectButton() { ToolWindow->ChooseTool(PaletteTool::Select); }
 

@@ -1,12 +1,21 @@
-// The File menu: New, Open, Save, Save As and Print, and reading a whole diagram file
-// into the drawing. The reading and writing themselves are io/'s; here are the
-// questions, the error boxes, the caption and the view.
+// The File menu: New, Open, Save, Save As, Export, Print and the recent diagrams,
+// diagrams dropped on the window, and reading a whole diagram file into the drawing.
+// The reading and writing themselves are io/'s; here are the questions, the error
+// boxes, the caption and the view.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
+#include "app/commands.h"
+#include "app/converter.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/recent_files.h"
+#include "app/wait_cursor.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 
@@ -38,6 +47,18 @@ std::string PathAndReason(const std::string& path, const std::string& reason) {
   return reason.empty() ? path : path + "\n\n" + reason;
 }
 
+bool IsDiagramFile(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".tsy";
+}
+
+// The diagram's own name with the picture's extension, or nothing for an unnamed one.
+std::string ProposedExportName(const Document& doc) {
+  if (HasNoName(doc.FileName)) return "";
+  return std::filesystem::path(doc.FileName).replace_extension(".png").string();
+}
+
 }  // namespace
 
 void TMainWindow::CMFileNew() {
@@ -62,7 +83,9 @@ void TMainWindow::CMFileOpen() {
   doc.FileName = kFilePattern;
   std::string path = doc.FileName;
   if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
-  if (ReadAFile(path) != io::LoadResult::NotADiagram) return;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result != io::LoadResult::NotADiagram) return;
   doc.FileName = previousName;
   doc.HasChanged = previousChanges;
 }
@@ -106,6 +129,8 @@ void TMainWindow::CMFileSave() {
   }
   doc.HasChanged = 0;
   lastSaveSucceeded_ = true;
+  DrawingIsSafe();
+  NoteRecent(doc.FileName);
 }
 
 void TMainWindow::CMFileSaveAs() {
@@ -124,4 +149,94 @@ void TMainWindow::CMFileSaveAs() {
   CMFileSave();
 }
 
+void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {
+  Document& doc = *doc_;
+  doc.Clear();
+  io::ReadRecords(doc, text);
+  doc.FileName = path.empty() ? kUntitled : path;
+  ApplyTitle();
+  ZoomOut();  // as after reading a file
+  doc.HasChanged = 1;
+  InvalidateRect(true);
+}
+
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
+
+// Writes what `tessaly --export` writes, with the texts the window shows.
+void TMainWindow::CMFileExport() {
+  static const std::vector<platform::FileFilter> kFilters{
+      {"PNG picture (*.png)", ".png"},
+      {"SVG picture (*.svg)", ".svg"},
+      {"PDF document (*.pdf)", ".pdf"},
+      {"Tab-separated text (*.tsv)", ".tsv"},
+  };
+  std::string path = ProposedExportName(*doc_);
+  if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
+  render::PictureOptions options;
+  options.show = doc_->display_state;
+  std::string message;
+  bool written = false;
+  {
+    tessaly::WaitCursor wait(*this);
+    written = tessaly::WriteConversion(*doc_, path, options, &message);
+  }
+  if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+// As Open does with the file chosen: a file that is no diagram leaves the drawing, its
+// name and its changes as they were.
+bool TMainWindow::OpenDiagram(const std::string& path) {
+  Document& doc = *doc_;
+  if (doc.HasChanged != 0 && !CanClose()) return false;
+  const std::string previousName = doc.FileName;
+  const std::uint32_t previousChanges = doc.HasChanged;
+  doc.HasChanged = 0;
+  const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::Loaded) NoteRecent(path);
+  if (result == io::LoadResult::NotADiagram) {
+    doc.FileName = previousName;
+    doc.HasChanged = previousChanges;
+  }
+  return result == io::LoadResult::Loaded;
+}
+
+void TMainWindow::CMFileRecent(int n) {
+  tessaly::RecentFiles recent(backend().settings());
+  const std::vector<std::string> paths = recent.Paths();
+  if (n < 0 || n >= static_cast<int>(paths.size())) return;
+  const std::string path = paths[static_cast<std::size_t>(n)];
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    backend().MessageBox(this, path + "\n\nThis diagram is no longer there; it is taken off the recent files.",
+                         kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    recent.Remove(path);
+    UpdateRecentMenu();
+    return;
+  }
+  OpenDiagram(path);
+}
+
+void TMainWindow::NoteRecent(const std::string& path) {
+  tessaly::RecentFiles(backend().settings()).Add(path);
+  UpdateRecentMenu();
+}
+
+void TMainWindow::UpdateRecentMenu() {
+  const std::vector<std::string> paths = tessaly::RecentFiles(backend().settings()).Paths();
+  std::vector<platform::MenuItem> items;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    items.push_back({tessaly::RecentFiles::ItemText(static_cast<int>(i), paths[i]),
+                     cmd::FileRecentFirst + static_cast<int>(i), {}});
+  if (items.empty()) items.push_back({"(none)", 0, {}});
+  SetSubmenu(cmd::FileRecentMenu, std::move(items));
+}
+
+bool TMainWindow::WantsDrop(const std::vector<std::string>& paths) const {
+  return std::any_of(paths.begin(), paths.end(), IsDiagramFile);
+}
+
+void TMainWindow::WMDropFiles(const std::vector<std::string>& paths) {
+  const auto diagram = std::find_if(paths.begin(), paths.end(), IsDiagramFile);
+  if (diagram == paths.end() || DrawWindow->InGesture()) return;
+  OpenDiagram(*diagram);
+}

@@ -7,7 +7,12 @@
 namespace tessaly {
 
 void CMFilePrint(Document& doc, platform::Window& mainWindow) {
-  std::optional<platform::PrintJob> job = mainWindow.backend().PrintDlg(&mainWindow);
+  // The dialog starts on the whole diagram, so its shape decides the page's proposed
+  // orientation.
+  const RECT whole = render::SetBoundRect(doc);
+  platform::PrintRequest request;
+  request.landscape = whole.right - whole.left > whole.bottom - whole.top;
+  std::optional<platform::PrintJob> job = mainWindow.backend().PrintDlg(&mainWindow, request);
   if (!job || !job->dc) return;
   WaitCursor wait(mainWindow);
   platform::DC& dc = *job->dc;

@@ -1,6 +1,10 @@
 // Start-up: the application object, the main window, accelerators and display defaults.
 #include "app/tessaly_app.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "io/state_folder.h"
 #include "resources/resources.h"
 
 namespace {
@@ -25,7 +29,32 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   doc_.TitleString = name_;
 }
 
-TTessalyApp::~TTessalyApp() = default;
+namespace {
+constexpr const char* kPlacementKey = "window/placement";
+}
+
+// The main window's size and place are kept for the next start. A normal exit leaves
+// no recovery copy; one written after a stop signal stays.
+TTessalyApp::~TTessalyApp() {
+  if (recovery_) {
+    backend_->OnStopSignal(nullptr);
+    if (!stoppedBySignal_) recovery_->Discard();
+    if (mainWindow_) mainWindow_->SetRecovery(nullptr);
+    recovery_.reset();
+  }
+  if (!mainWindow_ || !mainWindow_->IsCreated()) return;
+  const std::string placement = mainWindow_->Placement();
+  if (!placement.empty()) backend_->settings().SetValue(kPlacementKey, placement);
+}
+
+int TTessalyApp::AutosaveDelay() {
+  const char* text = std::getenv("TESSALY_AUTOSAVE_SECONDS");
+  if (!text || !*text) return TRecovery::kDefaultDelaySeconds;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || seconds < 1 || seconds > 3600) return TRecovery::kDefaultDelaySeconds;
+  return static_cast<int>(seconds);
+}
 
 std::string TTessalyApp::ApplicationName(const std::string& commandLine) {
   return std::string(kCaptionPrefix) + (commandLine.empty() ? std::string(kUntitled) : commandLine);
@@ -37,9 +66,21 @@ void TTessalyApp::InitMainWindow() { mainWindow_ = std::make_unique<TMainWindow>
 
 void TTessalyApp::InitInstance() {
   InitMainWindow();
+  mainWindow_->Create();
+  mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
+  mainWindow_->UpdateRecentMenu();
   mainWindow_->Show();
   if (const auto* table = tessaly::AppResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;
+  TDrawWindow* drawing = mainWindow_->DrawWindow;
+  recovery_ = std::make_unique<TRecovery>(
+      doc_, *backend_, [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(), AutosaveDelay());
+  mainWindow_->SetRecovery(recovery_.get());
+  backend_->OnStopSignal([this](int) {
+    stoppedBySignal_ = true;
+    recovery_->WriteNow();
+  });
+  recovery_->OfferOrphans(*mainWindow_);
 }
 
 int TTessalyApp::Run() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/recovery.h"
 #include "model/document.h"
 #include "platform/backend.h"
 
@@ -28,6 +29,11 @@ class TTessalyApp {
   TMainWindow* MainWindow() const { return mainWindow_.get(); }
   const std::vector<platform::Accelerator>& Accelerators() const { return accelerators_; }
   const std::string& Name() const { return name_; }
+  // The recovery copy of the drawing; null before InitInstance.
+  TRecovery* Recovery() const { return recovery_.get(); }
+  // Seconds from a change to its recovery copy: TESSALY_AUTOSAVE_SECONDS when set
+  // (tests shorten the wait with it), else 30.
+  static int AutosaveDelay();
 
  private:
   platform::Backend* backend_;
@@ -36,4 +42,6 @@ class TTessalyApp {
   std::string path_;
   std::vector<platform::Accelerator> accelerators_;
   std::unique_ptr<TMainWindow> mainWindow_;
+  std::unique_ptr<TRecovery> recovery_;
+  bool stoppedBySignal_ = false;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/process_owner.h"
+#include "io/recovery_copies.h"
 
 namespace {
 
@@ -178,6 +181,37 @@ void BM_SaveFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// A file with a second hard link is written in place, its previous content kept
+// aside meanwhile: side by side with the plain save (second argument 1 and 0).
+void BM_SaveFileLinked(benchmark::State& state) {
+  Document doc;
+  io::ReadRecords(doc, File(static_cast<int>(state.range(0))));
+  const auto dir = std::filesystem::temp_directory_path() / ("tessaly-bench-linked-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+  const std::string path = (dir / "plan.tsy").string();
+  io::WriteFileAtomically(path, "previous", nullptr);
+  if (state.range(1) != 0) std::filesystem::create_hard_link(path, dir / "alias.tsy");
+  for (auto _ : state) {
+    if (!io::WriteFileAtomically(path, io::DiagramText(doc), nullptr)) state.SkipWithError("save failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The autosave's two halves: the text, on the interface thread (BM_SaveText), and this,
+// on the worker: the copy and its description written and flushed.
+void BM_WriteRecoveryCopy(benchmark::State& state) {
+  Document doc;
+  io::ReadRecords(doc, File(static_cast<int>(state.range(0))));
+  const std::string text = io::DiagramText(doc);
+  const auto dir = std::filesystem::temp_directory_path() / ("tessaly-bench-recovery-" + std::to_string(::getpid()));
+  const io::RecoveryDescription description{"/plans/plan.tsy", 1766500000, io::ThisProcess()};
+  for (auto _ : state) {
+    if (!io::WriteRecoveryCopy(dir.string(), description, text, nullptr)) state.SkipWithError("copy failed");
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadFileBytes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -186,3 +220,5 @@ BENCHMARK(BM_LoadEdgeOrder)->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillis
 BENCHMARK(BM_SaveText)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VisitItems)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFileLinked)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRecoveryCopy)->Arg(1)->Unit(benchmark::kMillisecond);

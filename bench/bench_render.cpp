@@ -1,10 +1,15 @@
-// Painting a large diagram into the window's 1600 x 1000 back buffer: 1,000 blobs with
-// titles and bodies and 1,000 labelled edges, as one repaint draws them.
+// Painting a large diagram into the window's 1600 x 1000 back buffer, as one repaint
+// draws it: 1,000 blobs with titles and bodies and 1,000 labelled edges; and grouped
+// diagrams of 2,000 to 64,000 items zoomed out.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
@@ -76,6 +81,72 @@ void BM_PaintWholeDiagram(benchmark::State& state) {
   Run(state, SetRect(-100, -100, kColumns * kCellW + 100, kRows * kCellH + 100));
 }
 BENCHMARK(BM_PaintWholeDiagram)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Groups of ten blobs, the first a container of four, the other five beside it; Function
+// and Process groups alternate, and an edge joins each blob to the next. Keys, names and
+// edge labels are shown, the window zoomed out to the whole diagram.
+std::string GroupedDiagram(int blobs) {
+  // As wide as the window is, so that the whole diagram fits the 16-bit plane in view.
+  const int groups = blobs / 10, columns = static_cast<int>(std::ceil(std::sqrt(groups * 1.6)));
+  constexpr int kCell = 750;
+  std::string out = "\"<Font>\",-16,\"Arial\",34\r\n";
+  struct Placed {
+    int id, kind;
+    RECT r;
+  };
+  std::vector<Placed> ids;  // each blob in order
+  int nextFunction = 1, nextProcess = 16000;
+  const auto blob = [&](int kind, int parent, int level, RECT r, int n) {
+    const int id = kind == 1 ? nextFunction++ : nextProcess++;
+    out += std::string(kind == 1 ? "\"<Function>\"," : "\"<Process>\",") + std::to_string(parent) + "," +
+           std::to_string(id) + "," + std::to_string(level) + "," + std::to_string(kind) + "," +
+           std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ",\"" + std::to_string(n % 100) + "\",\"Step " + std::to_string(n) +
+           "\",\"\",\"\",0\r\n";
+    ids.push_back({id, kind, r});
+    return id;
+  };
+  for (int g = 0; g < groups; ++g) {
+    const int kind = g % 2 == 0 ? 1 : 2;
+    const int x = (g % columns - columns / 2) * kCell, y = (g / columns - columns / 2) * kCell;
+    const int container = blob(kind, 0, 1, SetRect(x, y, x + 330, y + 330), g * 10);
+    for (int c = 0; c < 4; ++c) {
+      const int cx = x + 20 + (c % 2) * 160, cy = y + 60 + (c / 2) * 130;
+      blob(kind, container, 2, SetRect(cx, cy, cx + 130, cy + 110), g * 10 + 1 + c);
+    }
+    for (int b = 0; b < 5; ++b) {
+      const int bx = x + 370 + (b % 2) * 180, by = y + (b / 2) * 240;
+      blob(kind, 0, 1, SetRect(bx, by, bx + 150, by + 100), g * 10 + 5 + b);
+    }
+  }
+  for (std::size_t e = 1; e < ids.size(); ++e) {
+    const Placed &a = ids[e - 1], &b = ids[e];
+    const int sx = a.r.right, sy = (a.r.top + a.r.bottom) / 2, ex = b.r.left, ey = (b.r.top + b.r.bottom) / 2;
+    out += "\"<Edge>\"," + std::to_string(a.id) + "," + std::to_string(a.kind) + "," + std::to_string(b.id) + "," +
+           std::to_string(b.kind) + "," + std::to_string(e) + "," + std::to_string(5 + e % 4) + "," +
+           std::to_string(sx) + "," + std::to_string(sy) + "," + std::to_string(ex) + "," + std::to_string(ey) +
+           ",30,0,30,0,\"" + std::to_string(e % 100) + "\",\"flow\",\"\",\"\",0\r\n";
+  }
+  return out;
+}
+
+// The whole grouped diagram in the window: Arg is the number of blobs (with one edge
+// fewer), so that 32,000 blobs make 64,000 items.
+void BM_RepaintGroupedDiagram(benchmark::State& state) {
+  platform::EnsureGui();
+  Document doc;
+  doc.display_state = {1, 1, 1, 0, 0, 1, 1};
+  io::ReadRecords(doc, GroupedDiagram(static_cast<int>(state.range(0))));
+  const RECT bounds = render::SetBoundRect(doc);
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  for (auto _ : state) {
+    Paint(*surface, doc, bounds);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+  state.counters["items"] = static_cast<double>(doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count());
+}
+BENCHMARK(BM_RepaintGroupedDiagram)->Arg(1000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // At 100 %: the window shows a corner of the diagram.
 void BM_PaintAtFullSize(benchmark::State& state) { Run(state, SetRect(0, 0, 1600, 1000)); }

@@ -4,6 +4,7 @@
 // repaint).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -106,3 +107,24 @@ void BM_DragCursorBlobTest(benchmark::State& state) {
 BENCHMARK(BM_DragCursorBlobTest)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The first repaint of one named blob seen at a magnification of range(0) pixels a
+// drawing unit, as after a zoom step: the font height changes at every repaint, so no
+// glyph is drawn from the cache. Its cost is what stops zoom steps at 64 pixels a unit,
+// where the name's glyphs are already a thousand pixels tall.
+void BM_PaintMagnified(benchmark::State& state) {
+  Scene scene(1);
+  TBlob& blob = *scene.doc.FuncList.begin();
+  blob.Rect = SetRect(-100, -50, 100, 50);
+  blob.Name = "A blob's name";
+  const int pixels = static_cast<int>(state.range(0));
+  const int w = std::max(1, 800 / pixels), h = std::max(1, 600 / pixels);
+  scene.view.ZoomTo(SetRect(-95, -45, -95 + w, -45 + h));
+  int step = 0;
+  for (auto _ : state) {
+    scene.doc.LogFont.lfHeight = static_cast<int16>(-(16 + step++ % 64));
+    scene.view.InvalidateRect(true);
+    scene.ui.PaintPending();
+  }
+}
+BENCHMARK(BM_PaintMagnified)->Arg(1)->Arg(16)->Arg(64)->Arg(128)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,17 @@
 // Replacing a file only once its new content is safely on disk: the bytes go to a
 // temporary file in the same folder, which is flushed and then renamed over the
 // target. On any failure the previous file is untouched and the temporary file is
-// removed. An existing file keeps its permission bits; a link is followed, so the
-// file it points to is the one replaced. A device or pipe is written into directly.
+// removed. An existing file keeps its permission bits and its owner; a link is
+// followed, so the file it points to is the one replaced. A device or pipe is written
+// into directly.
+//
+// Where a new file cannot stand in for the old one (its folder takes no new files,
+// it has other hard links, or its owner cannot be given to a new file) the file is
+// written in place: its previous content is first kept aside in the recovery folder,
+// and put back if the writing fails.
+//
+// Temporary files carry their owning process in their names; those of processes that
+// are gone (a save killed half-way) are removed by the next save in that folder.
 #include <string>
 #include <string_view>
 
@@ -13,5 +22,10 @@ namespace io {
 // the new file could be created at all (a missing or read-only folder says no).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          bool* created = nullptr);
+
+// The names a save gives its temporary files, and whether one of them belongs to a
+// process that has gone.
+constexpr std::string_view kTemporaryPrefix = ".tessaly-save-";
+bool IsStaleTemporary(std::string_view fileName);
 
 }  // namespace io

@@ -1,5 +1,6 @@
 #pragma once
-// Small owning arrays: a blob's ancestor keys and the references to attached edges.
+// Small owning arrays: the references to attached edges, and the key type of a blob's
+// ancestor keys (ancestor_keys.h).
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -143,5 +144,4 @@ class TArray : public Object {
   std::vector<T> items_;
 };
 
-using KeyArray = TArray<String>;
 using EdgeRefArray = TArray<TObjPointer>;

@@ -175,8 +175,4 @@ void ForgetEdge(EdgeRefArray& refs, const TEdge* edge) {
 void TBlob::NoLongerStarts(TEdge* edge) { ForgetEdge(StartingEdges, edge); }
 void TBlob::NoLongerEnds(TEdge* edge) { ForgetEdge(EndingEdges, edge); }
 
-std::string TBlob::SetParentage() const {
-  std::string out;
-  for (const auto& key : Parentage) out += key->str() + ".";
-  return out;
-}
+std::string TBlob::SetParentage() const { return Parentage.Dotted(); }

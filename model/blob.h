@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "ancestor_keys.h"
 #include "array.h"
 #include "geometry.h"
 #include "identifier_index.h"

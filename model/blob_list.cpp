@@ -128,9 +128,25 @@ struct TBlobList::Impl {
     extents[place.slot] = {};
   }
 
+  // Sorts by one number a blob, its list position (level, then the newest placed first):
+  // a containment query in deep nesting sorts every ancestor, and comparing numbers side
+  // by side is several times faster than reaching into each blob.
   void SortInListOrder(std::vector<TBlob*>& blobs) const {
-    std::sort(blobs.begin(), blobs.end(), [](const TBlob* a, const TBlob* b) { return ComesBefore(*a, *b); });
+    ranked.clear();
+    for (TBlob* b : blobs) {
+      const TBlob::ListPlace& p = PlaceOf(*b);
+      const std::uint64_t level = static_cast<uint16>(p.level) ^ 0x8000u;  // signed order
+      ranked.push_back({level << 48 | (kSeqMask - (p.seq & kSeqMask)), b});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.key < y.key; });
+    for (std::size_t i = 0; i < blobs.size(); ++i) blobs[i] = ranked[i].blob;
   }
+  static constexpr std::uint64_t kSeqMask = (std::uint64_t{1} << 48) - 1;  // placings in a session stay below
+  struct Ranked {
+    std::uint64_t key;
+    TBlob* blob;
+  };
+  mutable std::vector<Ranked> ranked;
 
   // Visits the blobs in list order; the visitor answers true to stop.
   template <class F>
@@ -280,10 +296,7 @@ int16 TBlobList::GetLevel(RECT r, int16* parentId, KeyArray* parentage) const {
   const TBlob* taken = Container(r, nullptr);
   if (parentId) *parentId = taken ? taken->Id : int16{0};
   if (!taken) return 1;
-  if (parentage) {
-    *parentage = taken->Parentage;
-    parentage->emplace(taken->Key.str());
-  }
+  if (parentage) parentage->Extend(taken->Parentage, taken->Key.str());
   return Wrap16(taken->Level + 1);
 }
 
@@ -319,10 +332,11 @@ void TBlobList::Replace(TBlob& blob) {
 
 void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {
   const std::vector<TBlob*> inside = Inside(r);
+  KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
     b->Level = Wrap16(b->Level + 1);
     const std::size_t at = level > 0 ? static_cast<std::size_t>(level - 1) : 0;
-    b->Parentage.insertAt(at, std::make_unique<String>(key));
+    b->Parentage.insertAt(at, std::make_unique<String>(key), &shared);
     if (b->ParentId == parentId) b->ParentId = newId;
   }
   // Re-placed last to first, so the moved blobs keep their order among themselves.
@@ -340,8 +354,9 @@ void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key,
 void TBlobList::RemoveAsParentOf(const TBlob& x) {
   const std::vector<TBlob*> inside = Inside(x.Rect);
   std::vector<TBlob*> children;
+  KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
-    if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1));
+    if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1), &shared);
     b->Level = Wrap16(b->Level - 1);
     if (b->ParentId != x.Id) continue;
     b->ParentId = x.ParentId;
@@ -364,10 +379,11 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
   if (blob.Level <= 0) return;
   const auto at = static_cast<std::size_t>(blob.Level - 1);
   std::unordered_set<int16> line{blob.Id};
+  KeyArray::Rewrites shared;
   for (TBlob* b : Inside(blob.Rect)) {
     if (!line.count(b->ParentId)) continue;
     line.insert(b->Id);
-    if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()));
+    if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()), &shared);
   }
 }
 
@@ -383,11 +399,7 @@ bool TBlobList::Consistent(const TBlob& b, const TBlob* gone) const {
   if (b.Level == 1) return b.ParentId == 0;
   const TBlob* up = Find(b.ParentId);
   if (!up || up == gone || up->Level != b.Level - 1 || !RectInRect(up->Rect, b.Rect)) return false;
-  const std::size_t n = b.Parentage.count();
-  if (up->Parentage.count() != n - 1) return false;
-  for (std::size_t i = 0; i + 1 < n; ++i)
-    if (up->Parentage[i].str() != b.Parentage[i].str()) return false;
-  return b.Parentage[n - 1].str() == up->Key.str();
+  return b.Parentage.Extends(up->Parentage, up->Key.str());
 }
 
 // Takes the hierarchy from the geometry, leaving `gone` out; true when anything changed.
@@ -396,10 +408,7 @@ bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
   const int16 level = up ? Wrap16(up->Level + 1) : int16{1};
   const int16 parent = up ? up->Id : int16{0};
   KeyArray keys;
-  if (up) {
-    keys = up->Parentage;
-    keys.emplace(up->Key.str());
-  }
+  if (up) keys.Extend(up->Parentage, up->Key.str());
   if (level == b.Level && parent == b.ParentId && keys.isEqual(b.Parentage)) return false;
   b.Level = level;
   b.ParentId = parent;

@@ -3,7 +3,9 @@
 // boxes, the file dialog, the font chooser, modal dialogs, printing, help, the
 // clipboard and the message loop. Qt implements it for the real program; the headless
 // back end answers from scripts for tests.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "model/log_font.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/settings.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -32,6 +35,13 @@ enum class FileDialogMode { Open, Save };
 // The help command that shows the help page's index.
 constexpr int HELP_INDEX = 3;
 
+// One kind of file a save dialog offers: its label, such as "PNG picture (*.png)", and
+// the extension a name typed without one gets, such as ".png".
+struct FileFilter {
+  std::string label;
+  std::string extension;
+};
+
 // Clipboard formats.
 constexpr int CF_TEXT = 1;
 constexpr int CF_METAFILEPICT = 3;  // the picture: vector drawing (SVG bytes)
@@ -47,6 +57,11 @@ class Clipboard {
   virtual bool IsFormatAvailable(int format) = 0;
   virtual std::optional<std::vector<std::uint8_t>> GetData(int format) = 0;
   virtual void Close() = 0;
+};
+
+// What the print dialog proposes.
+struct PrintRequest {
+  bool landscape = false;
 };
 
 // A printer page chosen in the print dialog.
@@ -67,23 +82,13 @@ struct Accelerator {
 constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
               VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-              VK_F1 = 0x70;
+              VK_F1 = 0x70, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_OEM_PLUS = 0xBB, VK_OEM_MINUS = 0xBD;
 
 // The command a key press stands for in the table, or 0. A virtual-key accelerator
 // matches the key with exactly its Shift and Ctrl state; a character accelerator
 // matches the character the press types (`ch`, 0 when it types none), so Ctrl+X is
 // character 24 and "r" is only the lower-case letter.
 int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control);
-
-// A menu as a resource: popups hold items; an item with no text is a separator; an
-// item with a command and no items is a command (also directly on the menu bar).
-struct MenuItem {
-  std::string text;  // "&Cut\tShift+Del": the label, a tab, the shortcut shown at the right
-  int command = 0;
-  std::vector<MenuItem> items;
-  bool IsSeparator() const { return text.empty() && items.empty(); }
-  bool IsPopup() const { return !items.empty(); }
-};
 
 // The program's named resources, as the back end needs them to build what it shows.
 class Resources {
@@ -110,14 +115,32 @@ class Backend {
   virtual int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) = 0;
   // `path` holds the pattern on entry and the chosen path on OK.
   virtual bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) = 0;
+  // A save dialog offering `filters`; `path` holds the proposed name on entry and the
+  // chosen path on OK, with the chosen filter's extension when none was typed.
+  virtual bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                               std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
   virtual int ExecDialog(Dialog& dialog) = 0;
-  virtual std::optional<PrintJob> PrintDlg(Window* owner) = 0;
+  virtual std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) = 0;
   virtual void WinHelp(Window* owner, const std::string& file, int command, int data) = 0;
   virtual Clipboard& clipboard() = 0;
+  virtual Settings& settings() = 0;
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;
+
+  // A repeating timer: `tick` runs on the message loop, between messages, every
+  // `milliseconds`. Answers its number for KillTimer.
+  virtual int SetTimer(int milliseconds, std::function<void()> tick) = 0;
+  virtual void KillTimer(int id) = 0;
+  // Milliseconds of a clock that never goes back; the one timers follow.
+  virtual std::int64_t Clock() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // After SIGTERM or SIGHUP, `handler` runs on the message loop with the signal, and
+  // then the loop ends with the status 128 + the signal, without asking to save.
+  virtual void OnStopSignal(std::function<void(int signal)> handler) = 0;
 
  private:
   const Resources* resources_ = nullptr;

@@ -4,6 +4,7 @@
 // operations, shapes and text. Back ends: Qt raster and vector surfaces, and a
 // recording surface for tests.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,22 @@ struct Size {
 };
 
 class IsotropicMapping;
+class DC;
+
+// A raster picture cut into bands of rows drawn apart, on several threads at once: each
+// band's DC draws what the whole would show in its own rows, provided no figure drawn
+// through it is taller than the margin it was made with. Finish puts the bands'
+// rows into the picture.
+class BandedDrawing {
+ public:
+  virtual ~BandedDrawing() = default;
+  virtual int Count() const = 0;
+  virtual DC& Band(int i) = 0;
+  // The device rows (window pixels) band i stands for: [top, bottom).
+  virtual int Top(int i) const = 0;
+  virtual int Bottom(int i) const = 0;
+  virtual void Finish() = 0;
+};
 
 // A device context. Selecting returns what was selected before, so that callers can
 // put it back. Coordinates are drawing units once the mapping is set; the initial
@@ -98,10 +115,22 @@ class DC {
   virtual void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) = 0;
   // Width and line height of the text in drawing units for the selected font.
   virtual Size GetTextExtent(const char* text, int count) = 0;
+  // widths[k] = GetTextExtent(text, k + 1).cx for every k below count: what wrapping a
+  // line asks of each longer prefix, measured in one pass where the surface can.
+  virtual void GetTextPrefixWidths(const char* text, int count, int* widths) {
+    for (int k = 0; k < count; ++k) widths[k] = GetTextExtent(text, k + 1).cx;
+  }
 
   virtual int GetDeviceCaps(int index) const = 0;
   // The mapping in full precision, where the surface keeps one: DPtoLP wraps at 16 bits.
   virtual const IsotropicMapping* PlaneMapping() const { return nullptr; }
+
+  // Up to `count` bands of the picture with the DC's settings, each with `margin`
+  // device pixels of the neighbouring rows; none where the surface cannot split.
+  virtual std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) {
+    (void)count, (void)margin;
+    return nullptr;
+  }
 
   // Printed documents: one page between StartPage and EndPage. Surfaces that are not
   // printer pages accept the calls and do nothing. Non-positive answers mean failure.

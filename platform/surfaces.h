@@ -32,7 +32,8 @@ class RasterSurface {
   virtual void Fill(Color c) = 0;
   // Changes the size; the picture is cleared to white.
   virtual void Resize(int w, int h, double dpr = 1.0) = 0;
-  virtual bool SavePng(const std::string& path) const = 0;
+  // The picture as a PNG file's bytes; empty when it cannot be encoded.
+  virtual std::vector<std::uint8_t> PngBytes() const = 0;
   // A device context painting into this image, in MM_TEXT with the default font, the
   // black pen, the white brush and copy-pen. Several may exist at once; each keeps its
   // own settings.
@@ -63,6 +64,8 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sin
 // A one-page PDF of the given page size in points (1/72 inch). Device units are
 // 1/600 inch; HORZRES and VERTRES answer the page in those units.
 std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt,
+                                                  double pageHeightPt);
+std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
                                                   double pageHeightPt);
 
 }  // namespace platform

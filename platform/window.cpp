@@ -33,6 +33,10 @@ void Window::Dispatch(const TMessage& msg) {
     case WM_LBUTTONUP: WMLButtonUp(msg); return;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(msg); return;
     case WM_RBUTTONDOWN: WMRButtonDown(msg); return;
+    case WM_MBUTTONDOWN: WMMButtonDown(msg); return;
+    case WM_MBUTTONUP: WMMButtonUp(msg); return;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: WMMouseWheel(msg); return;
     case WM_MOUSEMOVE: WMMouseMove(msg); return;
     case WM_COMMAND: WMCommand(msg.wParam); return;
     default: return;
@@ -98,6 +102,21 @@ void Window::SetDoubleClicks(bool on) {
 
 void Window::DrawIcon(const std::string& name, int x, int y) {
   if (peer_) peer_->DrawIcon(name, x, y);
+}
+
+void Window::SetSubmenu(int popupCommand, std::vector<MenuItem> items) {
+  auto it = std::find_if(submenus_.begin(), submenus_.end(), [&](const auto& s) { return s.first == popupCommand; });
+  if (it == submenus_.end())
+    submenus_.emplace_back(popupCommand, std::move(items));
+  else
+    it->second = std::move(items);
+  if (peer_) peer_->SubmenuChanged(popupCommand);
+}
+
+const std::vector<MenuItem>* Window::Submenu(int popupCommand) const {
+  for (const auto& [command, items] : submenus_)
+    if (command == popupCommand) return &items;
+  return nullptr;
 }
 
 void Window::Show() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/geometry.h"
@@ -21,6 +22,12 @@ constexpr int WM_LBUTTONDOWN = 0x0201;
 constexpr int WM_LBUTTONUP = 0x0202;
 constexpr int WM_LBUTTONDBLCLK = 0x0203;
 constexpr int WM_RBUTTONDOWN = 0x0204;
+constexpr int WM_MBUTTONDOWN = 0x0207;
+constexpr int WM_MBUTTONUP = 0x0208;
+constexpr int WM_MOUSEWHEEL = 0x020A;
+constexpr int WM_MOUSEHWHEEL = 0x020E;
+// One notch of a mouse wheel, in the units of TMessage::delta.
+constexpr int WHEEL_DELTA = 120;
 // Key-state flags of mouse messages.
 constexpr std::uint16_t MK_LBUTTON = 0x0001;
 constexpr std::uint16_t MK_RBUTTON = 0x0002;
@@ -33,6 +40,23 @@ struct TMessage {
   std::uint16_t wParam = 0;  // key-state flags, or the command number of WM_COMMAND
   int x = 0;                 // client pixel point of mouse messages, or the new size of WM_SIZE
   int y = 0;
+  // Wheel messages: the turn, WHEEL_DELTA a notch (forward or to the right is
+  // positive), and the pixels a touchpad scrolled by, 0 when the device tells none.
+  int delta = 0;
+  int pixels = 0;
+};
+
+// A menu as a resource: popups hold items; an item with no text is a separator; an
+// item with a command and no items is a command (also directly on the menu bar). A
+// popup whose items the program sets while it runs is marked `submenu` and named by
+// its command.
+struct MenuItem {
+  std::string text;  // "&Cut\tShift+Del": the label, a tab, the shortcut shown at the right
+  int command = 0;
+  std::vector<MenuItem> items;
+  bool submenu = false;
+  bool IsSeparator() const { return text.empty() && items.empty() && !submenu; }
+  bool IsPopup() const { return submenu || !items.empty(); }
 };
 
 enum class Cursor { Arrow, Cross, Wait };
@@ -75,6 +99,13 @@ class WindowPeer {
   // Draws the named icon resource into the back buffer, its top-left corner at the
   // client pixel (x, y). Back ends without pictures draw nothing.
   virtual void DrawIcon(const std::string& name, int x, int y) { (void)name; (void)x; (void)y; }
+  // The items of a submenu changed (Window::SetSubmenu).
+  virtual void SubmenuChanged(int popupCommand) { (void)popupCommand; }
+  // A top-level window's size and place on the desktop, as an opaque text, and back.
+  virtual std::string Placement() const { return ""; }
+  virtual void SetPlacement(const std::string& placement) { (void)placement; }
+  // Device pixels per window pixel of the screen the window is on.
+  virtual double ScreenScale() const { return 1.0; }
 };
 
 class Window {
@@ -99,7 +130,14 @@ class Window {
   virtual void WMLButtonUp(const TMessage&) {}
   virtual void WMLButtonDblClk(const TMessage&) {}
   virtual void WMRButtonDown(const TMessage&) {}
+  virtual void WMMButtonDown(const TMessage&) {}
+  virtual void WMMButtonUp(const TMessage&) {}
   virtual void WMMouseMove(const TMessage&) {}
+  // WM_MOUSEWHEEL and WM_MOUSEHWHEEL.
+  virtual void WMMouseWheel(const TMessage&) {}
+  // Files dragged over the window: whether it takes them, and the drop itself.
+  virtual bool WantsDrop(const std::vector<std::string>& paths) const { (void)paths; return false; }
+  virtual void WMDropFiles(const std::vector<std::string>& paths) { (void)paths; }
   // Called whenever the window is painted, with a context on its back buffer.
   virtual void Paint(DC& dc) { (void)dc; }
   // Command numbers from menus, accelerators and SendMessage.
@@ -131,6 +169,14 @@ class Window {
   void SetDoubleClicks(bool on);
   // Draws a named icon into the back buffer at client pixel (x, y).
   void DrawIcon(const std::string& name, int x, int y);
+  // The items of the submenu named by `popupCommand` in the window's menu.
+  void SetSubmenu(int popupCommand, std::vector<MenuItem> items);
+  const std::vector<MenuItem>* Submenu(int popupCommand) const;
+  std::string Placement() const { return peer_ ? peer_->Placement() : std::string(); }
+  void SetPlacement(const std::string& placement) {
+    if (peer_) peer_->SetPlacement(placement);
+  }
+  double ScreenScale() const { return peer_ ? peer_->ScreenScale() : 1.0; }
   void Show();
   // Closes the window when CanClose() agrees; answers whether it closed.
   bool CloseWindow();
@@ -144,6 +190,7 @@ class Window {
   std::string title_;
   std::unique_ptr<WindowPeer> peer_;
   Scroller scroller_;
+  std::vector<std::pair<int, std::vector<MenuItem>>> submenus_;
   Cursor cursor_ = Cursor::Arrow;
   bool captured_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "platform/isotropic_mapping.h"
 #include "render/blob_drawing.h"
@@ -50,6 +53,8 @@ bool BlobMeets(const TBlob& b, const RECT& v, int margin) {
 }
 
 constexpr int kDecorationReach = 16;
+constexpr int kBandMargin = 96;  // device rows
+constexpr std::size_t kItemsWorthBands = 3000;
 
 bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const RECT& v) {
   Reach reach{long{e.End.x} - kDecorationReach, long{e.End.y} - kDecorationReach, long{e.End.x} + kDecorationReach,
@@ -96,6 +101,32 @@ std::optional<RECT> VisibleRect(platform::DC& dc) {
   return RECT{p[0].x, p[0].y, p[2].x, p[2].y};
 }
 
+namespace {
+
+// Every blob, then every edge, in drawing order: the lists' own walks keep a cursor,
+// so threads drawing at once walk these instead.
+struct Items {
+  explicit Items(const Document& doc) {
+    blobs.reserve(doc.FuncList.count() + doc.ProcList.count());
+    for (const TBlob& b : doc.FuncList) blobs.push_back(&b);
+    for (const TBlob& b : doc.ProcList) blobs.push_back(&b);
+    edges.reserve(doc.EdgeList.count());
+    for (const TEdge& e : doc.EdgeList) edges.push_back(&e);
+  }
+  std::vector<const TBlob*> blobs;
+  std::vector<const TEdge*> edges;
+};
+
+void DrawItems(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible) {
+  const int margin = TextMargin(dc, look);
+  for (const TBlob* b : items.blobs)
+    if (BlobMeets(*b, visible, margin)) DrawMe(dc, look, *b);
+  for (const TEdge* e : items.edges)
+    if (EdgeMeets(dc, look, *e, visible)) DrawMe(dc, look, *e, platform::R2_COPYPEN);
+}
+
+}  // namespace
+
 void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
   const int margin = TextMargin(dc, look);
   for (const TBlob& b : doc.FuncList)
@@ -106,12 +137,74 @@ void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc,
     if (EdgeMeets(dc, look, e, visible)) DrawMe(dc, look, e, platform::R2_COPYPEN);
 }
 
+namespace {
+
+// Device rows of the tallest figure the surface may draw as a whole (not pixel by pixel):
+// round-cornered outlines, broad arrows, text lines and edge ends; 0 when it is too tall
+// for a band's margin.
+int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible, int device) {
+  long tallest = 2L * (TextMargin(dc, look) + kDecorationReach);
+  for (const TBlob* b : items.blobs)
+    if (b->Kind != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect.bottom} - b->Rect.top));
+  for (const TEdge* edge : items.edges) {
+    const TEdge& e = *edge;
+    if (e.Style != style::BroadArrow) continue;
+    long top = e.End.y, bottom = e.End.y;
+    const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
+    for (int i = 0; i < count; ++i) {
+      top = std::min(top, long{e.Points[static_cast<std::size_t>(i)].y});
+      bottom = std::max(bottom, long{e.Points[static_cast<std::size_t>(i)].y});
+    }
+    tallest = std::max(tallest, bottom - top);
+  }
+  const long span = long{visible.bottom} - visible.top;
+  if (span <= 0) return 0;
+  const platform::IsotropicMapping* m = dc.PlaneMapping();
+  const double rows = (m ? tallest * m->Scale() : static_cast<double>(tallest) * device / span) + 4;
+  return rows <= kBandMargin ? static_cast<int>(std::ceil(rows)) : 0;
+}
+
+// Zoomed out, a repaint draws many small items: bands of the picture are drawn on
+// several threads, each passing over the items that cannot reach its rows.
+bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
+  const int device = dc.GetDeviceCaps(platform::VERTRES);
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), 8u);
+  const std::size_t count = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
+  if (threads < 2 || device < 200 || count < kItemsWorthBands) return false;
+  const Items items(doc);
+  const int margin = TallestFigure(dc, look, items, visible, device);
+  if (margin <= 0) return false;
+  auto bands = dc.SplitIntoBands(static_cast<int>(threads), margin);
+  if (!bands) return false;
+  const long span = long{visible.bottom} - visible.top;
+  const platform::IsotropicMapping* m = dc.PlaneMapping();
+  const auto planeY = [&](long row) {
+    return m ? m->ToLogicalY(static_cast<double>(row)) : visible.top + static_cast<double>(row) * span / device;
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < bands->Count(); ++i) {
+    // The band's rows and its margin in drawing units, a unit more either way.
+    const long top = static_cast<long>(std::floor(planeY(long{bands->Top(i)} - margin))) - 1;
+    const long bottom = static_cast<long>(std::ceil(planeY(long{bands->Bottom(i)} + margin))) + 2;
+    RECT rows = visible;
+    rows.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
+    rows.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
+    workers.emplace_back([&, i, rows] { DrawItems(bands->Band(i), look, items, rows); });
+  }
+  for (std::thread& w : workers) w.join();
+  bands->Finish();
+  return true;
+}
+
+}  // namespace
+
 void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
   const std::optional<RECT> visible = VisibleRect(dc);
   if (!visible) {
     DrawDiagram(dc, look, doc);
     return;
   }
+  if (DrawInBands(dc, look, doc, *visible)) return;
   DrawDiagram(dc, look, doc, *visible);
 }
 

@@ -1,15 +1,16 @@
 // Pictures of the whole diagram, drawn as the print command draws its page.
 #include "render/export_picture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "io/atomic_file.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
 
@@ -65,7 +66,11 @@ void DrawPage(platform::DC& dc, const Document& doc, const Extent& e, const Pict
   DrawPage(dc, doc, e.bounds, options.show, Metrics::MeasuredOnPage);
 }
 
-bool WritePng(const Document& doc, const Extent& e, const PictureOptions& o, const std::string& path) {
+using Bytes = std::vector<std::uint8_t>;
+
+// Each picture is made in memory; it reaches the file through the atomic writer, so a
+// failure leaves the previous picture as it was. Empty when it cannot be made.
+Bytes PngPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
   double w = o.width, h = o.height;
   FitSize(e, w, h, kDefaultPngWidth, kMaxPixels);
   auto surface = platform::CreateRasterSurface(static_cast<int>(w), static_cast<int>(h));
@@ -73,46 +78,53 @@ bool WritePng(const Document& doc, const Extent& e, const PictureOptions& o, con
     auto dc = surface->CreateDC();
     DrawPage(*dc, doc, e, o);
   }
-  return surface->SavePng(path);
+  return surface->PngBytes();
 }
 
 // SVG units are drawing units by default: the picture shows the diagram at 100 %.
-bool WriteSvg(const Document& doc, const Extent& e, const PictureOptions& o, const std::string& path) {
+Bytes SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
   double w = o.width, h = o.height;
   FitSize(e, w, h, e.w, kMaxPixels * 4.0);
-  auto surface = platform::CreateSvgSurface(path, static_cast<int>(w), static_cast<int>(h), false);
+  Bytes bytes;
+  auto surface = platform::CreateSvgSurface(&bytes, static_cast<int>(w), static_cast<int>(h), false);
   {
     auto dc = surface->CreateDC();
     DrawPage(*dc, doc, e, o);
   }
-  return surface->Finish();
+  if (!surface->Finish()) bytes.clear();
+  return bytes;
 }
 
 // An A4 portrait page unless a size is given; a width alone gets the height that fits.
-bool WritePdf(const Document& doc, const Extent& e, const PictureOptions& o, const std::string& path) {
+Bytes PdfPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
   double w = o.width, h = o.height;
   if (w <= 0 && h <= 0) {
     w = kA4WidthPt;
     h = kA4HeightPt;
   }
   FitSize(e, w, h, kA4WidthPt, kMaxPagePt);
-  auto surface = platform::CreatePdfSurface(path, w, h);
+  Bytes bytes;
+  auto surface = platform::CreatePdfSurface(&bytes, w, h);
   {
     auto dc = surface->CreateDC();
     DrawPage(*dc, doc, e, o);
   }
-  return surface->Finish();
-}
-
-// A fresh name beside the target, so that the final rename stays on one file system.
-std::string TemporaryBeside(const std::string& target) {
-  const std::filesystem::path p(target);
-  const std::string name = "." + p.filename().string() + ".part" + std::to_string(::getpid());
-  return (p.parent_path() / name).string();
+  if (!surface->Finish()) bytes.clear();
+  return bytes;
 }
 
 void Fail(std::string* error, const std::string& message) {
   if (error) *error = message;
+}
+
+// Why a picture could not be written to `target`: a missing folder by name, else the
+// writer's reason.
+std::string WhyNotWritten(const std::string& target, const std::string& reason) {
+  std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "there is no folder " + dir.string();
+  return reason.empty() ? "the picture could not be written" : reason;
 }
 
 }  // namespace
@@ -126,21 +138,18 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   }
   platform::EnsureGui();
   const Extent extent = ExtentOf(doc);
-  const std::string temp = TemporaryBeside(outPath);
-  bool written = false;
-  if (format == Format::Png) written = WritePng(doc, extent, options, temp);
-  if (format == Format::Svg) written = WriteSvg(doc, extent, options, temp);
-  if (format == Format::Pdf) written = WritePdf(doc, extent, options, temp);
-  std::error_code ec;
-  if (!written) {
-    std::filesystem::remove(temp, ec);
-    Fail(error, outPath + ": the picture could not be written");
+  Bytes bytes;
+  if (format == Format::Png) bytes = PngPicture(doc, extent, options);
+  if (format == Format::Svg) bytes = SvgPicture(doc, extent, options);
+  if (format == Format::Pdf) bytes = PdfPicture(doc, extent, options);
+  if (bytes.empty()) {
+    Fail(error, outPath + ": the picture could not be made");
     return false;
   }
-  std::filesystem::rename(temp, outPath, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    Fail(error, outPath + ": the picture could not be written");
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string why;
+  if (!io::WriteFileAtomically(outPath, text, &why)) {
+    Fail(error, outPath + ": " + WhyNotWritten(outPath, why));
     return false;
   }
   return true;

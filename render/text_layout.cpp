@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include <cstring>
+#include <vector>
 
 namespace render {
 namespace {
@@ -45,6 +46,9 @@ int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string&
   const char* const t = s.c_str();
   std::size_t p = 0;
   int n = 0, b = 0, k = 1;
+  // The widths of every prefix from the line's start, measured once per line.
+  std::vector<int> widths;
+  std::size_t measuredFrom = std::string::npos;
   const auto drawLine = [&](int count) {
     dc.TextOut(x, y, t + p, count);
     n = 0;
@@ -54,7 +58,12 @@ int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string&
   };
   while (p + n < s.size() && k * h < height) {
     const char candidate = t[p + n];
-    const int w = measuring ? dc.GetTextExtent(t + p, n + 1).cx : GetTextWidth(look.GCharW, t + p, n);
+    if (measuring && measuredFrom != p) {
+      widths.resize(s.size() - p);
+      dc.GetTextPrefixWidths(t + p, static_cast<int>(widths.size()), widths.data());
+      measuredFrom = p;
+    }
+    const int w = measuring ? widths[static_cast<std::size_t>(n)] : GetTextWidth(look.GCharW, t + p, n);
     if (w < width && candidate != '\n') {
       n += 1;
       if (IsBreak(t[p + n])) b = n;

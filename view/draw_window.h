@@ -76,6 +76,27 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // Makes the select tool current; the main window installs the palette's choice.
   std::function<void()> BackToSelectTool;
 
+  // Navigation (view/draw_window_navigation.cpp): the wheel, the middle button, the
+  // scrolling keys and zooming by steps. Nothing moves while a gesture is held.
+  static constexpr int kWheelUnits = 3;     // scroll units a wheel notch moves
+  static constexpr double kZoomStep = 1.25;  // a zoom step, in or out
+  void WMMouseWheel(const platform::TMessage& msg) override;
+  void WMMButtonDown(const platform::TMessage& msg) override;
+  void WMMButtonUp(const platform::TMessage& msg) override;
+  // Moves the scroll position by whole units, clamped to the scroller's range.
+  void ScrollBy(int unitsX, int unitsY);
+  // Scrolls down (or up, for a negative count) by client heights.
+  void ScrollByPages(int pages);
+  // Zooms in (factor above 1) or out about the client pixel (x, y), keeping the world
+  // point shown there in its place; false, and nothing changes, at a zoom limit: a
+  // drawing unit 64 pixels wide, or a view reaching past the plane's 16-bit coordinates.
+  bool ZoomAbout(int x, int y, double factor);
+  bool ZoomAboutCentre(double factor);
+  // Moves the drawing on the screen by this many pixels.
+  void DragDrawingBy(int dx, int dy);
+  // World units per client pixel of the present view.
+  double UnitsPerPixel() const;
+
   int16 LastScrollX = 750;
   int16 LastScrollY = 750;
 
@@ -84,6 +105,14 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::unique_ptr<ToolSet> tools_;
   std::unique_ptr<tools::Gesture> gesture_;  // from press to release
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
+
+  // --- navigation
+  bool PanWith(const platform::TMessage& msg);  // a move during a middle-button drag
+  void EndPan();
+  bool panning_ = false;
+  POINT panLast_;
+  double panRestX_ = 0, panRestY_ = 0;  // parts of a unit not moved yet
+  int wheelRest_[2] = {0, 0};           // parts of a notch, scrolling and zooming
 
   // --- gesture (view/draw_window_mouse.cpp)
   void Hover(const platform::TMessage& msg);

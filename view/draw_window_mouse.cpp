@@ -22,6 +22,7 @@ POINT ToWorld(const platform::DC& dc, const platform::TMessage& msg) {
 }  // namespace
 
 void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
+  EndPan();
   SetDoubleClicks(true);
   // A press while a gesture is still held (its release never came) ends that one first.
   if (gesture_) {
@@ -38,6 +39,7 @@ void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
 }
 
 void TDrawWindow::WMMouseMove(const platform::TMessage& msg) {
+  if (PanWith(msg)) return;
   if (!gesture_) {
     Hover(msg);
     return;

@@ -169,6 +169,23 @@ int16 MapAxis(int v, int o0, int o1, int n0, int n1) {
 
 }  // namespace
 
+// The overlay ends as adding the items one by one would leave it, drawn once: adding
+// them one by one would search the growing selection for each.
+void SelectAll(Document& doc, DC& dc) {
+  flushnShow(doc, dc);
+  TSelList& sel = doc.SelectList;
+  for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (TBlob& b : *list) sel.add(&b);
+  for (TEdge& e : doc.EdgeList) sel.add(&e);
+  sel.Action = action::None;
+  if (sel.empty()) return;
+  doc.LastObject = sel.at(sel.count() - 1);
+  if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
+  for (Object* item : sel) ToggleMark(*item, dc);
+  sel.SetBounds(BoundsOf(sel));
+  DrawHotspots(doc, dc);
+}
+
 void ResizeSelection(Document& doc) {
   const TSelList& sel = doc.SelectList;
   const RECT n = sel.Bounds;

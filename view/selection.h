@@ -23,6 +23,9 @@ void addnShow(Document& doc, Object* item, platform::DC& dc);
 void detachnShow(Document& doc, Object* item, platform::DC& dc);
 // Deselects everything (never deletes). LastObject is cleared.
 void flushnShow(Document& doc, platform::DC& dc);
+// Empties the selection, then selects every Function blob, every Process blob and every
+// edge, in list order, as a band round the whole diagram would.
+void SelectAll(Document& doc, platform::DC& dc);
 // Toggles the eight hotspot squares around Bounds and stores them; nothing when the
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);

@@ -1,5 +1,6 @@
 // Entry point: `tessaly [FILE]` opens the editor; `tessaly --export OUT IN` converts
-// without a display; `tessaly --help` tells how.
+// without a display; `tessaly --help` tells how and `tessaly --version` which one.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,9 @@ bool IsConverterCall(int argc, char** argv) {
   return first.rfind("--export", 0) == 0 || first == "--help";
 }
 
+// A word that asks for something the editor does not know: the user meant an option.
+bool IsUnknownOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(name);
@@ -28,6 +32,13 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit then fails the write (and the save says so) instead of killing
+  // the program with every unsaved change.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("tessaly %s\n", TESSALY_VERSION);
+    return 0;
+  }
   if (IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
   if (!HasDisplay()) {
     std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
@@ -37,6 +48,11 @@ int main(int argc, char** argv) {
   platform::qt::QtBackend backend(argc, argv);
   // The window system has taken its own options out of argv by now.
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& word : args) {
+    if (!IsUnknownOption(word)) continue;
+    std::fprintf(stderr, "tessaly: unknown option %s\n%s", word.c_str(), tessaly::UsageText());
+    return 2;
+  }
   TTessalyApp app(backend, std::move(args));
   return app.Run();
 }

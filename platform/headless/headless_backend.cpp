@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
+#include "platform/stop_signals.h"
 #include "platform/surfaces.h"
 
 namespace platform::headless {
@@ -84,6 +86,28 @@ void HeadlessPeer::PaintNow() {
   window.Paint(*dc);
 }
 
+std::string HeadlessPeer::Placement() const {
+  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " + std::to_string(height);
+}
+
+void HeadlessPeer::SetPlacement(const std::string& placement) {
+  std::istringstream in(placement);
+  int nx = 0, ny = 0, w = 0, h = 0;
+  if (!(in >> nx >> ny >> w >> h) || w <= 0 || h <= 0) return;
+  x = nx;
+  y = ny;
+  Resize(w, h);
+}
+
+double HeadlessPeer::ScreenScale() const { return backend_.devicePixelRatio; }
+
+// --- Settings.
+
+std::vector<std::string> MemorySettings::List(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::vector<std::string>{} : it->second;
+}
+
 // --- Clipboard.
 
 int MemoryClipboard::RegisterFormat(const std::string& name) {
@@ -115,7 +139,9 @@ std::vector<int> MemoryClipboard::Formats() const {
 // --- Windows.
 
 HeadlessBackend::HeadlessBackend() { EnsureGui(); }
-HeadlessBackend::~HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() {
+  if (watchingSignals_) UnwatchStopSignals();
+}
 
 std::unique_ptr<WindowPeer> HeadlessBackend::CreatePeer(Window& window) {
   auto peer = std::make_unique<HeadlessPeer>(*this, window);
@@ -174,6 +200,7 @@ void HeadlessBackend::Press(Window& w, int x, int y, std::uint16_t keys) {
 
 void HeadlessBackend::Move(Window& w, int x, int y, std::uint16_t keys) {
   if (buttonHeld_) keys |= MK_LBUTTON;
+  if (middleHeld_) keys |= MK_MBUTTON;
   Send(w, WM_MOUSEMOVE, x, y, keys);
 }
 
@@ -209,6 +236,29 @@ void HeadlessBackend::DoubleClick(Window& w, int x, int y, std::uint16_t keys) {
 
 void HeadlessBackend::RightPress(Window& w, int x, int y, std::uint16_t keys) {
   Send(w, WM_RBUTTONDOWN, x, y, static_cast<std::uint16_t>(keys | MK_RBUTTON));
+}
+
+void HeadlessBackend::MiddlePress(Window& w, int x, int y, std::uint16_t keys) {
+  middleHeld_ = true;
+  Send(w, WM_MBUTTONDOWN, x, y, static_cast<std::uint16_t>(keys | MK_MBUTTON));
+}
+
+void HeadlessBackend::MiddleRelease(Window& w, int x, int y, std::uint16_t keys) {
+  middleHeld_ = false;
+  Send(w, WM_MBUTTONUP, x, y, static_cast<std::uint16_t>(keys & ~MK_MBUTTON));
+}
+
+void HeadlessBackend::Wheel(Window& w, int x, int y, int delta, std::uint16_t keys, bool horizontal, int pixels) {
+  TMessage msg{horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, keys, x, y};
+  msg.delta = delta;
+  msg.pixels = pixels;
+  w.Dispatch(msg);
+}
+
+bool HeadlessBackend::DropFiles(Window& w, const std::vector<std::string>& paths) {
+  if (!w.WantsDrop(paths)) return false;
+  w.WMDropFiles(paths);
+  return true;
 }
 
 // --- Keys.
@@ -264,14 +314,24 @@ const MessageBoxCall& HeadlessBackend::LastMessageBox() const {
   return messageBoxes.empty() ? none : messageBoxes.back();
 }
 
-bool HeadlessBackend::GetFileName(Window*, FileDialogMode mode, std::string& path) {
-  fileDialogs.push_back(FileDialogCall{mode, path});
+bool HeadlessBackend::NextFileAnswer(std::string& path) {
   if (fileAnswers_.empty()) return false;
   std::optional<std::string> answer = fileAnswers_.front();
   fileAnswers_.pop_front();
   if (!answer) return false;
   path = *answer;
   return true;
+}
+
+bool HeadlessBackend::GetFileName(Window*, FileDialogMode mode, std::string& path) {
+  fileDialogs.push_back(FileDialogCall{mode, path, "", {}});
+  return NextFileAnswer(path);
+}
+
+bool HeadlessBackend::GetSaveFileName(Window*, const std::string& caption, const std::vector<FileFilter>& filters,
+                                      std::string& path) {
+  fileDialogs.push_back(FileDialogCall{FileDialogMode::Save, path, caption, filters});
+  return NextFileAnswer(path);
 }
 
 bool HeadlessBackend::ChooseFont(Window*, LogFont& font) {
@@ -288,14 +348,56 @@ int HeadlessBackend::ExecDialog(Dialog& dialog) {
   return answer;
 }
 
-std::optional<PrintJob> HeadlessBackend::PrintDlg(Window* owner) {
+std::optional<PrintJob> HeadlessBackend::PrintDlg(Window* owner, const PrintRequest& request) {
   ++printDialogs;
+  lastPrintRequest = request;
   if (!onPrint_) return std::nullopt;
   return onPrint_(owner);
 }
 
 void HeadlessBackend::WinHelp(Window*, const std::string& file, int command, int data) {
   helpCalls.push_back(HelpCall{file, command, data});
+}
+
+// --- Time and signals.
+
+int HeadlessBackend::SetTimer(int milliseconds, std::function<void()> tick) {
+  const std::int64_t interval = std::max(milliseconds, 1);
+  timers_.push_back(Timer{nextTimer_, interval, clock_ + interval, std::move(tick)});
+  return nextTimer_++;
+}
+
+void HeadlessBackend::KillTimer(int id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+                timers_.end());
+}
+
+void HeadlessBackend::AdvanceClock(std::int64_t milliseconds) {
+  const std::int64_t end = clock_ + milliseconds;
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    if (next == timers_.end() || next->due > end) break;
+    clock_ = next->due;
+    next->due += next->interval;
+    // The tick may set or kill timers: call a copy.
+    auto tick = next->tick;
+    tick();
+  }
+  clock_ = end;
+}
+
+void HeadlessBackend::OnStopSignal(std::function<void(int signal)> handler) {
+  onStop_ = std::move(handler);
+  if (!watchingSignals_) watchingSignals_ = WatchStopSignals() >= 0;
+}
+
+int HeadlessBackend::DeliverStopSignal() {
+  const int sig = TakeStopSignal();
+  if (sig == 0) return 0;
+  if (onStop_) onStop_(sig);
+  stoppedBy = sig;
+  return sig;
 }
 
 }  // namespace platform::headless

@@ -14,6 +14,8 @@
 //   ui.Click(*drawWindow, 10, 10);       // press and release at client pixels
 //   ui.Drag(*drawWindow, {10, 10}, {90, 60});
 //   ui.Key(platform::VK_SPACE);          // through the accelerator table to the main window
+//   ui.Wheel(*drawWindow, 100, 100, -platform::WHEEL_DELTA);  // one notch towards the user
+//   ui.DropFiles(main, {"/tmp/a.tsy"});
 //   ui.PaintPending();                   // runs the paints the invalidations asked for
 //   EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
 #include <deque>
@@ -55,6 +57,10 @@ class HeadlessPeer : public WindowPeer {
   void Show() override;
   void Close() override;
   void DrawIcon(const std::string& name, int x, int y) override { icons.push_back({name, x, y}); }
+  // "x y width height" of the client area.
+  std::string Placement() const override;
+  void SetPlacement(const std::string& placement) override;
+  double ScreenScale() const override;
 
   // Resizes the client area and the back buffer, then tells the window (WM_SIZE).
   void Resize(int w, int h);
@@ -85,6 +91,15 @@ class HeadlessPeer : public WindowPeer {
   void NewBuffer();
   HeadlessBackend& backend_;
   std::unique_ptr<RasterSurface> surface_;
+};
+
+class MemorySettings : public Settings {
+ public:
+  std::vector<std::string> List(const std::string& key) const override;
+  void SetList(const std::string& key, const std::vector<std::string>& values) override { values_[key] = values; }
+
+ private:
+  std::map<std::string, std::vector<std::string>> values_;
 };
 
 // A clipboard in memory; registered formats are numbered from 0xC000, one number per name.
@@ -118,6 +133,8 @@ struct MessageBoxCall {
 struct FileDialogCall {
   FileDialogMode mode = FileDialogMode::Open;
   std::string pattern;  // what the path held on entry
+  std::string caption;  // of save dialogs with filters
+  std::vector<FileFilter> filters;
 };
 
 struct HelpCall {
@@ -156,13 +173,29 @@ class HeadlessBackend : public Backend {
   // double-clicks, else a plain press) and its release.
   void DoubleClick(Window& w, int x, int y, std::uint16_t keys = 0);
   void RightPress(Window& w, int x, int y, std::uint16_t keys = 0);
-  bool ButtonHeld() const { return buttonHeld_; }
+  // Middle button down and up; moves in between carry MK_MBUTTON.
+  void MiddlePress(Window& w, int x, int y, std::uint16_t keys = 0);
+  void MiddleRelease(Window& w, int x, int y, std::uint16_t keys = 0);
+  // A wheel turned with the pointer at (x, y): `delta` in WHEEL_DELTA a notch, `pixels`
+  // as a touchpad reports them; `horizontal` for a tilt or a sideways swipe.
+  void Wheel(Window& w, int x, int y, int delta, std::uint16_t keys = 0, bool horizontal = false, int pixels = 0);
+  // Files dropped on the window; answers whether it took them.
+  bool DropFiles(Window& w, const std::vector<std::string>& paths);
+  bool ButtonHeld() const { return buttonHeld_ || middleHeld_; }
 
   // --- Keys, through the accelerator table of Run (or SetAccelerators) to the main
   // window; answers the command sent, 0 when the key is no accelerator.
   void SetAccelerators(Window& mainWindow, std::vector<Accelerator> table);
   int Key(int vk, bool shift = false, bool control = false, int ch = 0);
   int Char(int ch);
+
+  // --- Time and signals. The clock stands still until a test moves it; timers fire as
+  // it passes their times, in order.
+  void AdvanceClock(std::int64_t milliseconds);
+  // Runs the stop-signal handler for a SIGTERM or SIGHUP that arrived (raise() one
+  // first), as the message loop would; answers the signal, 0 when none came.
+  int DeliverStopSignal();
+  int stoppedBy = 0;  // the signal that ended the (simulated) message loop
 
   // --- Scripted answers.
   void AnswerMessageBox(int answer) { boxAnswers_.push_back(answer); }
@@ -182,29 +215,40 @@ class HeadlessBackend : public Backend {
   std::vector<HelpCall> helpCalls;
   int fontDialogs = 0;
   int printDialogs = 0;
+  PrintRequest lastPrintRequest;
   const MessageBoxCall& LastMessageBox() const;
   MemoryClipboard& memoryClipboard() { return clipboard_; }
+  MemorySettings& memorySettings() { return settings_; }
 
   // Backend.
   std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
   int ExecDialog(Dialog& dialog) override;
-  std::optional<PrintJob> PrintDlg(Window* owner) override;
+  std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override { return clipboard_; }
+  Settings& settings() override { return settings_; }
   // Shows the main window and keeps the accelerators; returns at once with 0, since
   // tests drive the program through the methods above.
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+  int SetTimer(int milliseconds, std::function<void()> tick) override;
+  void KillTimer(int id) override;
+  std::int64_t Clock() const override { return clock_; }
+  void OnStopSignal(std::function<void(int signal)> handler) override;
 
  private:
   friend class HeadlessPeer;
   void Forget(HeadlessPeer* peer);
   void Send(Window& w, int message, int x, int y, std::uint16_t keys);
+  bool NextFileAnswer(std::string& path);
 
   std::vector<HeadlessPeer*> peers_;
   MemoryClipboard clipboard_;
+  MemorySettings settings_;
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<int> dialogAnswers_;
@@ -214,6 +258,17 @@ class HeadlessBackend : public Backend {
   Window* mainWindow_ = nullptr;
   std::vector<Accelerator> accelerators_;
   bool buttonHeld_ = false;
+  struct Timer {
+    int id;
+    std::int64_t interval, due;
+    std::function<void()> tick;
+  };
+  std::vector<Timer> timers_;
+  int nextTimer_ = 1;
+  std::int64_t clock_ = 0;
+  std::function<void(int)> onStop_;
+  bool watchingSignals_ = false;
+  bool middleHeld_ = false;
 };
 
 }  // namespace platform::headless

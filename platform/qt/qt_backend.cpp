@@ -8,12 +8,17 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
+#include "platform/qt/qt_quiet.h"
+#include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_window.h"
+#include "platform/stop_signals.h"
 
 namespace platform::qt {
 
@@ -46,7 +51,20 @@ class KeyFilter : public QObject {
     if (k >= Qt::Key_A && k <= Qt::Key_Z) vk = 'A' + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9) vk = '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) vk = VK_F1 + (k - Qt::Key_F1);
+    const bool keypad = e.modifiers() & Qt::KeypadModifier;
     switch (k) {
+      case Qt::Key_Left: vk = VK_LEFT; break;
+      case Qt::Key_Right: vk = VK_RIGHT; break;
+      case Qt::Key_Up: vk = VK_UP; break;
+      case Qt::Key_Down: vk = VK_DOWN; break;
+      case Qt::Key_PageUp: vk = VK_PRIOR; break;
+      case Qt::Key_PageDown: vk = VK_NEXT; break;
+      case Qt::Key_Home: vk = VK_HOME; break;
+      case Qt::Key_End: vk = VK_END; break;
+      // The key that types "=" (and "+" with Shift on many layouts) and the one for "-".
+      case Qt::Key_Equal: vk = VK_OEM_PLUS; break;
+      case Qt::Key_Plus: vk = keypad ? VK_ADD : VK_OEM_PLUS; break;
+      case Qt::Key_Minus: vk = keypad ? VK_SUBTRACT : VK_OEM_MINUS; break;
       case Qt::Key_Delete: vk = VK_DELETE; break;
       case Qt::Key_Insert: vk = VK_INSERT; break;
       case Qt::Key_Space: vk = VK_SPACE; break;
@@ -77,17 +95,21 @@ namespace {
 QWidget* Owner(Window* w) { return QtBackend::WidgetOf(w); }
 }  // namespace
 
-QtBackend::QtBackend(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+QtBackend::QtBackend(int& argc, char** argv) : app_((InstallQuietMessages(), std::make_unique<QApplication>(argc, argv))) {
   QApplication::setApplicationName("Tessaly");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
 QtBackend::~QtBackend() {
+  if (stopNotifier_) UnwatchStopSignals();
+  stopNotifier_.reset();
+  timers_.clear();
   if (keys_) app_->removeEventFilter(keys_.get());
   keys_.reset();
   help_.reset();
   clipboard_.reset();
+  settings_.reset();
 }
 
 QWidget* QtBackend::WidgetOf(Window* window) {
@@ -134,7 +156,14 @@ int QtBackend::ExecDialog(Dialog& dialog) {
   return answer;
 }
 
-std::optional<PrintJob> QtBackend::PrintDlg(Window* owner) { return RunPrintDialog(Owner(owner)); }
+bool QtBackend::GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                                std::string& path) {
+  return RunSaveFileDialog(Owner(owner), caption, filters, path);
+}
+
+std::optional<PrintJob> QtBackend::PrintDlg(Window* owner, const PrintRequest& request) {
+  return RunPrintDialog(Owner(owner), request, settings());
+}
 
 void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int data) {
   (void)data;
@@ -145,6 +174,11 @@ void QtBackend::WinHelp(Window* owner, const std::string& file, int command, int
   }
   if (!help_) help_ = std::make_unique<HelpViewer>();
   help_->Show(Owner(owner), "Tessaly Drawing Tool Help", html, command == HELP_INDEX ? "index" : QString());
+}
+
+Settings& QtBackend::settings() {
+  if (!settings_) settings_ = CreateQtSettings();
+  return *settings_;
 }
 
 Clipboard& QtBackend::clipboard() {
@@ -165,6 +199,35 @@ int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerat
   });
   mainWindow.Show();
   return app_->exec();
+}
+
+int QtBackend::SetTimer(int milliseconds, std::function<void()> tick) {
+  auto timer = std::make_unique<QTimer>();
+  timer->setInterval(milliseconds);
+  QObject::connect(timer.get(), &QTimer::timeout, [this, tick = std::move(tick)] {
+    tick();
+    ShowBackBuffers();
+  });
+  timer->start();
+  const int id = nextTimer_++;
+  timers_[id] = std::move(timer);
+  return id;
+}
+
+void QtBackend::KillTimer(int id) { timers_.erase(id); }
+
+void QtBackend::OnStopSignal(std::function<void(int signal)> handler) {
+  onStop_ = std::move(handler);
+  if (stopNotifier_) return;
+  const int fd = WatchStopSignals();
+  if (fd < 0) return;
+  stopNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(stopNotifier_.get(), &QSocketNotifier::activated, [this] {
+    const int sig = TakeStopSignal();
+    if (sig == 0) return;
+    if (onStop_) onStop_(sig);
+    QCoreApplication::exit(128 + sig);
+  });
 }
 
 }  // namespace platform::qt

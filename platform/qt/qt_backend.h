@@ -1,12 +1,16 @@
 #pragma once
 // The real window system: QApplication, our windows as Qt widgets, message boxes, the
 // file dialog, the font chooser, the template dialogs, help, printing and the clipboard.
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/backend.h"
 
 class QApplication;
+class QSocketNotifier;
+class QTimer;
 class QWidget;
 
 namespace platform::qt {
@@ -26,10 +30,16 @@ class QtBackend : public Backend {
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
   int ExecDialog(Dialog& dialog) override;
-  std::optional<PrintJob> PrintDlg(Window* owner) override;
+  bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
+  std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override;
+  Settings& settings() override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
+  int SetTimer(int milliseconds, std::function<void()> tick) override;
+  void KillTimer(int id) override;
+  void OnStopSignal(std::function<void(int signal)> handler) override;
 
   // The widget that shows a window (its frame), or null.
   static QWidget* WidgetOf(Window* window);
@@ -43,9 +53,14 @@ class QtBackend : public Backend {
  private:
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<Clipboard> clipboard_;
+  std::unique_ptr<Settings> settings_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<KeyFilter> keys_;
   std::vector<QtPeer*> peers_;
+  std::map<int, std::unique_ptr<QTimer>> timers_;
+  int nextTimer_ = 1;
+  std::function<void(int)> onStop_;
+  std::unique_ptr<QSocketNotifier> stopNotifier_;
 };
 
 }  // namespace platform::qt

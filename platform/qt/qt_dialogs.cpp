@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeView>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/qt/qt_fonts.h"
 
@@ -60,9 +65,32 @@ int RunMessageBox(QWidget* owner, const std::string& text, const std::string& ca
 
 // --- File dialog.
 
+namespace {
+
+// Wide and tall enough for the name, size, type and date columns to be read whole,
+// each column as wide as what it shows (the type as wide as our own files' type).
+void GiveReadableSize(QFileDialog& dialog, QWidget* owner) {
+  QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+  dialog.resize(std::min(960, room.width() * 9 / 10), std::min(600, room.height() * 9 / 10));
+  auto* details = dialog.findChild<QTreeView*>();
+  if (!details || details->header()->count() < 4) return;
+  const QFontMetrics m(details->font());
+  const int pad = 3 * m.averageCharWidth();
+  const QString date = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+  QHeaderView* header = details->header();
+  header->resizeSection(0, m.horizontalAdvance(QString(36, 'n')));
+  header->resizeSection(1, m.horizontalAdvance("1,023.9 KiB") + pad);
+  header->resizeSection(2, m.horizontalAdvance("Tessaly diagram") + pad);
+  header->resizeSection(3, m.horizontalAdvance(date) + pad);
+}
+
+}  // namespace
+
 bool RunFileDialog(QWidget* owner, FileDialogMode mode, std::string& path) {
   const bool open = mode == FileDialogMode::Open;
   QFileDialog dialog(owner, open ? "File Open" : "File Save As");
+  GiveReadableSize(dialog, owner);
   dialog.setNameFilters({"Tessaly diagrams (*.tsy)", "All files (*)"});
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -72,6 +100,31 @@ bool RunFileDialog(QWidget* owner, FileDialogMode mode, std::string& path) {
   // The path holds a pattern, or the name the document has so far.
   const QString given = QFile::decodeName(QByteArray::fromStdString(path));
   if (!given.isEmpty() && !given.contains('*')) dialog.selectFile(given);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  return true;
+}
+
+bool RunSaveFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) {
+  QFileDialog dialog(owner, QString::fromStdString(caption));
+  GiveReadableSize(dialog, owner);
+  QStringList labels;
+  for (const FileFilter& f : filters) labels << QString::fromStdString(f.label);
+  dialog.setNameFilters(labels);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (QGuiApplication::platformName() == "offscreen") dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // A name typed without an extension gets the one of the filter shown.
+  auto suffixOf = [&filters](int index) {
+    return index >= 0 && index < static_cast<int>(filters.size()) ? QString::fromStdString(filters[index].extension).mid(1)
+                                                                  : QString();
+  };
+  dialog.setDefaultSuffix(suffixOf(0));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString& label) { dialog.setDefaultSuffix(suffixOf(static_cast<int>(labels.indexOf(label)))); });
+  const QString given = QFile::decodeName(QByteArray::fromStdString(path));
+  if (!given.isEmpty()) dialog.selectFile(given);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
   return true;

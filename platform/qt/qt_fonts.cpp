@@ -4,31 +4,23 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 #include <QFontMetricsF>
 
+#include "platform/windows1252.h"
+
 namespace platform::qt {
 namespace {
 
-// Windows-1252 characters of the bytes 0x80 to 0x9F; the five unassigned bytes keep
-// their Latin-1 control characters so that every byte survives the round trip.
-constexpr std::array<char16_t, 32> kHighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 constexpr double kReferencePixels = 200.0;
-
-char16_t CharOfByte(unsigned char b) {
-  if (b >= 0x80 && b <= 0x9F) return kHighControls[b - 0x80];
-  return b;
-}
+constexpr std::size_t kMaxKeptGlyphBytes = 64u << 20;
 
 int ByteOfChar(char16_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == c) return 0x80 + i;
+    if (kWindows1252High[i] == c) return 0x80 + i;
   return -1;
 }
 
@@ -79,12 +71,14 @@ std::unique_ptr<MeasuredFont> Measure(const LogFont& d) {
 }  // namespace
 
 std::shared_ptr<SizedFont> MeasuredFont::AtSize(double pixelSize) const {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   auto it = sizes.find(pixelSize);
   if (it != sizes.end()) return it->second;
-  if (sizes.size() >= 64) sizes.clear();  // many zoom steps: start afresh
-  QRawFont f = raw;
-  f.setPixelSize(pixelSize);
-  auto sized = std::make_shared<SizedFont>(std::move(f));
+  // Many zoom steps, or many glyphs kept: start afresh.
+  std::size_t kept = 0;
+  for (const auto& [size, font] : sizes) kept += font->CachedBytes();
+  if (sizes.size() >= 64 || kept > kMaxKeptGlyphBytes) sizes.clear();
+  auto sized = std::make_shared<SizedFont>(raw, pixelSize);
   sizes.emplace(pixelSize, sized);
   return sized;
 }
@@ -117,6 +111,7 @@ QString FamilyForFace(const std::string& face) {
 }
 
 const MeasuredFont& FontFor(const LogFont& d) {
+  const std::lock_guard<std::mutex> lock(FontEngineLock());
   static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
   FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic};
   auto it = cache.find(key);

@@ -1,14 +1,19 @@
 #pragma once
 // The drawing font at one device size, with the coverage of each byte's glyph rendered
 // once (at four positions between whole pixels), so that text lines on the raster back
-// buffer are blended glyph by glyph without going through text layout.
+// buffer are blended glyph by glyph without going through text layout. Glyphs larger
+// than the cache allows are drawn straight onto the picture, covering only its pixels.
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QImage>
 #include <QRawFont>
+#include <QRectF>
 
 namespace platform::qt {
 
@@ -16,22 +21,49 @@ struct GlyphMask {
   int left = 0, top = 0;  // from the pen position on the baseline
   int width = 0, height = 0;
   std::vector<std::uint8_t> coverage;  // row by row, 0 to 255
+  bool direct = false;  // too large to keep: drawn onto the picture each time
 };
+
+// Held while Qt renders glyphs of the drawing fonts, which bands of one picture share.
+std::mutex& FontEngineLock();
 
 class SizedFont {
  public:
-  explicit SizedFont(QRawFont raw) : raw_(std::move(raw)) {}
+  // Glyphs whose box exceeds this many device pixels either way are not kept.
+  static constexpr int kCacheLimit = 256;
+  // Beyond this size the font engine's own metrics lose precision; larger glyphs are
+  // drawn from the reference outline, scaled.
+  static constexpr double kEngineLimit = 16384;
+  // `reference` is the face at a size its metrics are reliable at; the glyphs are drawn
+  // at `pixelSize`. Other limits serve to compare the ways of drawing a glyph.
+  SizedFont(const QRawFont& reference, double pixelSize, int cacheLimit = kCacheLimit,
+            double engineLimit = kEngineLimit);
+  // The face at the device size, as far as the font engine can scale it.
   const QRawFont& Raw() const { return raw_; }
   static constexpr int kSteps = 4;  // positions between whole pixels
   const GlyphMask& Mask(quint32 glyph, int byte, int step);
   // Blends black text into an RGB32 image: glyph `glyphs[i]` for byte `bytes[i]` with its
-  // pen at x[i] (fractional) on the baseline row `baseline`.
+  // pen at x[i] (fractional) on the baseline row `baseline` (a whole number).
   void Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
-             int baseline);
+             double baseline);
+  // Bytes held by the kept glyphs.
+  std::size_t CachedBytes() const { return cachedBytes_.load(std::memory_order_relaxed); }
 
  private:
+  // The glyph's box from the pen position, in device pixels.
+  QRectF DeviceBox(quint32 glyph) const;
+  void BlendDirect(QImage& image, quint32 glyph, const QRectF& box, double x, double baseline);
+
+  QRawFont reference_;
   QRawFont raw_;
-  std::array<std::array<std::unique_ptr<GlyphMask>, kSteps>, 256> masks_;
+  double pixelSize_;
+  bool rawAtSize_;  // raw_ is at pixelSize_ (false: too large for the font engine)
+  int cacheLimit_;
+  // Bands of one picture blend on several threads: a glyph is rendered once, under a
+  // lock, and published whole.
+  std::atomic<std::size_t> cachedBytes_ = 0;
+  std::array<std::array<std::atomic<GlyphMask*>, kSteps>, 256> masks_{};
+  std::vector<std::unique_ptr<GlyphMask>> owned_;
 };
 
 }  // namespace platform::qt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -21,11 +22,15 @@ const QPen& TextPen() {
   return pen;
 }
 
-// Opaque text cells and label boxes: whole pixels on raster surfaces.
-void FillWhite(QPainter& p, const QRectF& r, bool raster) {
-  if (raster) p.fillRect(r.toRect(), Qt::white);
+// Opaque text cells and label boxes: whole pixels on raster surfaces, whose `device`
+// rectangle the cell is clipped to first.
+void FillWhite(QPainter& p, const QRectF& r, bool raster, const QRectF& device) {
+  if (raster) p.fillRect(r.intersected(device).toRect(), Qt::white);
   else p.fillRect(r, Qt::white);
 }
+
+// Whole pixels stay within what int holds at any zoom.
+int ToPixel(double d) { return static_cast<int>(std::clamp(d, -268435456.0, 268435456.0)); }
 
 QRectF BoundsOf(const QPolygonF& points, double margin) {
   return points.boundingRect().adjusted(-margin, -margin, margin, margin);
@@ -33,9 +38,120 @@ QRectF BoundsOf(const QPolygonF& points, double margin) {
 
 }  // namespace
 
-PainterDC::PainterDC(PainterHost& host) : host_(host), measured_(&FontFor(font_)) {}
+PainterDC::PainterDC(PainterHost& host) : host_(host), raster_(host.IsRaster()), measured_(&FontFor(font_)) {}
+
+PainterDC::PainterDC(PainterHost& host, const PainterDC& like, int firstRow)
+    : host_(host),
+      raster_(host.IsRaster()),
+      firstRow_(firstRow),
+      mapping_(like.mapping_),
+      rop_(like.rop_),
+      bkMode_(like.bkMode_),
+      pen_(like.pen_),
+      brush_(like.brush_),
+      font_(like.font_),
+      measured_(like.measured_),
+      current_(like.current_),
+      deviceFont_(like.deviceFont_),
+      deviceFontOf_(like.deviceFontOf_),
+      deviceFontSize_(like.deviceFontSize_) {}
 
 PainterDC::~PainterDC() { host_.Release(this); }
+
+namespace {
+
+// Rows of the picture with a margin above and below, copied out to be drawn apart.
+class BandHost : public PainterHost {
+ public:
+  BandHost(PainterHost& whole, QImage rows) : whole_(whole), image_(std::move(rows)) {}
+  ~BandHost() override {
+    if (painter_.isActive()) painter_.end();
+  }
+  QPainter* Acquire(PainterDC*) override {
+    if (painter_.isActive()) return &painter_;
+    if (!painter_.begin(&image_)) return nullptr;
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    return &painter_;
+  }
+  void Release(PainterDC*) override {
+    if (painter_.isActive()) painter_.end();
+  }
+  int Technology() const override { return whole_.Technology(); }
+  int DeviceWidth() const override { return whole_.DeviceWidth(); }
+  int DeviceHeight() const override { return whole_.DeviceHeight(); }
+  double PixelRatio() const override { return whole_.PixelRatio(); }
+  bool IsRaster() const override { return true; }
+  QImage* PaintedImage() override { return &image_; }
+
+ private:
+  PainterHost& whole_;
+  QImage image_;
+  QPainter painter_;
+};
+
+class Bands : public BandedDrawing {
+ public:
+  explicit Bands(QImage& picture) : picture_(picture) {}
+  int Count() const override { return static_cast<int>(dcs_.size()); }
+  DC& Band(int i) override { return *dcs_[static_cast<std::size_t>(i)]; }
+  int Top(int i) const override { return bands_[static_cast<std::size_t>(i)].deviceTop; }
+  int Bottom(int i) const override { return bands_[static_cast<std::size_t>(i)].deviceBottom; }
+  void Finish() override {
+    dcs_.clear();  // ends their painting
+    auto* bits = const_cast<uchar*>(picture_.constBits());
+    const qsizetype stride = picture_.bytesPerLine();
+    for (const Band_& b : bands_) {
+      const QImage& rows = *b.host->PaintedImage();
+      for (int y = b.top; y < b.bottom; ++y)
+        std::memcpy(bits + y * stride, rows.constScanLine(y - b.first), static_cast<std::size_t>(stride));
+    }
+    bands_.clear();
+  }
+  struct Band_ {
+    std::unique_ptr<BandHost> host;
+    int first, top, bottom;  // picture rows: the copy's first, and the band's own
+    int deviceTop, deviceBottom;
+  };
+  std::vector<Band_> bands_;
+  std::vector<std::unique_ptr<PainterDC>> dcs_;
+
+ private:
+  QImage& picture_;
+};
+
+}  // namespace
+
+// Plain copy-pen drawing on the raster picture at an unmirrored scale: each band draws
+// in a copy of its rows with `margin` rows either side, so that every figure reaching
+// the band lies wholly in the copy and is drawn exactly as on the whole picture.
+std::unique_ptr<BandedDrawing> PainterDC::SplitIntoBands(int count, int margin) {
+  QImage* picture = host_.PaintedImage();
+  const double ratio = host_.PixelRatio();
+  if (!raster_ || !picture || rop_ != R2_COPYPEN || pen_.style != PS_SOLID || pen_.width > 1 || ratio != 1.0 ||
+      mapping_.ScaleX() <= 0 || mapping_.ScaleY() != mapping_.ScaleX() || margin < 0)
+    return nullptr;
+  const int h = picture->height();
+  count = std::min(count, h / std::max(1, 2 * margin + 8));
+  if (count < 2) return nullptr;
+  // Text is blended from glyphs, never laid out by Qt on the band threads; the drawing
+  // font at its device size is made here.
+  const MeasuredFont& f = *measured_;
+  if (!f.raw.isValid()) return nullptr;
+  DeviceFont(f.raw.pixelSize() * mapping_.ScaleX() * ratio * f.toLogical);
+  host_.Release(this);
+  auto bands = std::make_unique<Bands>(*picture);
+  for (int i = 0; i < count; ++i) {
+    const int top = h * i / count, bottom = h * (i + 1) / count;
+    const int first = std::max(0, top - margin), last = std::min(h, bottom + margin);
+    QImage rows = picture->copy(0, first, picture->width(), last - first);
+    if (rows.isNull()) return nullptr;
+    auto host = std::make_unique<BandHost>(host_, std::move(rows));
+    bands->dcs_.push_back(std::make_unique<PainterDC>(*host, *this, first));
+    bands->bands_.push_back({std::move(host), first, top, bottom, top, bottom});
+  }
+  return bands;
+}
 
 int PainterDC::SetROP2(int rop) {
   const int old = rop_;
@@ -68,16 +184,11 @@ LogFont PainterDC::SelectFont(const LogFont& font) {
   return old;
 }
 
-// Raster surfaces snap every point to a whole pixel, so that the same figure always
-// covers the same pixels and inverting it twice restores the picture exactly.
-double PainterDC::X(double x) const {
-  const double d = mapping_.ToDeviceX(x) * host_.PixelRatio();
-  return host_.IsRaster() ? std::floor(d + 0.5) : d;
-}
-
-double PainterDC::Y(double y) const {
-  const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
-  return host_.IsRaster() ? std::floor(d + 0.5) : d;
+// The device's pixels with a margin, in painter units: shapes are clipped to it before
+// they become whole pixels, so that no text size or zoom overflows or allocates more.
+QRectF PainterDC::DeviceBounds() const {
+  const double ratio = host_.PixelRatio();
+  return QRectF(-4, -4, std::ceil(host_.DeviceWidth() * ratio) + 8, std::ceil(host_.DeviceHeight() * ratio) + 8);
 }
 
 QRectF PainterDC::MapRect(int left, int top, int right, int bottom) const {
@@ -131,9 +242,10 @@ void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPaint
   const double ratio = host_.PixelRatio();
   const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
                      static_cast<int>(std::ceil(host_.DeviceHeight() * ratio)));
-  const QRect box = bounds.toAlignedRect().intersected(device);
+  const QRect box = bounds.intersected(DeviceBounds()).toAlignedRect().intersected(device);
   if (box.isEmpty()) return;
   QImage scratch(box.size(), QImage::Format_RGB32);
+  if (scratch.isNull()) return;
   scratch.fill(Qt::white);
   {
     QPainter sp(&scratch);
@@ -164,6 +276,7 @@ void PainterDC::InvertOnScratch(const QRect& bounds, const Paint& paint) {
   const QRect box = bounds.intersected(device);
   if (box.isEmpty()) return;
   QImage scratch(box.size(), QImage::Format_RGB32);
+  if (scratch.isNull()) return;
   scratch.fill(Qt::white);
   paint(scratch, box.topLeft());
   p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
@@ -186,7 +299,7 @@ bool PainterDC::InvertPlainLines(const std::vector<QPoint>& points) {
   return true;
 }
 
-QPoint PainterDC::Pixel(int x, int y) const { return QPoint(static_cast<int>(X(x)), static_cast<int>(Y(y))); }
+QPoint PainterDC::Pixel(int x, int y) const { return QPoint(ToPixel(X(x)), ToPixel(Y(y))); }
 
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
@@ -253,8 +366,8 @@ void PainterDC::Polygon(const POINT* points, int count) {
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
   const QRectF r = MapRect(left, top, right, bottom);
   if (auto raw = Raw()) {
-    const QPoint tl(static_cast<int>(r.left()), static_cast<int>(r.top()));
-    const QPoint br(std::max(tl.x(), static_cast<int>(r.right()) - 1), std::max(tl.y(), static_cast<int>(r.bottom()) - 1));
+    const QPoint tl(ToPixel(r.left()), ToPixel(r.top()));
+    const QPoint br(std::max(tl.x(), ToPixel(r.right()) - 1), std::max(tl.y(), ToPixel(r.bottom()) - 1));
     if (brush_ == BLACK_BRUSH || brush_ == WHITE_BRUSH)
       RawPixels(*host_.PaintedImage(), brush_ == BLACK_BRUSH ? qRgb(0, 0, 0) : qRgb(255, 255, 255)).Fill(QRect(tl, br));
     raw->Outline(tl, br);
@@ -349,11 +462,11 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
     pens_[i] = origin.x() + advance;
     advance += f.advance[b] * scale;
   }
-  const int baseline = static_cast<int>(std::lround(origin.y() + f.ascent * scale));
+  const double baseline = std::round(origin.y() + f.ascent * scale);
   QImage* image = host_.PaintedImage();
   if (rop_ != R2_NOTXORPEN && image) {
     if (fillCell && host_.Acquire(this)) {
-      const QRect c = cell.toRect();
+      const QRect c = cell.intersected(DeviceBounds()).toRect();
       RawPixels(*image, qRgb(255, 255, 255)).Fill(QRect(c.topLeft(), QSize(c.width(), c.height())));
     }
     font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
@@ -361,8 +474,9 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   }
   if (rop_ == R2_NOTXORPEN && image) {
     // The same coverage as the plain text, so that inverting erases a repainted label.
-    const int margin = std::max(3, static_cast<int>(std::ceil(cell.height())));
-    InvertOnScratch(cell.toAlignedRect().adjusted(-margin, -margin, margin, margin), [&](QImage& scratch, QPoint offset) {
+    const double margin = std::max(3.0, std::ceil(cell.height()));
+    const QRectF around = cell.adjusted(-margin, -margin, margin, margin);
+    InvertOnScratch(around.intersected(DeviceBounds()).toAlignedRect(), [&](QImage& scratch, QPoint offset) {
       for (std::size_t i = 0; i < n; ++i) pens_[i] -= offset.x();
       font.Blend(scratch, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count,
                  baseline - offset.y());
@@ -374,7 +488,7 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   run_.setRawFont(font.Raw());
   run_.setRawData(glyphs_.data(), positions_.data(), count);
   Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
-    if (fillCell) FillWhite(p, cell, true);
+    if (fillCell) FillWhite(p, cell, true, DeviceBounds());
     p.setPen(TextPen());
     p.drawGlyphRun(QPointF(origin.x(), baseline), run_);
   });
@@ -386,7 +500,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x,
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
-    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster()); });
+    Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster(), DeviceBounds()); });
   }
   DrawText(x, y, text, count, bkMode_ == OPAQUE);
 }
@@ -396,6 +510,16 @@ Size PainterDC::GetTextExtent(const char* text, int count) {
   const MeasuredFont& f = *measured_;
   const double w = count > 0 ? f.Width(text, count) : 0.0;
   return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(f.LineHeight() - 1e-6))};
+}
+
+// The sums grow in the order Width adds them up, so each equals the prefix's own measure.
+void PainterDC::GetTextPrefixWidths(const char* text, int count, int* widths) {
+  const MeasuredFont& f = *measured_;
+  double sum = 0;
+  for (int k = 0; k < count; ++k) {
+    sum += f.advance[static_cast<unsigned char>(text[k])];
+    widths[k] = static_cast<int>(std::ceil(sum * f.toLogical - 1e-6));
+  }
 }
 
 int PainterDC::GetDeviceCaps(int index) const {

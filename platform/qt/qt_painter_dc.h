@@ -2,6 +2,7 @@
 // A device context that paints through a QPainter: the one implementation behind the
 // raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,9 @@ class PainterHost {
 class PainterDC : public DC {
  public:
   explicit PainterDC(PainterHost& host);
+  // A DC with the settings of `like` drawing on `host`, whose pixel rows begin at row
+  // `firstRow` of the picture `like` draws on.
+  PainterDC(PainterHost& host, const PainterDC& like, int firstRow);
   ~PainterDC() override;
 
   int SetMapMode(int mode) override { return mapping_.SetMapMode(mode); }
@@ -78,8 +82,10 @@ class PainterDC : public DC {
   void TextOut(int x, int y, const char* text, int count) override;
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
+  void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;
+  std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) override;
 
   int StartDoc(const std::string& name) override { return host_.StartDoc(name); }
   int StartPage() override { return host_.StartPage(); }
@@ -90,9 +96,18 @@ class PainterDC : public DC {
   using DC::TextOut;
 
  private:
-  double X(double x) const;
-  double Y(double y) const;
+  // Raster surfaces snap every point to a whole pixel, so that the same figure always
+  // covers the same pixels and inverting it twice restores the picture exactly.
+  double X(double x) const {
+    const double d = mapping_.ToDeviceX(x) * host_.PixelRatio();
+    return raster_ ? std::floor(d + 0.5) : d;
+  }
+  double Y(double y) const {
+    const double d = mapping_.ToDeviceY(y) * host_.PixelRatio();
+    return raster_ ? std::floor(d + 0.5) - firstRow_ : d;
+  }
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
+  QRectF DeviceBounds() const;
   QRectF MapRect(int left, int top, int right, int bottom) const;
   QPoint Pixel(int x, int y) const;
   std::optional<RawPixels> Raw();
@@ -112,6 +127,8 @@ class PainterDC : public DC {
   SizedFont& DeviceFont(double pixelSize);
 
   PainterHost& host_;
+  const bool raster_;
+  double firstRow_ = 0;
   IsotropicMapping mapping_;
   int rop_ = R2_COPYPEN;
   int bkMode_ = OPAQUE;

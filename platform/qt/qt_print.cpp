@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,8 +74,16 @@ class PrinterDC : private PrinterHostHolder, public PainterDC {
 
 }  // namespace
 
-std::optional<PrintJob> RunPrintDialog(QWidget* owner) {
+namespace {
+constexpr const char* kPrintFileKey = "print/outputFile";
+}
+
+std::optional<PrintJob> RunPrintDialog(QWidget* owner, const PrintRequest& request, Settings& settings) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setPageOrientation(request.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  // The dialog shows the file printed to last and starts on printing to a file again.
+  const std::string lastFile = settings.Value(kPrintFileKey);
+  if (!lastFile.empty()) printer->setOutputFileName(QFile::decodeName(QByteArray::fromStdString(lastFile)));
   QPrintDialog dialog(printer.get(), owner);
   dialog.setWindowTitle(QStringLiteral("Print"));
   // Whole diagram or the shown area, on one page: no page range to choose.
@@ -84,6 +93,10 @@ std::optional<PrintJob> RunPrintDialog(QWidget* owner) {
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   if (!printer->outputFileName().isEmpty()) printer->setOutputFormat(QPrinter::PdfFormat);
+  // Printing to a printer forgets the file, so that the next dialog starts on a printer.
+  settings.SetList(kPrintFileKey, printer->outputFileName().isEmpty()
+                                      ? std::vector<std::string>{}
+                                      : std::vector<std::string>{QFile::encodeName(printer->outputFileName()).toStdString()});
   PrintJob job;
   job.selectionRange = printer->printRange() == QPrinter::Selection;
   job.dc = std::make_unique<PrinterDC>(std::move(printer));

@@ -7,6 +7,7 @@
 class QWidget;
 
 namespace platform::qt {
-// Runs the print dialog (whole diagram or the shown area); empty when cancelled.
-std::optional<PrintJob> RunPrintDialog(QWidget* owner);
+// Runs the print dialog (whole diagram or the shown area); empty when cancelled. The
+// file last printed to is proposed again, and kept in `settings`.
+std::optional<PrintJob> RunPrintDialog(QWidget* owner, const PrintRequest& request, Settings& settings);
 }

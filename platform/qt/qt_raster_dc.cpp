@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
 #include <QGuiApplication>
+
+#include "platform/qt/qt_quiet.h"
 
 namespace platform {
 
 void EnsureGui() {
   if (QCoreApplication::instance()) return;
+  qt::InstallQuietMessages();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tessaly";
@@ -100,9 +104,12 @@ void QtRasterSurface::Resize(int w, int h, double dpr) {
   image_ = MakeImage(w_, h_, dpr_);
 }
 
-bool QtRasterSurface::SavePng(const std::string& path) const {
+std::vector<std::uint8_t> QtRasterSurface::PngBytes() const {
   EndPainting();
-  return image_.save(QString::fromLocal8Bit(path.data(), static_cast<int>(path.size())), "PNG");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG")) return {};
+  return {bytes.begin(), bytes.end()};
 }
 
 void QtRasterSurface::Adopt(QImage image) {

@@ -24,7 +24,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   std::vector<std::uint32_t> Pixels() const override;
   void Fill(Color c) override;
   void Resize(int w, int h, double dpr) override;
-  bool SavePng(const std::string& path) const override;
+  std::vector<std::uint8_t> PngBytes() const override;
   std::unique_ptr<DC> CreateDC() override;
 
   // The picture for showing on screen: PixelWidth x PixelHeight pixels at ratio 1, to be

@@ -32,6 +32,8 @@ void RawPixels::Line(QPoint a, QPoint b) {
     Span(std::min(x, b.x() - sx), std::max(x, b.x() - sx), y);
     return;
   }
+  // Wholly beside the image: nothing to draw, however long.
+  if ((x < 0 && b.x() < 0) || (y < 0 && b.y() < 0) || (x >= w_ && b.x() >= w_) || (y >= h_ && b.y() >= h_)) return;
   int err = dx + dy;
   while (x != b.x() || y != b.y()) {
     Put(x, y);
@@ -47,17 +49,20 @@ void RawPixels::Line(QPoint a, QPoint b) {
   }
 }
 
+// Rows outside the image are never visited, so a rectangle of any size costs its pixels.
 void RawPixels::Outline(QPoint tl, QPoint br) {
   Span(tl.x(), br.x(), tl.y());
   Span(tl.x(), br.x(), br.y());
-  for (int y = tl.y() + 1; y < br.y(); ++y) {
+  const int y0 = std::max(tl.y() + 1, 0), y1 = std::min(br.y(), h_);
+  for (int y = y0; y < y1; ++y) {
     Put(tl.x(), y);
     Put(br.x(), y);
   }
 }
 
 void RawPixels::Fill(const QRect& r) {
-  for (int y = r.top(); y <= r.bottom(); ++y) Span(r.left(), r.right(), y);
+  const int y0 = std::max(r.top(), 0), y1 = std::min(r.bottom(), h_ - 1);
+  for (int y = y0; y <= y1; ++y) Span(r.left(), r.right(), y);
 }
 
 }  // namespace platform::qt

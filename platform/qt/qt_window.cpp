@@ -6,11 +6,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QSvgRenderer>
 
@@ -44,17 +49,22 @@ void Canvas::resizeEvent(QResizeEvent*) { peer_.ClientResized(); }
 void Canvas::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
+  if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONDOWN, *e);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONUP, *e);
+  if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONUP, *e);
 }
+
+void Canvas::wheelEvent(QWheelEvent* e) { peer_.Wheel(*e); }
 
 // The second press of a double-click is a double-click only for windows that take them.
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton)
     peer_.Mouse(peer_.window().Attr.doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
+  if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONDOWN, *e);
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* e) { peer_.Mouse(WM_MOUSEMOVE, *e); }
@@ -107,6 +117,34 @@ void MainFrame::closeEvent(QCloseEvent* e) {
   QCoreApplication::quit();
 }
 
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  return paths;
+}
+
+}  // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* e) {
+  if (peer_.window().WantsDrop(LocalFiles(e->mimeData()))) e->acceptProposedAction();
+}
+
+void MainFrame::dragMoveEvent(QDragMoveEvent* e) {
+  if (peer_.window().WantsDrop(LocalFiles(e->mimeData()))) e->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* e) {
+  const std::vector<std::string> paths = LocalFiles(e->mimeData());
+  if (!peer_.window().WantsDrop(paths)) return;
+  e->acceptProposedAction();
+  peer_.window().WMDropFiles(paths);
+  peer_.ShowBackBuffer();
+}
+
 // --- Peer.
 
 QtPeer::QtPeer(QtBackend& backend, Window& window, QWidget* parentCanvas) : backend_(backend), window_(window) {
@@ -116,7 +154,14 @@ QtPeer::QtPeer(QtBackend& backend, Window& window, QWidget* parentCanvas) : back
     frame_ = main;
     canvas_ = new Canvas(*this, main);
     main->setCentralWidget(canvas_);
-    main->resize(a.w > 0 ? a.w : 820, a.h > 0 ? a.h : 620);
+    if (a.w > 0 && a.h > 0) {
+      main->resize(a.w, a.h);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      // Three quarters of the desktop's free area, centred on it.
+      const QRect room = screen->availableGeometry();
+      const QSize size(room.width() * 3 / 4, room.height() * 3 / 4);
+      main->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, room));
+    }
     BuildMenu();
     const Resources* res = backend.resources();
     const std::string svg = res && !a.icon.empty() ? res->IconSvg(a.icon) : std::string();
@@ -180,9 +225,53 @@ void QtPeer::BuildMenu() {
         popup->addSeparator();
         continue;
       }
+      if (entry.IsPopup()) {
+        submenus_.emplace_back(popup->addMenu(QString::fromLatin1(entry.text.c_str())), entry.command);
+        SubmenuChanged(entry.command);
+        continue;
+      }
       addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry.command);
     }
   }
+}
+
+void QtPeer::SubmenuChanged(int popupCommand) {
+  const std::vector<MenuItem>* items = window_.Submenu(popupCommand);
+  for (auto& [menu, command] : submenus_) {
+    if (command != popupCommand || !menu) continue;
+    menu->clear();
+    if (!items) continue;
+    for (const MenuItem& entry : *items) {
+      if (entry.IsSeparator()) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(CaptionToQString(entry.text));
+      // An item without a command only tells something, such as that the list is empty.
+      action->setEnabled(entry.command != 0);
+      const int id = entry.command;
+      QObject::connect(action, &QAction::triggered, action, [this, id] {
+        window_.SendCommand(id);
+        backend_.ShowBackBuffers();
+      });
+    }
+  }
+}
+
+std::string QtPeer::Placement() const {
+  if (!frame_ || window_.Parent()) return "";
+  return frame_->saveGeometry().toBase64().toStdString();
+}
+
+void QtPeer::SetPlacement(const std::string& placement) {
+  if (!frame_ || window_.Parent() || placement.empty()) return;
+  frame_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
+}
+
+double QtPeer::ScreenScale() const {
+  if (frame_ && frame_->screen()) return frame_->screen()->devicePixelRatio();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 void QtPeer::LabelShortcuts(const std::vector<Accelerator>& table) {
@@ -324,6 +413,30 @@ void QtPeer::Mouse(int message, const QMouseEvent& e) {
   if (e.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
   const QPoint p = e.position().toPoint();
   window_.Dispatch(TMessage{message, keys, p.x(), p.y()});
+  backend_.ShowBackBuffers();
+}
+
+void QtPeer::Wheel(const QWheelEvent& e) {
+  std::uint16_t keys = 0;
+  if (e.buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (e.buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (e.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (e.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  const QPoint p = e.position().toPoint();
+  // Qt counts a turn to the left as positive; our horizontal wheel counts to the right.
+  const QPoint angle = e.angleDelta(), pixels = e.pixelDelta();
+  if (angle.y() != 0 || pixels.y() != 0) {
+    TMessage msg{WM_MOUSEWHEEL, keys, p.x(), p.y()};
+    msg.delta = angle.y();
+    msg.pixels = pixels.y();
+    window_.Dispatch(msg);
+  }
+  if (angle.x() != 0 || pixels.x() != 0) {
+    TMessage msg{WM_MOUSEHWHEEL, keys, p.x(), p.y()};
+    msg.delta = -angle.x();
+    msg.pixels = -pixels.x();
+    window_.Dispatch(msg);
+  }
   backend_.ShowBackBuffers();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -35,6 +36,7 @@ class Canvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   QtPeer& peer_;
@@ -61,10 +63,13 @@ class ChildFrame : public QFrame {
 // The main window's frame: asks the window whether it may close.
 class MainFrame : public QMainWindow {
  public:
-  MainFrame(QtPeer& peer) : peer_(peer) {}
+  MainFrame(QtPeer& peer) : peer_(peer) { setAcceptDrops(true); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   QtPeer& peer_;
@@ -87,6 +92,10 @@ class QtPeer : public WindowPeer {
   void Show() override;
   void Close() override;
   void DrawIcon(const std::string& name, int x, int y) override;
+  void SubmenuChanged(int popupCommand) override;
+  std::string Placement() const override;
+  void SetPlacement(const std::string& placement) override;
+  double ScreenScale() const override;
 
   Window& window() const { return window_; }
   QWidget* frame() const { return frame_; }
@@ -94,6 +103,7 @@ class QtPeer : public WindowPeer {
   // Shows pending drawing: runs a pending Paint, then shows the back buffer.
   void PaintTo(QPainter& painter);
   void Mouse(int message, const QMouseEvent& e);
+  void Wheel(const QWheelEvent& e);
   void ClientResized();
   // The frame is asked to close by the user or the desktop.
   bool MayClose();
@@ -113,6 +123,7 @@ class QtPeer : public WindowPeer {
   QPointer<QScrollBar> hbar_, vbar_;
   std::unique_ptr<RasterSurface> buffer_;
   std::vector<std::pair<QAction*, int>> actions_;
+  std::vector<std::pair<QPointer<QMenu>, int>> submenus_;
   bool paintPending_ = true;
   bool erasePending_ = true;
   bool closing_ = false;

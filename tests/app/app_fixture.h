@@ -3,6 +3,10 @@
 // line, its main window 800 x 600, and quick access to the document and windows.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,11 +18,20 @@
 class EditorTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> args = {}) {
+    // Recovery copies of the story stay in its own folder, never in the user's.
+    ::setenv("XDG_STATE_HOME", (Scratch() / "state").c_str(), 1);
     app = std::make_unique<TTessalyApp>(ui, std::move(args));
     app->Run();
     ui.SetClientSize(main(), 800, 600);
   }
   void TearDown() override { app.reset(); }
+  ~EditorTest() override {
+    app.reset();
+    if (scratch_.empty()) return;
+    ::unsetenv("XDG_STATE_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_, ec);
+  }
 
   TMainWindow& main() { return *app->MainWindow(); }
   TDrawWindow& drawing() { return *main().DrawWindow; }
@@ -32,13 +45,22 @@ class EditorTest : public ::testing::Test {
   }
 
   static std::string Data(const char* name) { return std::string(TESSALY_TEST_DATA) + "/" + name; }
-  std::string TempPath(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tessaly_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+  // A file in the story's own folder, which goes with the story.
+  std::string TempPath(const char* name) { return (Scratch() / name).string(); }
+  const std::filesystem::path& Scratch() {
+    if (scratch_.empty()) {
+      // A parameterised story's name holds a slash ("Story/2"): one folder all the same.
+      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::replace(name.begin(), name.end(), '/', '_');
+      scratch_ = std::filesystem::temp_directory_path() / ("tessaly_app_" + name + "_" + std::to_string(::getpid()));
+      std::filesystem::create_directories(scratch_);
+    }
+    return scratch_;
   }
 
   platform::headless::HeadlessBackend ui;  // outlives the windows
   std::unique_ptr<TTessalyApp> app;
+
+ private:
+  std::filesystem::path scratch_;
 };

@@ -1,4 +1,6 @@
 // Copying the selection to the clipboard and pasting it back as new items.
+#include <QXmlStreamReader>
+
 #include "edit_fixture.h"
 
 namespace {
@@ -28,6 +30,23 @@ TEST_F(EditTest, CopyOfOneBlobHandsOverOneRecordOneLineAndAPictureOfTheWholeDiag
   EXPECT_EQ(ui.Peer(drawing()).cursor, before);
   EXPECT_FALSE(clipboard().isOpen());
   EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+// The picture is a well-formed drawing of the selected items alone, texts kept as text
+// and laid out with the widths the last repaint measured.
+TEST_F(EditTest, CopiedPictureIsWellFormedAndHoldsTheSelectedTexts) {
+  Diagram(kTwoBlobsAndAnEdge);
+  ui.PaintPending();
+  Select({&Function(3), doc().EdgeList.Find(1)});
+  Choose(cmd::EditCopy);
+
+  QXmlStreamReader xml(QByteArray::fromStdString(Block(platform::CF_METAFILEPICT)));
+  std::vector<std::string> texts;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"text")
+      texts.push_back(xml.readElementText().toStdString());
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(texts, (std::vector<std::string>{"2 | Beta", "<e1>Flow"}));
 }
 
 TEST_F(EditTest, PastedCopiesLandThirtyUnitsDownAndRightWithNewIdentifiersAndAloneSelected) {
@@ -329,6 +348,40 @@ TEST_F(EditTest, ACopyFromADiagramSpreadOverThePlaneKeepsItsBitmapSmall) {
   EXPECT_NE(Block(platform::CF_METAFILEPICT).find("viewBox=\"0 0 60002 60002\""), std::string::npos);
 }
 
+// The bitmap is drawn at two pixels a unit, or finer on a screen that scales by more,
+// and never beyond 4096 pixels along its longer side.
+TEST(CopiedBitmap, IsDrawnAtTwoPixelsAUnitOrTheScreensScaleUpTo4096) {
+  struct Case {
+    double screenScale;
+    const char* records;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {1.0, "\"<Function>\",0,1,1,1,0,0,400,100,\"1\",\"A\",\"\",\"\",0\r\n", 804, 204},
+      {3.0, "\"<Function>\",0,1,1,1,0,0,400,100,\"1\",\"A\",\"\",\"\",0\r\n", 1206, 306},
+      {1.0, "\"<Function>\",0,1,1,1,0,0,3000,1000,\"1\",\"A\",\"\",\"\",0\r\n", 4096, 1367},
+  };
+  for (const Case& c : cases) {
+    platform::headless::HeadlessBackend ui;
+    ui.devicePixelRatio = c.screenScale;
+    TTessalyApp app(ui, {});
+    app.Run();
+    io::ReadRecords(app.doc(), c.records);
+    TDrawWindow& drawing = *app.MainWindow()->DrawWindow;
+    auto dc = drawing.GetDC();
+    drawing.SetView(*dc);
+    selection::addnShow(app.doc(), &*app.doc().FuncList.begin(), *dc);
+    app.MainWindow()->SendCommand(cmd::EditCopy);
+    const auto png = ui.memoryClipboard().GetData(platform::CF_PNG);
+    ASSERT_TRUE(png && png->size() > 24);
+    auto be32 = [&](std::size_t at) {
+      return std::uint32_t{(*png)[at]} << 24 | (*png)[at + 1] << 16 | (*png)[at + 2] << 8 | (*png)[at + 3];
+    };
+    EXPECT_EQ(be32(16), c.width) << c.screenScale;
+    EXPECT_EQ(be32(20), c.height) << c.screenScale;
+  }
+}
+
 TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
   Diagram("\"<Function>\",0,5,1,1,0,0,100,100,\"1\",\"F\",\"\",\"\",0\r\n"
           "\"<Process>\",0,5,1,2,300,0,400,100,\"1\",\"P\",\"\",\"\",0\r\n"
@@ -350,3 +403,20 @@ TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
   EXPECT_EQ(edges[0]->Start, (POINT{330, 80}));
   EXPECT_EQ(edges[0]->End, (POINT{130, 80}));
 }
+
+// The font is far larger than the picture: both pictures are still made.
+class HugeFontCopy : public EditTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HugeFontCopy, GivesTheRecordAndBothPictures) {
+  Diagram(std::string("\"<Font>\",") + GetParam() +
+          ",\"Arial\",34\r\n\"<Edge>\",0,0,0,0,1,5,0,0,1,1,0,0,0,0,\"E1\",\"flows\",\"\",\"\",0\r\n");
+  Select({&Edge(1)});
+  Choose(cmd::EditCopy);
+  const auto png = clipboard().GetData(platform::CF_PNG);
+  ASSERT_TRUE(png && png->size() > 8);
+  EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+  EXPECT_NE(Block(platform::CF_METAFILEPICT).find("<svg"), std::string::npos);
+  EXPECT_EQ(Records().substr(0, 8), "\"<Edge>\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(FontHeights, HugeFontCopy, ::testing::Values("-32768", "-16600", "-1000", "32767"));

@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "tests/common/file_text.h"
+#include "tests/common/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -262,24 +263,37 @@ TEST_F(FileCommands, AFailedSaveLosesNothing) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"folder.tsy", "kept.tsy"}));
 }
 
-TEST_F(FileCommands, AFolderWithoutWritePermissionIsReportedAndKeepsThePreviousFile) {
+// A folder that takes no new file: a file that may be written is saved in place; one
+// that may not is reported with the reason and kept.
+TEST_F(FileCommands, AFolderWithoutWritePermissionSavesAWritableFileInPlaceAndReportsAReadOnlyOne) {
   const fs::path locked = dir / "locked";
   fs::create_directories(locked);
-  Spit(locked / "plan.tsy", "previous");
-  ::chmod(locked.c_str(), 0555);
-  if (::access(locked.c_str(), W_OK) == 0) {
+  // The previous content is kept aside in the recovery folder meanwhile.
+  fs::create_directories(Scratch() / "state");
+  fs::permissions(Scratch() / "state", fs::perms::all);
+  struct Case {
+    mode_t mode;
+    bool saved;
+    std::string box;
+  } cases[] = {{0666, true, ""}, {0444, false, (locked / "plan.tsy").string() + "\n\nPermission denied"}};
+  for (const auto& c : cases) {
     ::chmod(locked.c_str(), 0755);
-    GTEST_SKIP() << "permissions do not bind this user";
+    Spit(locked / "plan.tsy", "previous");
+    ::chmod((locked / "plan.tsy").c_str(), c.mode);
+    ::chmod(locked.c_str(), 0555);
+    Draw();
+    doc().FileName = (locked / "plan.tsy").string();
+    const bool asExpected = testfiles::AsUnprivileged([&] {
+      ui.messageBoxes.clear();
+      const bool saved = Save();
+      const std::string box = ui.messageBoxes.empty() ? "" : ui.messageBoxes[0].text;
+      const bool openError = ui.messageBoxes.empty() || ui.messageBoxes[0].caption == "File Open Error";
+      return saved == c.saved && box == c.box && openError && (doc().HasChanged == 0) == c.saved;
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_TRUE(asExpected) << std::oct << c.mode;
+    EXPECT_EQ(Slurp(locked / "plan.tsy"), c.saved ? io::DiagramText(doc()) : "previous") << std::oct << c.mode;
   }
-  Draw();
-  doc().FileName = (locked / "plan.tsy").string();
-  EXPECT_FALSE(Save());
-  ::chmod(locked.c_str(), 0755);
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui.messageBoxes[0].text, doc().FileName + "\n\nPermission denied");
-  EXPECT_EQ(ui.messageBoxes[0].caption, "File Open Error");
-  EXPECT_EQ(Slurp(locked / "plan.tsy"), "previous");
-  EXPECT_EQ(doc().HasChanged, 3u);
 }
 
 // A disk that fills up in the middle of the file: the size limit makes writing fail

@@ -34,6 +34,21 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
       {"Ctrl+P", 'P', 16, false, true, cmd::FilePrint},
       {"Ctrl+Q", 'Q', 17, false, true, cmd::Exit},
       {"a", 'A', 'a', false, false, 0},
+      {"Ctrl+E", 'E', 5, false, true, cmd::FileExport},
+      {"Ctrl+A", 'A', 1, false, true, cmd::EditSelectAll},
+      {"Ctrl+=", platform::VK_OEM_PLUS, 0, false, true, cmd::ZoomInStep},
+      {"Ctrl++", platform::VK_OEM_PLUS, 0, true, true, cmd::ZoomInStep},
+      {"Ctrl+keypad +", platform::VK_ADD, 0, false, true, cmd::ZoomInStep},
+      {"Ctrl+-", platform::VK_OEM_MINUS, 0, false, true, cmd::ZoomOutStep},
+      {"Ctrl+keypad -", platform::VK_SUBTRACT, 0, false, true, cmd::ZoomOutStep},
+      {"Ctrl+0", '0', 0, false, true, cmd::ZoomOut},
+      {"Left", platform::VK_LEFT, 0, false, false, cmd::ScrollLeft},
+      {"Right", platform::VK_RIGHT, 0, false, false, cmd::ScrollRight},
+      {"Up", platform::VK_UP, 0, false, false, cmd::ScrollUp},
+      {"Down", platform::VK_DOWN, 0, false, false, cmd::ScrollDown},
+      {"Page Up", platform::VK_PRIOR, 0, false, false, cmd::PageUp},
+      {"Page Down", platform::VK_NEXT, 0, false, false, cmd::PageDown},
+      {"Shift+Left", platform::VK_LEFT, 0, true, false, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::TranslateAccelerator(tessaly::Accelerators1(), c.vk, c.ch, c.shift, c.control), c.command)
@@ -49,6 +64,14 @@ TEST_F(KeysAndHelpTest, F1OpensTheHelpAtItsIndex) {
   EXPECT_EQ(ui.helpCalls[0].command, 3);
   EXPECT_EQ(ui.helpCalls[0].data, 0);
   EXPECT_NE(tessaly::AppResources().HelpHtml("tessaly.hlp").find("name=\"index\""), std::string::npos);
+}
+
+TEST_F(KeysAndHelpTest, TheHelpPageTellsOfTheNavigationAndTheAddedCommands) {
+  const std::string& help = tessaly::AppResources().HelpHtml("tessaly.hlp");
+  for (const char* term : {"Select All", "Export...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
+                           "Ctrl+0", "mouse wheel", "middle button", "arrow keys", "Page Up", "Page Down",
+                           "Dropping a", "--version"})
+    EXPECT_NE(help.find(term), std::string::npos) << term;
 }
 
 TEST_F(KeysAndHelpTest, AboutNamesTheProgramOnItsFirstLine) {
@@ -89,6 +112,54 @@ TEST_F(KeysAndHelpTest, TheMenuBarLeadsWithFileEditRedrawOptionHelp) {
   EXPECT_EQ(tessaly::CommandsMenu()[2].command, cmd::EditRedraw);
   EXPECT_FALSE(tessaly::CommandsMenu()[2].IsPopup());
   EXPECT_EQ(tessaly::CommandsMenu()[1].items[0].text, "&Cut\tShift+Del");
+}
+
+// The new commands sit where they belong and the specified ones keep their order.
+TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
+  auto texts = [](const platform::MenuItem& popup) {
+    std::vector<std::string> t;
+    for (const auto& item : popup.items) t.push_back(item.IsSeparator() ? "-" : item.text);
+    return t;
+  };
+  EXPECT_EQ(texts(tessaly::CommandsMenu()[0]),
+            (std::vector<std::string>{"&New", "&Open...", "&Save", "Save &As...", "&Export...\tCtrl+E", "-",
+                                      "&Print...", "-", "Recent &Files", "E&xit"}));
+  EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
+  EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
+            (std::vector<std::string>{"&Cut\tShift+Del", "&Copy\tCtrl+Ins", "&Paste\tShift+Ins", "-",
+                                      "&Delete\tDel", "Select &All\tCtrl+A"}));
+}
+
+TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {
+  Start();
+  const platform::Scroller& s = drawing().scroller();
+  struct Case {
+    const char* keys;
+    int vk;
+    int x, y;  // the scroller afterwards
+  };
+  const int page = 600 / TDrawWindow::kScrollUnit;
+  const Case cases[] = {{"Right", platform::VK_RIGHT, 26, 25}, {"Down", platform::VK_DOWN, 26, 26},
+                        {"Left", platform::VK_LEFT, 25, 26},   {"Up", platform::VK_UP, 25, 25},
+                        {"Page Down", platform::VK_NEXT, 25, 25 + page},
+                        {"Page Up", platform::VK_PRIOR, 25, 25}};
+  for (const Case& c : cases) {
+    ui.Key(c.vk);
+    EXPECT_EQ(s.x, c.x) << c.keys;
+    EXPECT_EQ(s.y, c.y) << c.keys;
+  }
+  // Ctrl+= and Ctrl+- zoom about the middle of the window; Ctrl+0 shows the whole diagram.
+  ui.PaintPending();
+  const RECT start = doc().WorldRect;
+  ui.Key(platform::VK_OEM_PLUS, false, true);
+  const RECT in = doc().WorldRect;
+  EXPECT_EQ(in.right - in.left, 640);
+  EXPECT_NEAR((in.left + in.right) / 2.0, start.left + drawing().GetClientRect().right / 2 * 800.0 / 767, 1.0);
+  ui.Key(platform::VK_OEM_MINUS, false, true);
+  EXPECT_EQ(doc().WorldRect.right - doc().WorldRect.left, 800);
+  AddFunctionBlob(SetRect(100, 100, 200, 150));
+  ui.Key('0', false, true);
+  EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
 }
 
 TEST_F(KeysAndHelpTest, EscapeCancelsTheDragHeldAndOtherwiseClearsTheSelection) {

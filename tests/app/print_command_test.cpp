@@ -200,3 +200,25 @@ TEST_F(PrintTest, OnePageNamedAfterTheDiagramDrawnWithAThinBlackPenUnderTheWaitC
   EXPECT_EQ(page.penAfter, platform::Pen{});
   EXPECT_EQ(drawing().GetCursor(), before);
 }
+
+// The dialog proposes the page's orientation from the shape of the whole diagram.
+TEST_F(PrintTest, TheDialogProposesLandscapeForADiagramWiderThanTall) {
+  Start();
+  struct Case {
+    const char* diagram;
+    std::string_view records;
+    bool landscape;
+  };
+  const Case cases[] = {
+      {"wide", "\"<Function>\",0,1,1,1,0,0,400,100,\"1\",\"Wide\",\"\",\"\",0\r\n", true},
+      {"tall", "\"<Function>\",0,1,1,1,0,0,100,400,\"1\",\"Tall\",\"\",\"\",0\r\n", false},
+      {"square", "\"<Function>\",0,1,1,1,0,0,300,300,\"1\",\"Square\",\"\",\"\",0\r\n", false},
+  };
+  for (const Case& c : cases) {
+    main().SendCommand(cmd::FileNew);
+    io::ReadRecords(doc(), c.records);
+    main().SendCommand(cmd::FilePrint);  // cancelled: nothing printed
+    EXPECT_EQ(ui.lastPrintRequest.landscape, c.landscape) << c.diagram;
+  }
+  EXPECT_EQ(ui.printDialogs, 3);
+}

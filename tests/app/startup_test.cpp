@@ -1,6 +1,10 @@
 // Starting the editor with and without a diagram on the command line.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "app_fixture.h"
 
@@ -86,4 +90,55 @@ TEST(StartupWithoutDisplay, TheEditorPointsToTheConverterAndFails) {
   EXPECT_NE(out.find("--export"), std::string::npos) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the message and the status
   EXPECT_EQ(out.find("exit=0"), std::string::npos) << out;
+}
+
+// The command line's words that are not diagrams: what the program says, on which
+// stream, and how it ends. Nothing else appears on standard error, with or without a
+// runtime folder.
+TEST(CommandLine, VersionUnknownOptionsAndAQuietConverter) {
+  const std::string program = std::string(TESSALY_BINARY_DIR) + "/app/tessaly";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the editor is not built";
+  const std::string dir = std::filesystem::temp_directory_path() / "tessaly_command_line";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* story;
+    std::string words;
+    const char* out;  // what standard output starts with
+    const char* err;  // what standard error starts with
+    int status;
+  };
+  const std::string data = std::string(TESSALY_TEST_DATA) + "/small.tsy";
+  const Case cases[] = {
+      {"--version", "--version", "tessaly 1.0\n", "", 0},
+      {"an unknown option", "-x diagram.tsy", "", "tessaly: unknown option -x\nusage: tessaly", 2},
+      {"a double dash", "--", "", "tessaly: unknown option --\nusage: tessaly", 2},
+      {"a conversion without a runtime folder", "--export '" + dir + "/out.png' '" + data + "'", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    // A sanitizer build's own statistics at exit are not the program's.
+    const std::string command = "cd '" + dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " +
+                                "env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen '" + program +
+                                "' " + c.words + " >out.txt 2>err.txt; echo $?";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[64] = {};
+    const bool read = fgets(buffer, sizeof buffer, pipe) != nullptr;
+    pclose(pipe);
+    ASSERT_TRUE(read) << c.story;
+    EXPECT_EQ(std::atoi(buffer), c.status) << c.story;
+    auto text = [&](const char* name) {
+      std::ifstream in(dir + "/" + name);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string out = text("out.txt"), err = text("err.txt");
+    EXPECT_EQ(out.substr(0, std::strlen(c.out)), c.out) << c.story;
+    EXPECT_EQ(err.substr(0, std::strlen(c.err)), c.err) << c.story;
+    if (!*c.out) {
+      EXPECT_EQ(out, "") << c.story;
+    }
+    if (!*c.err) {
+      EXPECT_EQ(err, "") << c.story;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -23,6 +23,8 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb
+# Recovery copies of the user's own editors are not this check's to offer or make.
+export XDG_STATE_HOME="$WORK/state"
 
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
 QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/small diagram.tsy" >"$WORK/editor.log" 2>&1 &

@@ -28,6 +28,8 @@ fail() {
 
 . "$(dirname "$0")/../e2e/xvfb.sh"
 start_xvfb
+# Recovery copies of the user's own editors are not this check's to offer or make.
+export XDG_STATE_HOME="$WORK/state"
 export QT_QPA_PLATFORM=xcb
 
 # The text table as other programs read it, in the order the items were selected:

@@ -24,6 +24,27 @@ TEST(KeyArrays, GrowingInsertingAndPlacingKeepOrder) {
   EXPECT_EQ(Keys(a), (std::vector<std::string>{"z", "x", "1", "2", "3", "4", "5", "6", "end"}));
 }
 
+TEST(KeyArrays, NestedBlobsShareTheirAncestorsKeys) {
+  KeyArray outer;
+  for (int i = 0; i < 200000; ++i) outer.emplace(std::to_string(i % 10));  // as deep as a hostile file nests
+  KeyArray inner;
+  inner.Extend(outer, "k");
+  EXPECT_EQ(inner.count(), 200001u);
+  EXPECT_TRUE(inner.Extends(outer, "k"));
+  EXPECT_EQ(inner[199999].str(), "9");
+  KeyArray::Rewrites shared;
+  KeyArray changed = outer, alsoChanged = inner;
+  changed.insertAt(3, std::make_unique<String>("x"), &shared);
+  alsoChanged.insertAt(3, std::make_unique<String>("x"), &shared);
+  EXPECT_TRUE(alsoChanged.Extends(changed, "k")) << "one rewrite, shared by both";
+  EXPECT_EQ(changed[3].str(), "x");
+  EXPECT_EQ(changed[4].str(), "3");
+  EXPECT_EQ(outer[3].str(), "3") << "the keys it was copied from stay";
+  outer.flush();
+  changed.flush();
+  EXPECT_EQ(Keys(alsoChanged).back(), "k");
+}  // the long chains go without unwinding one call per key
+
 TEST(EdgeReferences, DestroyingTheArrayLeavesTheEdges) {
   Document doc;
   TEdge& e = Connect(doc, 1, 0, 0, {}, 0, 0, {5, 5});

@@ -2,6 +2,11 @@
 // feedback over a drawn diagram.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/surfaces.h"
 #include "render/blob_drawing.h"
 #include "render/diagram_drawing.h"
@@ -174,5 +179,80 @@ TEST(VisibleDrawing, AnyMappingGivesThePartOfThePlaneShown) {
       dc.SetWindowOrg(c.origin.x, c.origin.y);
     }
     EXPECT_EQ(VisibleRect(dc), c.shown) << c.what;
+  }
+}
+
+namespace {
+
+// A few thousand items of every kind: Function and Process blobs, containers with
+// children, every edge style with labels, spread over the plane; and small round
+// outlines and arrowheads strewn at random, many across the bands' borders.
+void Crowd(Document& doc) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> at(-11000, 11000), size(20, 600), turn(-300, 300);
+  for (int i = 0; i < 1500; ++i) {
+    const int x = at(random), y = at(random) / 2;
+    AddBlob(doc, kind::Process, SetRect(x, y, x + size(random), y + size(random)), "", "");
+    const POINT end{Wrap16(at(random)), Wrap16(at(random) / 2)};
+    AddEdge(doc, style::SolidArrow, {Wrap16(end.x + turn(random)), Wrap16(end.y + turn(random))}, end, {0, 0}, {0, 0});
+  }
+  for (int g = 0; g < 400; ++g) {
+    const int x = (g % 25 - 12) * 900, y = (g / 25 - 8) * 700;
+    const int16 kind = g % 3 == 0 ? kind::Function : kind::Process;
+    TBlob& outer = AddBlob(doc, kind, SetRect(x, y, x + 400, y + 380), std::to_string(g), "Group " + std::to_string(g));
+    for (int c = 0; c < 4; ++c) {
+      const int cx = x + 20 + (c % 2) * 190, cy = y + 60 + (c / 2) * 150;
+      AddBlob(doc, kind, SetRect(cx, cy, cx + 170, cy + 130), std::to_string(c + 1), "Step", {outer.Key.str().c_str()},
+              "Takes the order. Checks the stock and passes it on", "Reviewed");
+    }
+    for (int e = 0; e < 4; ++e) {
+      const POINT from{Wrap16(x + 400), Wrap16(y + 40 + e * 80)}, to{Wrap16(x + 880), Wrap16(y + 100 + e * 60)};
+      AddEdge(doc, static_cast<int16>(style::SolidArrow + e), from, to, {120, 40}, {90, -60}, "E" + std::to_string(e),
+              "flows");
+    }
+  }
+}
+
+}  // namespace
+
+// Zoomed out the window draws bands of its picture on several threads: the picture is
+// the one drawing every item in turn gives, pixel for pixel.
+TEST(DrawingInBands, ShowsThePictureOfOneDrawingPixelForPixel) {
+  Document doc;
+  Crowd(doc);
+  doc.display_state = {1, 1, 1, 1, 1, 1, 1};
+  const RECT bounds = render::SetBoundRect(doc);
+  const struct {
+    const char* story;
+    RECT world;
+    int w, h;
+  } views[] = {
+      {"the whole diagram", bounds, 1600, 1000},
+      {"a third of it", SetRect(-4000, -3000, 4000, 2000), 1200, 900},
+      {"a corner", SetRect(-9000, -5000, -5000, -2000), 800, 600},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.story);
+    std::vector<std::uint32_t> pictures[2];
+    for (int banded = 0; banded < 2; ++banded) {
+      auto surface = platform::CreateRasterSurface(v.w, v.h);
+      auto dc = surface->CreateDC();
+      dc->SetMapMode(platform::MM_ISOTROPIC);
+      dc->SetWindowExt(v.world.right - v.world.left, v.world.bottom - v.world.top);
+      dc->SetWindowOrg(v.world.left, v.world.top);
+      dc->SetViewportExt(v.w, v.h);
+      dc->SelectFont(doc.LogFont);
+      dc->SelectBrush(platform::NULL_BRUSH);
+      render::MeasureCharacters(*dc, doc);
+      const auto visible = render::VisibleRect(*dc);
+      ASSERT_TRUE(visible);
+      if (banded) render::DrawVisibleDiagram(*dc, doc);
+      else render::DrawDiagram(*dc, render::DrawingLook::Of(doc), doc, *visible);
+      dc.reset();
+      pictures[banded] = surface->Pixels();
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+    EXPECT_EQ(differing, 0u);
   }
 }

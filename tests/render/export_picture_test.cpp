@@ -1,5 +1,8 @@
 // Exporting a diagram as a PNG, SVG or PDF picture, drawn as the printed page.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -127,10 +130,18 @@ TEST_F(PictureExport, PdfIsADocumentThatRendersTheDiagram) {
 TEST_F(PictureExport, FailedWriteLeavesTheOldPicture) {
   const std::string out = Path("d.png");
   std::ofstream(out) << "old picture";
-  // A folder where the temporary file would go makes the write fail.
-  fs::create_directories(dir_ / (".d.png.part" + std::to_string(::getpid())));
+  // A disk that fills up half-way: the size limit makes writing fail as a full one does.
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "cannot limit the file size here";
   std::string error;
-  EXPECT_FALSE(ExportPicture(doc_, out, {}, &error));
+  const bool written = ExportPicture(doc_, out, {}, &error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
   EXPECT_NE(error.find(out), std::string::npos);
   EXPECT_EQ(Read(out), "old picture");
 }

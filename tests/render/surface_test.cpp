@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/headless/recording_dc.h"
 #include "platform/surfaces.h"
@@ -290,5 +292,25 @@ TEST(RasterSurface, TextStaysInsideItsMeasuredCell) {
       }
     EXPECT_GT(inside, 10) << zoom;
     EXPECT_EQ(outside, 0) << zoom;
+  }
+}
+
+// Wrapping measures every prefix of a line in one pass: each width is the one measuring
+// that prefix alone gives, for every byte and font size.
+TEST(RasterSurface, PrefixWidthsMeasureAsEachPrefixAlone) {
+  std::string text;
+  for (int b = 1; b < 256; ++b) text += static_cast<char>(b);
+  text += "Takes the order. Checks the stock and passes it on";
+  auto surface = platform::CreateRasterSurface(64, 64);
+  auto dc = surface->CreateDC();
+  for (int height : {-16, -9, 13, -1000, -32768}) {
+    SCOPED_TRACE(height);
+    LogFont font;
+    font.lfHeight = static_cast<int16>(height);
+    dc->SelectFont(font);
+    std::vector<int> once(text.size()), each(text.size());
+    dc->GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), once.data());
+    dc->platform::DC::GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), each.data());
+    EXPECT_EQ(once, each);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +153,40 @@ TEST_F(Converter, HelpShowsBothTheEditorAndTheConverterForms) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("tessaly [FILE]"), std::string::npos);
   EXPECT_NE(out.find("tessaly --export OUT IN"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The built program under a file-size limit, as `ulimit -f` sets it in a shell: the
+// limit is a failure to write, reported like a full disk, not the end of the program.
+TEST_F(Converter, AFileSizeLimitIsAWriteFailureOfTheRealProgram) {
+  const std::string program = std::string(TESSALY_BINARY_DIR) + "/app/tessaly";
+  if (!fs::exists(program)) GTEST_SKIP() << "the editor is not built";
+  std::string big;
+  for (int i = 0; i < 2000; ++i)
+    big += "\"<Function>\",0," + std::to_string(i + 1) + ",1,1,0,0,5,5,\"" + std::to_string(i + 1) + "\",\"" +
+           std::string(40, 'n') + "\",\"\",\"\",0\r\n";
+  Spit(in, big);
+  const fs::path out = dir / "out.tsy";
+  Spit(out, "previous");
+  // 20 blocks of 512 bytes: far less than the diagram's text.
+  const std::string command = "ulimit -f 20; '" + program + "' --export '" + out.string() + "' '" + in.string() +
+                              "' 2>&1; echo \"exit=$?\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) said += buffer;
+  pclose(pipe);
+  EXPECT_NE(said.find("tessaly: cannot write " + out.string() + ": File too large"), std::string::npos) << said;
+  EXPECT_NE(said.find("exit=1"), std::string::npos) << said;
+  EXPECT_EQ(Slurp(out), "previous");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.tsy", "out.tsy"}));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// Exporting the large diagram (bench/large_diagram.h) as the command line does, from a
+// loaded document: SVG, PDF and PNG side by side, at 16,000 and 64,000 blobs, with the
+// size of what was written.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "render/export_picture.h"
+#include "bench/large_diagram.h"
+#include "io/diagram_file.h"
+#include "platform/surfaces.h"
+
+namespace {
+
+const Document& Diagram(int blobs) {
+  static std::map<int, std::unique_ptr<Document>> loaded;
+  auto& doc = loaded[blobs];
+  if (!doc) {
+    doc = std::make_unique<Document>();
+    io::ReadRecords(*doc, bench::LargeDiagramText(blobs));
+  }
+  return *doc;
+}
+
+void Export(benchmark::State& state, const char* extension) {
+  platform::EnsureGui();
+  const int blobs = static_cast<int>(state.range(0));
+  const Document& doc = Diagram(blobs);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tessaly-bench-export-" + std::to_string(::getpid()) + extension))
+                               .string();
+  for (auto _ : state) {
+    std::string error;
+    if (!render::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
+  }
+  state.SetComplexityN(blobs);
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+  state.counters["items"] = static_cast<double>(doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count());
+  std::filesystem::remove(path, ec);
+}
+
+void BM_ExportSvg(benchmark::State& state) { Export(state, ".svg"); }
+void BM_ExportPdf(benchmark::State& state) { Export(state, ".pdf"); }
+void BM_ExportPng(benchmark::State& state) { Export(state, ".png"); }
+
+}  // namespace
+
+BENCHMARK(BM_ExportSvg)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ExportPdf)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ExportPng)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,101 @@
+// Loading a file that nests blobs thousands deep, each inside the one read before, and
+// building its text table: time and the peak of memory in use, counted by this
+// program's own allocator. Both should grow in step with the depth (the table's own
+// size aside, which grows with the labels it holds).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "io/diagram_file.h"
+#include "io/text_table.h"
+
+namespace {
+
+std::atomic<std::size_t> inUse{0};
+std::atomic<std::size_t> peak{0};
+
+void Note(void* p) {
+  const std::size_t now = inUse += malloc_usable_size(p);
+  std::size_t seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  }
+}
+
+void* Take(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Note(p);
+  return p;
+}
+
+void Give(void* p) {
+  if (!p) return;
+  inUse -= malloc_usable_size(p);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return Take(n); }
+void* operator new[](std::size_t n) { return Take(n); }
+void operator delete(void* p) noexcept { Give(p); }
+void operator delete[](void* p) noexcept { Give(p); }
+void operator delete(void* p, std::size_t) noexcept { Give(p); }
+void operator delete[](void* p, std::size_t) noexcept { Give(p); }
+
+namespace {
+
+// Each blob lies a unit inside the one before, so the file nests `depth` levels deep.
+std::string NestedFile(int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) {
+    const int inset = -31999 + i;
+    out += "\"<Function>\",0," + std::to_string(i + 1) + ",1,1," + std::to_string(inset) + "," +
+           std::to_string(inset) + "," + std::to_string(-inset) + "," + std::to_string(-inset) + ",\"" +
+           std::to_string(i % 100 + 1) + "\",\"\",\"\",\"\",0\r\n";
+  }
+  return out;
+}
+
+void BM_LoadNested(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  const std::string file = NestedFile(depth);
+  std::size_t used = 0;
+  for (auto _ : state) {
+    const std::size_t before = inUse.load();
+    peak = before;
+    {
+      Document doc;
+      io::ReadRecords(doc, file);
+      if (doc.FuncList.at(doc.FuncList.count() - 1).Level != depth) state.SkipWithError("nesting lost");
+    }
+    used = peak.load() - before;
+  }
+  state.counters["peak_MB"] = static_cast<double>(used) / 1e6;
+}
+
+void BM_TextTableNested(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  Document doc;
+  io::ReadRecords(doc, NestedFile(depth));
+  std::size_t used = 0, size = 0;
+  for (auto _ : state) {
+    const std::size_t before = inUse.load();
+    peak = before;
+    const std::string table = io::DiagramTable(doc);
+    size = table.size();
+    used = peak.load() - before;
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.counters["table_MB"] = static_cast<double>(size) / 1e6;
+  state.counters["building_MB_beyond_table"] = static_cast<double>(used - std::min(used, size)) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextTableNested)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,526 @@
+#include "platform/pdf/pdf_surface.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/decimal_text.h"
+#include "platform/pdf/font_subset.h"
+#include "platform/pdf/pdf_font.h"
+#include "platform/vector_dc.h"
+#include "platform/windows1252.h"
+
+namespace platform {
+namespace {
+
+constexpr double kDeviceUnitsPerInch = 600;
+constexpr std::size_t kChunk = 1 << 18;
+
+// The page is drawn in tenths of a device unit, 1/6000 inch: coordinates are whole
+// numbers, lengths (pen widths, font sizes) keep two decimals.
+using Fixed = std::int64_t;
+Fixed ToFixed(double v) { return std::llround(v * 100.0); }
+Fixed ToTenths(double deviceUnits) { return std::llround(deviceUnits * 10.0); }
+Fixed ToLength(double deviceUnits) { return std::llround(deviceUnits * 1000.0); }
+
+struct FixedPoint {
+  Fixed x, y;
+  friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
+};
+
+// Bytes with no Windows-1252 character in the standard encoding draw as blanks of their
+// measured width, rather than as the viewer's placeholder.
+bool DrawsNothing(unsigned char b) {
+  const char16_t c = CharOfByte(b);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The file: objects numbered from 1, their offsets kept for the cross-reference table.
+// Written to a path, or into `sink` when one is given.
+class PdfFile {
+ public:
+  PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
+      : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
+    failed_ = !file_ && !sink_;
+  }
+  ~PdfFile() {
+    if (file_) std::fclose(file_);
+  }
+  bool Failed() const { return failed_; }
+  std::string& Buffer() { return buffer_; }
+  void Write(std::string_view s) {
+    buffer_ += s;
+    if (buffer_.size() >= kChunk) Drain();
+  }
+  void Drain() {
+    if (!failed_ && sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+  long Offset() const { return static_cast<long>(written_ + buffer_.size()); }
+  void Begin(int object) {
+    if (offsets_.size() <= static_cast<std::size_t>(object)) offsets_.resize(static_cast<std::size_t>(object) + 1, 0);
+    offsets_[static_cast<std::size_t>(object)] = Offset();
+    Write(std::to_string(object) + " 0 obj\n");
+  }
+  void End() { Write("endobj\n"); }
+  bool Close(int root, int info) {
+    const long xref = Offset();
+    Write("xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n");
+    char line[24];
+    for (std::size_t i = 1; i < offsets_.size(); ++i) {
+      std::snprintf(line, sizeof line, "%010ld 00000 n \n", offsets_[i]);
+      Write(line);
+    }
+    Write("trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(root) +
+          " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    Drain();
+    if (file_ && std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+  }
+
+ private:
+  std::FILE* file_;
+  std::vector<std::uint8_t>* sink_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  std::vector<long> offsets_{0};
+  bool failed_ = false;
+};
+
+// Deflates into the file what is appended to Text().
+class Deflated {
+ public:
+  Deflated(PdfFile& file, int level) : file_(file) {
+    ok_ = deflateInit(&z_, level) == Z_OK;
+    text_.reserve(kChunk + 4096);
+  }
+  ~Deflated() { deflateEnd(&z_); }
+  std::string& Text() { return text_; }
+  void Flush(bool last) {
+    z_.next_in = reinterpret_cast<Bytef*>(text_.data());
+    z_.avail_in = static_cast<uInt>(text_.size());
+    unsigned char out[1 << 16];
+    int status = Z_OK;
+    do {
+      z_.next_out = out;
+      z_.avail_out = sizeof out;
+      status = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+      if (status == Z_STREAM_ERROR) ok_ = false;
+      const std::size_t n = sizeof out - z_.avail_out;
+      file_.Write(std::string_view(reinterpret_cast<char*>(out), n));
+      length_ += n;
+    } while (ok_ && (z_.avail_out == 0 || (last && status != Z_STREAM_END)));
+    text_.clear();
+  }
+  void MaybeFlush() {
+    if (text_.size() >= kChunk) Flush(false);
+  }
+  std::size_t Length() const { return length_; }
+  bool Ok() const { return ok_; }
+
+ private:
+  PdfFile& file_;
+  z_stream z_{};
+  std::string text_;
+  std::size_t length_ = 0;
+  bool ok_ = false;
+};
+
+struct PdfPen {
+  Color color{};
+  Fixed width = 0;
+  int dash = PS_SOLID;
+  friend bool operator==(const PdfPen&, const PdfPen&) = default;
+};
+
+// Object numbers: the catalog, the page tree, the page, its content and that content's
+// length, the document information, then three for each font.
+constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kInfo = 6, kFirstFont = 7;
+
+class PdfPage : public DocumentSurface, private VectorCanvas {
+ public:
+  PdfPage(const std::string& path, std::vector<std::uint8_t>* sink, double widthPt, double heightPt,
+          TextMetricsSource metrics)
+      : path_(path), file_(path, sink), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
+        metrics_(metrics) {
+    w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
+    h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
+    pageHeight_ = ToTenths(heightPt / 72.0 * kDeviceUnitsPerInch);
+    file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    file_.Begin(kContent);
+    file_.Write("<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
+    // Tenths of device units to points; butt caps, mitred joins.
+    Out() += "0.012 0 0 0.012 0 0 cm 0 J 0 j 2 M\n";
+  }
+  ~PdfPage() override {
+    if (!finished_ && !path_.empty()) std::remove(path_.c_str());
+  }
+
+  std::unique_ptr<DC> CreateDC() override {
+    VectorCanvas& canvas = *this;
+    return std::make_unique<VectorDC>(canvas);
+  }
+
+  bool Finish() override {
+    if (finished_) return ok_;
+    finished_ = true;
+    StrokeLines();
+    content_.Flush(true);
+    file_.Write("\nendstream\nendobj\n");
+    file_.Begin(kLength);
+    file_.Write(std::to_string(content_.Length()) + "\n");
+    file_.End();
+    WriteFonts();
+    WritePage();
+    ok_ = content_.Ok() && file_.Close(kCatalog, kInfo);
+    if (!ok_ && !path_.empty()) std::remove(path_.c_str());
+    return ok_;
+  }
+
+ private:
+  std::string& Out() { return content_.Text(); }
+  void Num(Fixed v) {
+    char digits[24];
+    Out().append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    Out() += ' ';
+  }
+  void Length(Fixed v) {
+    AppendHundredths(Out(), v);
+    Out() += ' ';
+  }
+  void Point(FixedPoint p) {
+    Num(p.x);
+    Num(p.y);
+  }
+  // Device units run down the page; PDF's run up.
+  FixedPoint ToPage(DevicePoint p) const { return {ToTenths(p.x), pageHeight_ - ToTenths(p.y)}; }
+
+  bool Drawing() const override { return !finished_ && !file_.Failed(); }
+  int Technology() const override { return DT_RASPRINTER; }
+  int DeviceWidth() const override { return w_; }
+  int DeviceHeight() const override { return h_; }
+  const TextMetrics& Metrics(const LogFont& f) override { return metrics_(f); }
+
+  void StrokeColor(Color c) {
+    if (stroke_ == c) return;
+    stroke_ = c;
+    if (c.r == c.g && c.g == c.b) {
+      AppendHundredths(Out(), c.r * 100 / 255);
+      Out() += " G\n";
+      return;
+    }
+    for (std::uint8_t v : {c.r, c.g, c.b}) Length(v * 100 / 255);
+    Out() += "RG\n";
+  }
+  void FillGray(int gray) {  // 0 black, 1 white
+    if (fill_ == gray) return;
+    fill_ = gray;
+    Out() += gray ? "1 g\n" : "0 g\n";
+  }
+  void UsePen(const PdfPen& pen) {
+    StrokeColor(pen.color);
+    if (width_ != pen.width) {
+      width_ = pen.width;
+      Length(pen.width);
+      Out() += "w\n";
+    }
+    const std::pair<int, Fixed> dash{pen.dash, pen.dash == PS_SOLID ? 0 : pen.width};
+    if (dash_ != dash) {
+      dash_ = dash;
+      // In pen widths, as the window draws them.
+      if (pen.dash == PS_SOLID) {
+        Out() += "[] 0 d\n";
+      } else {
+        Out() += '[';
+        Length((pen.dash == PS_DOT ? 2 : 6) * pen.width);
+        Length((pen.dash == PS_DOT ? 2 : 3) * pen.width);
+        Out() += "] 0 d\n";
+      }
+    }
+  }
+  static PdfPen ToPdfPen(const VectorPen& p) { return {p.color, ToLength(p.width), p.dash}; }
+
+  void StrokeLines() {
+    if (!linesPen_) return;
+    WriteStep();
+    Out() += "S\n";
+    linesPen_.reset();
+    content_.MaybeFlush();
+  }
+
+  // Lines with one pen gather in one path, stroked when something else comes.
+  void Lines(const VectorPen& vpen, const DevicePoint* points, int count) override {
+    const PdfPen pen = ToPdfPen(vpen);
+    lastWhite_.reset();
+    if (linesPen_ && !(*linesPen_ == pen)) StrokeLines();
+    if (!linesPen_) UsePen(pen);
+    const FixedPoint start = ToPage(points[0]);
+    if (!linesPen_ || !(pathEnd_ == start)) {
+      WriteStep();
+      Point(start);
+      Out() += "m ";
+    }
+    linesPen_ = pen;
+    pathEnd_ = start;
+    // A step that goes nowhere is left out; one going on in the same direction lengthens
+    // the step before it.
+    for (int i = 1; i < count; ++i) {
+      const FixedPoint p = ToPage(points[i]);
+      const FixedPoint step{p.x - pathEnd_.x, p.y - pathEnd_.y};
+      if (step.x == 0 && step.y == 0) continue;
+      pathEnd_ = p;
+      if (pending_ && step_.x * step.y == step_.y * step.x && step_.x * step.x + step_.y * step.y > 0) {
+        pending_ = p;
+        continue;
+      }
+      WriteStep();
+      pending_ = p;
+      step_ = step;
+    }
+    Out() += '\n';
+  }
+
+  void WriteStep() {
+    if (!pending_) return;
+    Point(*pending_);
+    Out() += "l ";
+    pending_.reset();
+  }
+
+  // State is set before a path begins: inside one only path operators may stand.
+  void Prepare(const VectorPen& pen, VectorFill fill) {
+    StrokeLines();
+    lastWhite_.reset();
+    UsePen(ToPdfPen(pen));
+    if (fill != VectorFill::None) FillGray(fill == VectorFill::White ? 1 : 0);
+  }
+  void Paint(VectorFill fill) { Out() += fill == VectorFill::None ? "S\n" : "B*\n"; }
+
+  void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
+    Prepare(pen, fill);
+    Point(ToPage(points[0]));
+    Out() += "m ";
+    for (int i = 1; i < count; ++i) {
+      Point(ToPage(points[i]));
+      Out() += "l ";
+    }
+    Out() += "h ";
+    Paint(fill);
+  }
+
+  void Box(const DeviceRect& r) {
+    const FixedPoint a = ToPage({r.left, r.bottom}), b = ToPage({r.right, r.top});
+    Point(a);
+    Num(b.x - a.x);
+    Num(b.y - a.y);
+    Out() += "re ";
+  }
+
+  void Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r, double rx, double ry) override {
+    Prepare(pen, fill);
+    if (rx <= 0 || ry <= 0) {
+      Box(r);
+    } else {
+      // Quarter ellipses as cubic curves.
+      constexpr double k = 0.5522847498;
+      const double kx = rx * k, ky = ry * k;
+      const auto at = [&](double x, double y) { Point(ToPage({x, y})); };
+      at(r.left + rx, r.top);
+      Out() += "m ";
+      at(r.right - rx, r.top);
+      Out() += "l ";
+      at(r.right - rx + kx, r.top), at(r.right, r.top + ry - ky), at(r.right, r.top + ry);
+      Out() += "c ";
+      at(r.right, r.bottom - ry);
+      Out() += "l ";
+      at(r.right, r.bottom - ry + ky), at(r.right - rx + kx, r.bottom), at(r.right - rx, r.bottom);
+      Out() += "c ";
+      at(r.left + rx, r.bottom);
+      Out() += "l ";
+      at(r.left + rx - kx, r.bottom), at(r.left, r.bottom - ry + ky), at(r.left, r.bottom - ry);
+      Out() += "c ";
+      at(r.left, r.top + ry);
+      Out() += "l ";
+      at(r.left, r.top + ry - ky), at(r.left + rx - kx, r.top), at(r.left + rx, r.top);
+      Out() += "c h ";
+    }
+    Paint(fill);
+  }
+
+  // A white cell lying inside the one just filled adds nothing.
+  void WhiteCell(const DeviceRect& r) override {
+    StrokeLines();
+    if (lastWhite_ && r.left >= lastWhite_->left && r.top >= lastWhite_->top && r.right <= lastWhite_->right &&
+        r.bottom <= lastWhite_->bottom)
+      return;
+    FillGray(1);
+    Box(r);
+    Out() += "f\n";
+    lastWhite_ = r;
+  }
+
+  int FontNumber(const TextMetrics& m) {
+    auto it = fontNumbers_.find(&m);
+    if (it != fontNumbers_.end()) return it->second;
+    const int n = static_cast<int>(fonts_.size());
+    fonts_.push_back(&m);
+    // Blanks stand in for the bytes that draw nothing; the standard encoding shows the
+    // no-break space and the soft hyphen as blank and hyphen.
+    auto& shown = *shown_.emplace_back(std::make_unique<std::array<bool, 0x10000>>());
+    shown.fill(false);
+    shown[' '] = shown['-'] = true;
+    fontNumbers_.emplace(&m, n);
+    return n;
+  }
+
+  void Text(const TextMetrics& font, double size, DevicePoint baseline, const char* text, int count) override {
+    StrokeLines();
+    lastWhite_.reset();
+    FillGray(0);
+    const int number = FontNumber(font);
+    auto& shown = *shown_[static_cast<std::size_t>(number)];
+    for (int i = 0; i < count; ++i) shown[CharOfByte(static_cast<unsigned char>(text[i]))] = true;
+    const Fixed fixedSize = ToLength(size);
+    Out() += "BT ";
+    if (textFont_ != std::pair(number, fixedSize)) {
+      textFont_ = {number, fixedSize};
+      Out() += "/F" + std::to_string(number) + ' ';
+      Length(fixedSize);
+      Out() += "Tf ";
+    }
+    Point(ToPage(baseline));
+    Out() += "Td (";
+    for (int i = 0; i < count; ++i) {
+      const char c = text[i];
+      if (c == '(' || c == ')' || c == '\\') Out() += '\\';
+      if (c == '\r') Out() += "\\r";
+      else if (c == '\n') Out() += "\\n";
+      else Out() += c;
+    }
+    Out() += ")Tj ET\n";
+    content_.MaybeFlush();
+  }
+
+  void WriteFonts() {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      const TextMetrics& m = *fonts_[i];
+      PdfFontFile f = FindPdfFontFile(m);
+      if (!f.compactOutlines && !f.bytes.empty())
+        if (auto subset = SubsetTrueType(f.bytes, *shown_[i])) f.bytes = std::move(*subset);
+      const int font = kFirstFont + 3 * static_cast<int>(i), descriptor = font + 1, data = font + 2;
+      std::string& out = file_.Buffer();
+      file_.Begin(font);
+      out += "<< /Type /Font /Subtype /TrueType /BaseFont /" + f.name + " /FirstChar 1 /LastChar 255 /Widths [";
+      for (int b = 1; b <= 255; ++b) {
+        AppendHundredths(out, ToFixed(m.advance[static_cast<std::size_t>(b)] / m.referencePixels * 1000));
+        out += b % 16 == 0 ? '\n' : ' ';
+      }
+      out += "]\n/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [";
+      for (int b = 1; b <= 255; ++b)
+        if (DrawsNothing(static_cast<unsigned char>(b))) out += std::to_string(b) + " /space ";
+      out += "] >>\n/FontDescriptor " + std::to_string(descriptor) + " 0 R >>\n";
+      file_.End();
+      file_.Begin(descriptor);
+      out += "<< /Type /FontDescriptor /FontName /" + f.name + " /Flags " + std::to_string(m.italic ? 96 : 32) +
+             " /FontBBox [" + std::to_string(f.bbox[0]) + ' ' + std::to_string(f.bbox[1]) + ' ' +
+             std::to_string(f.bbox[2]) + ' ' + std::to_string(f.bbox[3]) + "] /ItalicAngle " +
+             (m.italic ? "-12" : "0") + " /Ascent " + std::to_string(f.ascent) + " /Descent " +
+             std::to_string(f.descent) + " /CapHeight " + std::to_string(f.capHeight) + " /StemV " +
+             (m.weight >= 600 ? "140" : "80");
+      if (!f.bytes.empty()) out += std::string(f.compactOutlines ? " /FontFile3 " : " /FontFile2 ") + std::to_string(data) + " 0 R";
+      out += " >>\n";
+      file_.End();
+      file_.Begin(data);
+      WriteFontFile(f);
+      file_.End();
+    }
+  }
+
+  void WriteFontFile(const PdfFontFile& f) {
+    uLongf size = compressBound(static_cast<uLong>(f.bytes.size()));
+    std::string packed(size, '\0');
+    if (f.bytes.empty() || compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                                     reinterpret_cast<const Bytef*>(f.bytes.data()),
+                                     static_cast<uLong>(f.bytes.size()), Z_BEST_SPEED) != Z_OK) {
+      file_.Write("<< /Length 0 >>\nstream\n\nendstream\n");
+      return;
+    }
+    packed.resize(size);
+    file_.Write("<< /Length " + std::to_string(size) + " /Filter /FlateDecode " +
+                (f.compactOutlines ? "/Subtype /OpenType" : "/Length1 " + std::to_string(f.bytes.size())) +
+                " >>\nstream\n");
+    file_.Write(packed);
+    file_.Write("\nendstream\n");
+  }
+
+  void WritePage() {
+    std::string fonts;
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+      fonts += "/F" + std::to_string(i) + ' ' + std::to_string(kFirstFont + 3 * static_cast<int>(i)) + " 0 R ";
+    std::string box;
+    AppendHundredths(box, ToFixed(widthPt_));
+    box += ' ';
+    AppendHundredths(box, ToFixed(heightPt_));
+    file_.Begin(kPage);
+    file_.Write("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Contents 4 0 R /Resources << /Font << " +
+                fonts + ">> >> >>\n");
+    file_.End();
+    file_.Begin(kPages);
+    file_.Write("<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n");
+    file_.End();
+    file_.Begin(kCatalog);
+    file_.Write("<< /Type /Catalog /Pages 2 0 R >>\n");
+    file_.End();
+    file_.Begin(kInfo);
+    file_.Write("<< /Creator (Tessaly) /Producer (Tessaly) >>\n");
+    file_.End();
+  }
+
+  std::string path_;
+  PdfFile file_;
+  Deflated content_;
+  double widthPt_, heightPt_;
+  TextMetricsSource metrics_;
+  int w_ = 1, h_ = 1;
+  Fixed pageHeight_ = 0;
+  bool finished_ = false;
+  bool ok_ = false;
+  std::optional<Color> stroke_;
+  int fill_ = 0;  // PDF starts with black
+  Fixed width_ = 100;  // and lines one unit wide
+  std::pair<int, Fixed> dash_{PS_SOLID, 0};
+  std::pair<int, Fixed> textFont_{-1, 0};
+  std::optional<PdfPen> linesPen_;
+  FixedPoint pathEnd_{0, 0};
+  std::optional<FixedPoint> pending_;  // the end of the last step, not yet written
+  FixedPoint step_{0, 0};              // and its direction
+  std::optional<DeviceRect> lastWhite_;
+  std::vector<const TextMetrics*> fonts_;
+  std::map<const TextMetrics*, int> fontNumbers_;
+  std::vector<std::unique_ptr<std::array<bool, 0x10000>>> shown_;  // the characters drawn with each font
+};
+
+}  // namespace
+
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
+                                                        double pageHeightPt, TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(path, nullptr, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+}
+
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
+                                                        double pageHeightPt, TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(std::string(), sink, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
+                                   metrics);
+}
+
+}  // namespace platform

@@ -1,0 +1,286 @@
+#include "platform/svg_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "platform/svg_stream.h"
+#include "platform/vector_dc.h"
+
+namespace platform {
+namespace {
+
+// Device coordinates are written in hundredths of a unit: whole units stay integers,
+// and a path's steps add up exactly.
+using Fixed = std::int64_t;
+Fixed ToFixed(double v) { return std::llround(v * 100.0); }
+
+struct FixedPoint {
+  Fixed x, y;
+  friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
+};
+
+struct FixedRect {
+  Fixed left, top, right, bottom;
+  bool Holds(const FixedRect& r) const {
+    return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+  }
+};
+FixedRect ToFixed(const DeviceRect& r) { return {ToFixed(r.left), ToFixed(r.top), ToFixed(r.right), ToFixed(r.bottom)}; }
+
+// Groups nest two deep: a font's group holds the texts drawn with it and the white
+// cells behind them, and inside it each run of outlines drawn with one pen has its own.
+struct FontStyle {
+  const TextMetrics* metrics = nullptr;
+  Fixed size = 0;
+  friend bool operator==(const FontStyle&, const FontStyle&) = default;
+};
+struct PenStyle {
+  Color color{};
+  Fixed width = 0;
+  int dash = PS_SOLID;
+  friend bool operator==(const PenStyle&, const PenStyle&) = default;
+};
+PenStyle ToFixed(const VectorPen& pen) { return {pen.color, ToFixed(pen.width), pen.dash}; }
+
+void WriteColor(SvgStream& out, Color c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out << '#';
+  if (c.r % 17 == 0 && c.g % 17 == 0 && c.b % 17 == 0) {
+    for (std::uint8_t v : {c.r, c.g, c.b}) out << kHex[v / 17];
+    return;
+  }
+  for (std::uint8_t v : {c.r, c.g, c.b}) out << kHex[v >> 4] << kHex[v & 15];
+}
+
+std::string_view FillAttribute(VectorFill f) {
+  if (f == VectorFill::Black) return " fill=\"#000\"";
+  if (f == VectorFill::White) return " fill=\"#fff\"";
+  return {};
+}
+
+class SvgPicture : public DocumentSurface, private VectorCanvas {
+ public:
+  SvgPicture(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h, int technology,
+             TextMetricsSource metrics)
+      : out_(path, sink), w_(w), h_(h), technology_(technology), metrics_(metrics) {
+    // Sized in points, so that a picture keeps its size on paper at 72 units an inch.
+    out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    out_.Hundredths(w * 100) << "pt\" height=\"";
+    out_.Hundredths(h * 100) << "pt\" viewBox=\"0 0 ";
+    out_.Hundredths(w * 100) << ' ';
+    out_.Hundredths(h * 100) << "\" xml:space=\"preserve\">\n<title>Diagram</title>\n"
+                                "<g stroke=\"none\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" "
+                                "stroke-miterlimit=\"2\" fill-rule=\"evenodd\">\n";
+  }
+  ~SvgPicture() override {
+    if (!finished_) out_.Abandon();
+  }
+
+  std::unique_ptr<DC> CreateDC() override {
+    VectorCanvas& canvas = *this;
+    return std::make_unique<VectorDC>(canvas);
+  }
+
+  bool Finish() override {
+    if (finished_) return ok_;
+    finished_ = true;
+    EndFont();
+    out_ << "</g>\n</svg>\n";
+    ok_ = out_.Close();
+    return ok_;
+  }
+
+ private:
+  bool Drawing() const override { return !finished_ && !out_.Failed(); }
+  int Technology() const override { return technology_; }
+  int DeviceWidth() const override { return w_; }
+  int DeviceHeight() const override { return h_; }
+  const TextMetrics& Metrics(const LogFont& f) override { return metrics_(f); }
+
+  // Joins the open path when the line starts where the last one ended.
+  void Lines(const VectorPen& pen, const DevicePoint* points, int count) override {
+    UsePen(ToFixed(pen));
+    const FixedPoint start{ToFixed(points[0].x), ToFixed(points[0].y)};
+    if (!pathOpen_) {
+      out_ << "<path d=\"";
+      pathOpen_ = true;
+      MoveTo(start);
+    } else if (pathEnd_ != start) {
+      MoveTo(start);
+    }
+    // A step that goes nowhere is left out; one going on in the same direction lengthens
+    // the step before it.
+    for (int i = 1; i < count; ++i) {
+      const FixedPoint p{ToFixed(points[i].x), ToFixed(points[i].y)};
+      const FixedPoint step{p.x - pathEnd_.x, p.y - pathEnd_.y};
+      if (step.x == 0 && step.y == 0) continue;
+      pathEnd_ = p;
+      if (pending_ && pending_->x * step.y == pending_->y * step.x && pending_->x * step.x + pending_->y * step.y > 0) {
+        pending_->x += step.x;
+        pending_->y += step.y;
+        continue;
+      }
+      WriteStep();
+      pending_ = step;
+    }
+  }
+
+  // Steps continue the last "l" without repeating it.
+  void WriteStep() {
+    if (!pending_) return;
+    if (!stepping_) out_ << 'l';
+    Pair(pending_->x, pending_->y, !stepping_);
+    stepping_ = true;
+    pending_.reset();
+  }
+
+  void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
+    UsePen(ToFixed(pen));
+    ClosePath();
+    out_ << "<path" << FillAttribute(fill) << " d=\"M";
+    FixedPoint last{ToFixed(points[0].x), ToFixed(points[0].y)};
+    Pair(last.x, last.y, true);
+    out_ << 'l';
+    for (int i = 1; i < count; ++i) {
+      const FixedPoint p{ToFixed(points[i].x), ToFixed(points[i].y)};
+      Pair(p.x - last.x, p.y - last.y, i == 1);
+      last = p;
+    }
+    out_ << "z\"/>\n";
+  }
+
+  void Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r, double rx, double ry) override {
+    UsePen(ToFixed(pen));
+    ClosePath();
+    WriteRect(fill, ToFixed(r), ToFixed(rx), ToFixed(ry));
+  }
+
+  // A white cell lying inside the one just drawn adds nothing.
+  void WhiteCell(const DeviceRect& cell) override {
+    if (pen_) EndPen();
+    const FixedRect r = ToFixed(cell);
+    if (lastWhite_ && lastWhite_->Holds(r)) return;
+    WriteRect(VectorFill::White, r, 0, 0);
+    lastWhite_ = r;
+  }
+
+  void Text(const TextMetrics& font, double size, DevicePoint baseline, const char* text, int count) override {
+    UseFont({&font, ToFixed(size)});
+    out_ << "<text x=\"";
+    out_.Hundredths(ToFixed(baseline.x)) << "\" y=\"";
+    out_.Hundredths(ToFixed(baseline.y)) << "\">";
+    out_.Text(text, count) << "</text>\n";
+    lastWhite_.reset();
+  }
+
+  void WriteRect(VectorFill fill, const FixedRect& r, Fixed rx, Fixed ry) {
+    out_ << "<rect" << FillAttribute(fill) << " x=\"";
+    out_.Hundredths(r.left) << "\" y=\"";
+    out_.Hundredths(r.top) << "\" width=\"";
+    out_.Hundredths(r.right - r.left) << "\" height=\"";
+    out_.Hundredths(r.bottom - r.top) << '"';
+    if (rx > 0 && ry > 0) {
+      out_ << " rx=\"";
+      out_.Hundredths(rx) << "\" ry=\"";
+      out_.Hundredths(ry) << '"';
+    }
+    out_ << "/>\n";
+  }
+
+  void MoveTo(FixedPoint p) {
+    WriteStep();
+    out_ << 'M';
+    Pair(p.x, p.y, true);
+    pathEnd_ = p;
+    stepping_ = false;
+  }
+
+  // A minus sign separates numbers as well as a blank does.
+  void Pair(Fixed x, Fixed y, bool afterCommand) {
+    if (!afterCommand && x >= 0) out_ << ' ';
+    out_.Hundredths(x);
+    if (y >= 0) out_ << ' ';
+    out_.Hundredths(y);
+  }
+
+  void ClosePath() {
+    if (!pathOpen_) return;
+    WriteStep();
+    out_ << "\"/>\n";
+    pathOpen_ = false;
+  }
+
+  void EndPen() {
+    ClosePath();
+    out_ << "</g>\n";
+    pen_.reset();
+  }
+
+  void EndFont() {
+    if (pen_) EndPen();
+    if (font_) out_ << "</g>\n";
+    font_.reset();
+  }
+
+  void UsePen(const PenStyle& pen) {
+    lastWhite_.reset();
+    if (pen_ == pen) return;
+    if (pen_) EndPen();
+    pen_ = pen;
+    out_ << "<g fill=\"none\" stroke=\"";
+    WriteColor(out_, pen.color);
+    out_ << '"';
+    if (pen.width != 100) {
+      out_ << " stroke-width=\"";
+      out_.Hundredths(pen.width) << '"';
+    }
+    if (pen.dash != PS_SOLID) {
+      // In pen widths, as the window draws them.
+      out_ << " stroke-dasharray=\"";
+      out_.Hundredths((pen.dash == PS_DOT ? 2 : 6) * pen.width) << ',';
+      out_.Hundredths((pen.dash == PS_DOT ? 2 : 3) * pen.width) << '"';
+    }
+    out_ << ">\n";
+  }
+
+  void UseFont(const FontStyle& font) {
+    if (pen_) EndPen();
+    if (font_ == font) return;
+    EndFont();
+    font_ = font;
+    const TextMetrics& f = *font.metrics;
+    out_ << "<g font-family=\"";
+    out_.AttributeText(f.family) << "\" font-size=\"";
+    out_.Hundredths(font.size) << '"';
+    // Spelled out, though they are the initial values, for renderers that let a sibling's leak in.
+    out_ << " fill=\"#000\" stroke=\"none\"";
+    if (f.weight != 400) out_ << " font-weight=\"" << std::to_string(f.weight) << '"';
+    if (f.italic) out_ << " font-style=\"italic\"";
+    out_ << ">\n";
+  }
+
+  SvgStream out_;
+  int w_, h_, technology_;
+  TextMetricsSource metrics_;
+  std::optional<FontStyle> font_;
+  std::optional<PenStyle> pen_;
+  std::optional<FixedRect> lastWhite_;
+  bool pathOpen_ = false;
+  bool stepping_ = false;
+  std::optional<FixedPoint> pending_;  // the last step, not yet written
+  FixedPoint pathEnd_{0, 0};
+  bool finished_ = false;
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, std::vector<std::uint8_t>* sink,
+                                                        int w, int h, int technology, TextMetricsSource metrics) {
+  return std::make_unique<SvgPicture>(path, sink, std::max(w, 1), std::max(h, 1), technology, metrics);
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// SVG pictures written as they are drawn: each run of items with the same pen or the
+// same font shares one group, connected lines share one path, and text stays text.
+// Measuring comes from the window system's font layer, so lines wrap exactly as on
+// every other surface.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/surfaces.h"
+#include "platform/text_metrics.h"
+
+namespace platform {
+
+// A picture of w x h device units into `path` (or `sink` when it is not null), answering
+// `technology` to GetDeviceCaps(TECHNOLOGY).
+std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, std::vector<std::uint8_t>* sink,
+                                                        int w, int h, int technology, TextMetricsSource metrics);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Diagram texts are bytes shown as Windows-1252 characters.
+#include <array>
+
+namespace platform {
+
+// The characters of the bytes 0x80 to 0x9F; the five unassigned bytes keep their
+// Latin-1 control characters so that every byte survives the round trip.
+inline constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+constexpr char16_t CharOfByte(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return kWindows1252High[b - 0x80];
+  return b;
+}
+
+}  // namespace platform

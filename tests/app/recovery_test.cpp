@@ -1,0 +1,198 @@
+// Autosave and crash recovery as the user meets them: the copy written while changes
+// are unsaved, the copy going once the drawing is safe, and the question at start-up.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "io/diagram_file.h"
+#include "io/recovery_copies.h"
+#include "app/commands.h"
+#include "tests/common/file_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testfiles::Slurp;
+
+constexpr std::int64_t kSecond = 1000;
+
+class RecoveryTest : public EditorTest {
+ protected:
+  std::string Folder() { return (Scratch() / "state" / "tessaly" / "recovery").string(); }
+  io::RecoveryCopy OwnCopy() { return io::CopyOf(Folder(), io::ThisProcess()); }
+  bool HasOwnCopy() {
+    app->Recovery()->Flush();
+    return fs::exists(OwnCopy().copyPath) && fs::exists(OwnCopy().descriptionPath);
+  }
+
+  // The editor on a copy of the small diagram, everything band-selected and deleted.
+  std::string StartAndDeleteEverything() {
+    const std::string path = TempPath("plan.tsy");
+    fs::copy_file(Data("small.tsy"), path, fs::copy_options::overwrite_existing);
+    Start({path});
+    ui.Drag(drawing(), {1, 1}, {760, 595});
+    ui.Key(platform::VK_DELETE);
+    EXPECT_TRUE(doc().FuncList.empty() && doc().ProcList.empty() && doc().EdgeList.empty());
+    EXPECT_GT(doc().HasChanged, 0u);
+    return path;
+  }
+
+  // The Function tool's palette cell, then a drag on the drawing.
+  void DrawAFunctionBlob() {
+    ui.Click(palette(), 16, 3 * 32 + 10);
+    const std::size_t before = doc().FuncList.count();
+    ui.AnswerDialog(platform::IDOK);  // the new blob's details, as they come
+    ui.Drag(drawing(), {100, 100}, {200, 160});
+    EXPECT_EQ(doc().FuncList.count(), before + 1);
+    EXPECT_GT(doc().HasChanged, 0u);
+  }
+
+  // A copy left by an editor that is gone.
+  io::RecoveryCopy Orphan(const std::string& diagramPath, std::int64_t time, const std::string& text) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return Left(diagramPath, time, text, {child, 1});
+  }
+  io::RecoveryCopy Left(const std::string& diagramPath, std::int64_t time, const std::string& text,
+                        io::ProcessOwner owner) {
+    EXPECT_TRUE(io::WriteRecoveryCopy(Folder(), {diagramPath, time, owner}, text, nullptr));
+    return io::CopyOf(Folder(), owner);
+  }
+};
+
+TEST_F(RecoveryTest, AChangeIsCopiedWithinThirtySecondsAndTheCopyGoesWithSave) {
+  const std::string path = StartAndDeleteEverything();
+  ui.AdvanceClock(10 * kSecond);
+  EXPECT_FALSE(HasOwnCopy()) << "the copy waits for the changes to settle";
+  ui.AdvanceClock(20 * kSecond);
+  ASSERT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+  std::string text;
+  ASSERT_TRUE(io::ReadFileBytes(OwnCopy().descriptionPath, text, nullptr));
+  const auto description = io::ParseDescription(text);
+  ASSERT_TRUE(description);
+  EXPECT_EQ(description->diagramPath, path);
+  EXPECT_EQ(description->owner, io::ThisProcess());
+  EXPECT_EQ(Slurp(path), Slurp(Data("small.tsy"))) << "the diagram itself waits for Save";
+
+  ui.Key('S', false, true);
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_FALSE(HasOwnCopy());
+  ui.AdvanceClock(60 * kSecond);
+  EXPECT_FALSE(HasOwnCopy()) << "nothing unsaved, nothing to recover";
+}
+
+TEST_F(RecoveryTest, TheCopyIsNeverWrittenInTheMiddleOfAGesture) {
+  StartAndDeleteEverything();
+  ui.Press(drawing(), 100, 100);
+  ui.Move(drawing(), 200, 200);
+  ui.AdvanceClock(90 * kSecond);
+  EXPECT_FALSE(HasOwnCopy());
+  ui.Release(drawing(), 200, 200);
+  ui.AdvanceClock(kSecond);
+  EXPECT_TRUE(HasOwnCopy());
+}
+
+// The copy goes once the changes are given up: No to the save question, or leaving
+// the editor normally after it.
+TEST_F(RecoveryTest, NoToTheSaveQuestionAndANormalExitRemoveTheCopy) {
+  StartAndDeleteEverything();
+  ui.AdvanceClock(30 * kSecond);
+  ASSERT_TRUE(HasOwnCopy());
+  ui.AnswerMessageBox(platform::ID_NO);
+  ui.Key('N', false, true);
+  EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
+  EXPECT_FALSE(HasOwnCopy());
+
+  DrawAFunctionBlob();
+  ui.AdvanceClock(30 * kSecond);
+  ASSERT_TRUE(HasOwnCopy());
+  const io::RecoveryCopy copy = OwnCopy();
+  app.reset();
+  EXPECT_FALSE(fs::exists(copy.copyPath));
+  EXPECT_FALSE(fs::exists(copy.descriptionPath));
+}
+
+TEST_F(RecoveryTest, AStopSignalWritesTheCopyAtOnceAndKeepsIt) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    StartAndDeleteEverything();
+    EXPECT_FALSE(HasOwnCopy());
+    ::raise(sig);
+    EXPECT_EQ(ui.DeliverStopSignal(), sig);
+    EXPECT_EQ(ui.stoppedBy, sig);
+    ASSERT_TRUE(HasOwnCopy()) << sig;
+    EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+    app.reset();
+    EXPECT_TRUE(fs::exists(OwnCopy().copyPath)) << "the copy outlives the editor it belonged to";
+    io::RemoveRecoveryCopy(OwnCopy());
+  }
+}
+
+// Two copies of editors that are gone: the newest is asked about first. No deletes
+// it; Yes opens the other under its own name, marked as changed, and the editor
+// keeps it as its own copy.
+TEST_F(RecoveryTest, CopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
+  const std::string oneBlob = "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Kept\",\"\",\"\",0\r\n";
+  const auto older = Orphan("/work/plans/old.tsy", 1000, oneBlob);
+  const auto newer = Orphan("", 2000, "");
+  ui.AnswerMessageBox(platform::ID_NO);
+  ui.AnswerMessageBox(platform::ID_YES);
+  Start();
+  ASSERT_EQ(ui.messageBoxes.size(), 2u);
+  for (const auto& box : ui.messageBoxes) {
+    EXPECT_EQ(box.caption, "Tessaly Recovery");
+    EXPECT_EQ(box.style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_TRUE(box.text.ends_with("Recover the unsaved changes?")) << box.text;
+  }
+  EXPECT_NE(ui.messageBoxes[0].text.find("Untitled"), std::string::npos) << ui.messageBoxes[0].text;
+  EXPECT_NE(ui.messageBoxes[1].text.find("/work/plans/old.tsy"), std::string::npos);
+  EXPECT_NE(ui.messageBoxes[1].text.find("1970"), std::string::npos) << "the time of the copy";
+  EXPECT_FALSE(fs::exists(newer.copyPath));
+  EXPECT_FALSE(fs::exists(newer.descriptionPath));
+
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FileName, "/work/plans/old.tsy");
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- /work/plans/old.tsy");
+  EXPECT_GT(doc().HasChanged, 0u);
+  EXPECT_FALSE(fs::exists(older.copyPath)) << "the editor's own copy stands in for it";
+  ASSERT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+}
+
+// Another editor starting at the same moment holds the claim on the orphan it asks about.
+TEST_F(RecoveryTest, AnOrphanAnotherEditorIsAskingAboutIsLeftToIt) {
+  const auto orphan = Orphan("/their.tsy", 1000, "theirs");
+  const pid_t other = ::fork();
+  if (other == 0) {
+    for (;;) {
+      const io::RecoveryClaim claim(orphan);
+      if (claim) ::pause();
+      ::usleep(1000);
+    }
+  }
+  for (int i = 0; i < 500 && io::RecoveryClaim(orphan); ++i) ::usleep(2000);
+  Start();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_TRUE(ui.messageBoxes.empty());
+  EXPECT_TRUE(fs::exists(orphan.copyPath));
+}
+
+TEST_F(RecoveryTest, ACopyOfAnotherRunningEditorIsNeverTaken) {
+  const io::ProcessOwner other{1, *io::StartTimeOf(1)};
+  const auto theirs = Left("/their.tsy", 1000, "theirs", other);
+  Start();
+  EXPECT_TRUE(ui.messageBoxes.empty());
+  DrawAFunctionBlob();
+  ui.AdvanceClock(30 * kSecond);
+  EXPECT_TRUE(HasOwnCopy());
+  app.reset();
+  EXPECT_EQ(Slurp(theirs.copyPath), "theirs");
+  EXPECT_TRUE(fs::exists(theirs.descriptionPath));
+}
+
+}  // namespace

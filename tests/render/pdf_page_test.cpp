@@ -1,0 +1,156 @@
+// PDF pages: poppler renders them as the PNG export shows the same diagram, their text
+// can be extracted, and their fonts are embedded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "render/export_picture.h"
+#include "platform/surfaces.h"
+#include "render_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+bool HavePoppler() { return std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") == 0; }
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool Dark(QRgb c) { return qGray(c) < 128; }
+bool DarkNear(const QImage& image, int x, int y, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const QPoint p(x + dx, y + dy);
+      if (image.rect().contains(p) && qGray(image.pixel(p)) < 192) return true;
+    }
+  return false;
+}
+
+// Dark pixels of `a` within `area` without a darkish pixel near them in `b`, and all of them.
+std::pair<int, int> Unmatched(const QImage& a, const QImage& b, QRect area) {
+  int unmatched = 0, dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!Dark(a.pixel(x, y))) continue;
+      ++dark;
+      if (!DarkNear(b, x, y, 1)) ++unmatched;
+    }
+  return {unmatched, dark};
+}
+
+class PdfPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    dir_ = fs::temp_directory_path() / ("tessaly-pdf-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    AddBlob(doc_, kind::Function, SetRect(0, 0, 260, 200), "1", "Orders");
+    AddBlob(doc_, kind::Function, SetRect(20, 40, 120, 180), "1", "Take", {"1"},
+            "Takes the order and checks the stock twice.");
+    AddBlob(doc_, kind::Process, SetRect(280, 20, 480, 140), "P", "Stock & (store)");
+    // Accented letters are drawn from the glyphs they are composed of.
+    AddBlob(doc_, kind::Process, SetRect(280, 150, 480, 220), "Q", "\xC0\xC5\xC9\xD1\xD6\xDC\xE0\xE5\xE9\xF1\xF6\xFC");
+    int y = 230;
+    for (int16 s : {style::SolidArrow, style::DoubleArrow, style::BroadArrow, style::CrowsFoot}) {
+      AddEdge(doc_, s, {20, static_cast<int16>(y)}, {460, static_cast<int16>(y + 40)}, {80, 0}, {80, 0},
+              std::to_string(s), "flow");
+      y += 60;
+    }
+    Show(doc_, {display::BlobKey, display::BlobName, display::BlobDefinition, display::EdgeKey,
+                display::EdgeName});
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Export(const std::string& name, int width = 0) {
+    render::PictureOptions options;
+    options.show = doc_.display_state;
+    options.width = width;
+    std::string error;
+    ASSERT_TRUE(render::ExportPicture(doc_, Path(name), options, &error)) << error;
+  }
+
+  Document doc_;
+  fs::path dir_;
+};
+
+}  // namespace
+
+// The diagram fills the page's width from its top-left corner, as it fills the PNG.
+TEST_F(PdfPage, RendersAsThePngExportWithinAntiAliasing) {
+  constexpr int kWidth = 600;
+  Export("d.pdf");
+  Export("d.png", kWidth);
+  const std::string cmd = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(kWidth) + " -scale-to-y -1 '" +
+                          Path("d.pdf") + "' '" + Path("page") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const QImage page(QString::fromStdString(Path("page.png")));
+  const QImage png(QString::fromStdString(Path("d.png")));
+  ASSERT_EQ(page.width(), kWidth);
+  ASSERT_EQ(png.width(), kWidth);
+  const QRect area(0, 0, kWidth, png.height());
+  const auto [missing, dark] = Unmatched(png, page, area);
+  const auto [extra, drawn] = Unmatched(page, png, area);
+  ASSERT_GT(dark, 2000);
+  EXPECT_LT(missing, dark / 50);
+  EXPECT_LT(extra, drawn / 50);
+}
+
+TEST_F(PdfPage, TextCanBeExtractedAndFontsAreEmbedded) {
+  Export("d.pdf");
+  const std::string text = Output("pdftotext -layout '" + Path("d.pdf") + "' -");
+  for (const char* line : {"P | Stock & (store)", "<5>flow", "<8>flow", "stock twice."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  const std::string fonts = Output("pdffonts '" + Path("d.pdf") + "'");
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
+}
+
+// Every byte with a character comes back as that character; markup-like bytes and the
+// string delimiters need no care from the caller.
+TEST_F(PdfPage, EveryPrintableByteComesBackAsItsCharacter) {
+  const std::string all = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97"
+                          "\x98\x99\x9A\x9B\x9C\x9E\x9F\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA8\xA9\xAA\xAB\xAC\xAE\xAF"
+                          "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC5\xD0\xD7\xDF"
+                          "\xE0\xE9\xF0\xF7\xFE\xFF ()\\<>&!~";
+  auto surface = CreatePdfSurface(Path("bytes.pdf"), 2000, 100);
+  surface->CreateDC()->TextOut(10, 10, all);
+  ASSERT_TRUE(surface->Finish());
+  const std::string text = Output("pdftotext -enc UTF-8 '" + Path("bytes.pdf") + "' -");
+  const QString expected = QString::fromUtf8(
+      "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ¡¢£¤¥¦§¨©ª«¬®¯°±²³´µ¶·¸¹º»¼½¾¿ÀÅÐ×ßàéð÷þÿ ()\\<>&!~");
+  EXPECT_TRUE(QString::fromStdString(text).contains(expected)) << text;
+}
+
+// A picture or page left unfinished leaves no file behind.
+TEST(VectorDocuments, AnUnfinishedDocumentLeavesNoFile) {
+  const fs::path base = fs::temp_directory_path() / ("tessaly-unfinished-" + std::to_string(::getpid()));
+  for (const std::string ext : {".svg", ".pdf"}) {
+    const std::string path = base.string() + ext;
+    {
+      auto surface = ext == ".svg" ? CreateSvgSurface(path, 50, 50) : CreatePdfSurface(path, 50, 50);
+      surface->CreateDC()->Rectangle(0, 0, 10, 10);
+    }
+    EXPECT_FALSE(fs::exists(path)) << ext;
+  }
+}
