@@ -77,16 +77,13 @@ void MoveAndDeleteEveryBlob(Document& doc, std::string_view bytes) {
   Check(doc, "the deletes");
 }
 
-// The picture at the window's first zoom, zoomed out four times and over the whole
-// plane, centred on the diagram, on a small raster surface.
-void Draw(Document& doc) {
-  // FIXME: font heights are bounded here until the glyph cache stops caching glyphs of
-  // any size (large fonts at a high zoom allocate an image per character without bound).
-  doc.LogFont.lfHeight = static_cast<int16>(std::clamp<int>(doc.LogFont.lfHeight, -64, 64));
+// The picture zoomed in, at the window's first zoom, zoomed out four times and over the
+// whole plane, centred on the diagram, on a small raster surface.
+void Draw(const Document& doc) {
   const RECT bound = render::SetBoundRect(doc);
   const int cx = (bound.left + bound.right) / 2, cy = (bound.top + bound.bottom) / 2;
   auto surface = platform::CreateRasterSurface(64, 48);
-  for (const int halfWidth : {400, 1600, 32767}) {
+  for (const int halfWidth : {40, 400, 1600, 32767}) {
     const int halfHeight = halfWidth * 3 / 4;
     const RECT area{static_cast<int16>(std::max(-32768, cx - halfWidth)), static_cast<int16>(std::max(-32768, cy - halfHeight)),
                     static_cast<int16>(std::min(32767, cx + halfWidth)), static_cast<int16>(std::min(32767, cy + halfHeight))};

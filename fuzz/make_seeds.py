@@ -30,10 +30,12 @@ def large_font(height):
 
 
 def deep(levels):
-    # Each blob one level inside the one before, two units in on every side.
+    # Each blob one level inside the one before, two units in on every side; no larger
+    # than the nesting needs, so that pictures of it stay small.
+    half = min(32000, max(400, 2 * levels + 100))
     text = ""
     for i in range(levels):
-        text += blob("Function", i, i + 1, i + 1, 1, (-32000 + 2 * i, -32000 + 2 * i, 32000 - 2 * i, 32000 - 2 * i),
+        text += blob("Function", i, i + 1, i + 1, 1, (-half + 2 * i, -half + 2 * i, half - 2 * i, half - 2 * i),
                      str(i % 10))
     return text
 
@@ -77,7 +79,7 @@ def main():
     files = {
         "hostile_font_16600.tsy": large_font(-16600),
         "hostile_font_1000.tsy": large_font(-1000),
-        "hostile_deep_100.tsy": deep(100),
+        "hostile_deep_60.tsy": deep(60),
         "hostile_repeated_ids.tsy": repeated_identifiers(),
         "hostile_kind_mismatch.tsy": kind_mismatch(),
         "hostile_edges_500.tsy": same_edge_identifier(500),

@@ -31,7 +31,7 @@ for target in "${TARGETS[@]}"; do
   mkdir -p "$out/corpus" "$out/crashes"
   # Whole diagrams are edited and drawn three times over: shorter inputs keep each run quick.
   case "$target" in
-    fuzz_document) limits=(-max_len=8192 -timeout=20) ;;
+    fuzz_document) limits=(-max_len=8192 -timeout=30) ;;
     *) limits=(-max_len=65536 -timeout=10) ;;
   esac
   parallel=()

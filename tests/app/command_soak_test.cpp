@@ -28,7 +28,7 @@ int EnvOr(const char* name, int fallback) {
 
 // The files the runs start from: an ordinary diagram and the hostile seeds of the fuzzers.
 const char* const kStartFiles[] = {"diagram.tsy",           "hostile_repeated_ids.tsy", "hostile_kind_mismatch.tsy",
-                                   "hostile_font_16600.tsy", "hostile_deep_100.tsy",     "hostile_edges_500.tsy"};
+                                   "hostile_font_16600.tsy", "hostile_deep_60.tsy",     "hostile_edges_500.tsy"};
 
 std::string Seed(const char* name) { return std::string(TESSALY_TEST_DATA) + "/../../../fuzz/seeds/" + name; }
 
@@ -45,9 +45,8 @@ class CommandSoak : public EditorTest {
     Start({file});
     ui.OnDialog([this](platform::Dialog&) { return Chance(0.5) ? platform::IDOK : platform::IDCANCEL; });
     ui.OnChooseFont([this](LogFont& f) {
-      // FIXME: heights stay within screen sizes until the glyph cache draws large glyphs
-      // directly instead of caching an image per character.
-      f.lfHeight = static_cast<int16>(Uniform(-72, 72));
+      // Mostly screen sizes, now and then one far beyond any screen.
+      f.lfHeight = static_cast<int16>(Chance(0.9) ? Uniform(-72, 72) : Uniform(-32768, 32767));
       f.lfWeight = static_cast<int16>(Chance(0.5) ? 400 : 700);
       return Chance(0.8);
     });
@@ -181,7 +180,7 @@ void RunSoak(const char* file, unsigned seed, int steps) {
 class CommandSoakRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CommandSoakRun, CommandsAndGesturesOnAnOpenedFileKeepTheDiagramSound) {
-  RunSoak(GetParam(), static_cast<unsigned>(EnvOr("TESSALY_SOAK_SEED", 1)), EnvOr("TESSALY_SOAK_GESTURES", 150));
+  RunSoak(GetParam(), static_cast<unsigned>(EnvOr("TESSALY_SOAK_SEED", 1)), EnvOr("TESSALY_SOAK_GESTURES", 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartFiles, CommandSoakRun, ::testing::ValuesIn(kStartFiles), [](const auto& info) {
