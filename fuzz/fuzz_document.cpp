@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +37,36 @@ void Check(const Document& doc, const char* after) {
 void SameItems(const Document& was, const Document& is, bool derived) {
   const auto before = invariants::FileItems(was, derived), after = invariants::FileItems(is, derived);
   if (before == after) return;
-  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
-    std::fprintf(stderr, "%s\n   %s\n", i < before.size() ? before[i].c_str() : "-", i < after.size() ? after[i].c_str() : "-");
+  std::vector<std::string> gone, come;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(come));
+  for (const std::string& item : gone) std::fprintf(stderr, "before: %s\n", item.c_str());
+  for (const std::string& item : come) std::fprintf(stderr, "after:  %s\n", item.c_str());
   Fail("the reopened file holds other items");
+}
+
+int Deepest(const Document& doc) {
+  int deepest = 0;
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) deepest = std::max<int>(deepest, b.Level);
+  return deepest;
+}
+
+void SettlesOnReopening(const Document& doc) {
+  const int rounds = 2 * (Deepest(doc) + 2);
+  std::unique_ptr<Document> was;
+  const Document* last = &doc;
+  for (int round = 0; round < rounds; ++round) {
+    auto next = std::make_unique<Document>();
+    io::ReadRecords(*next, io::DiagramText(*last));
+    Check(*next, "reopening");
+    SameItems(*last, *next, false);
+    if (invariants::FileItems(*last, true) == invariants::FileItems(*next, true)) return;
+    if (round + 1 == rounds) SameItems(*last, *next, true);
+    was = std::move(next);
+    last = was.get();
+  }
+  Fail("reopening never settles");
 }
 
 bool HoldsMisfiledBlob(const Document& doc) {
@@ -110,11 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)io::DiagramTable(first);
 
   // Reading works a blob's level out from the blobs read before it, and saving writes
-  // the blobs by level, so a blob read before its container comes back inside it: the
-  // first reopening keeps what the file says of every item, and from then on reopening
-  // keeps everything. A blob whose kind disagrees with its record is saved in the list
-  // its kind picks, ahead of the blobs that may contain it there: that file's reopening
-  // is the one that keeps what it says.
+  // the blobs in list order, so a blob read before its container comes back inside it:
+  // the first reopening keeps what the file says of every item. A blob whose kind
+  // disagrees with its record is saved in the list its kind picks, ahead of the blobs
+  // that may contain it there: that file's reopening is the one that keeps what it says.
   Document resaved;
   const Document* base = &first;
   if (HoldsMisfiledBlob(first)) {
@@ -127,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   io::ReadRecords(second, io::DiagramText(*base));
   Check(second, "reopening");
   SameItems(*base, second, false);
-  Document third;
-  io::ReadRecords(third, io::DiagramText(second));
-  SameItems(second, third, true);
+  // Each round of saving and reopening puts right the blobs of one more depth that
+  // came before their containers; once settled, reopening keeps everything.
+  SettlesOnReopening(second);
 
   Draw(second);
 

@@ -117,13 +117,28 @@ inline std::string BrokenDocument(const Document& doc) {
 }
 
 // Whether the hierarchy the reading works out depends on the order of the blobs within
-// a level: two blobs share an identifier, or a rectangle (each then holds the other).
+// a level: two blobs share an identifier or a rectangle (each then holds the other), or
+// a blob lies in two containers neither of which holds the other.
 inline bool HierarchyHangsOnOrder(const TBlobList& list) {
   std::set<int16> ids;
   std::set<std::array<int16, 4>> rects;
-  for (const TBlob& b : list)
+  std::vector<const TBlob*> blobs;
+  for (const TBlob& b : list) {
     if (!ids.insert(b.Id).second || !rects.insert({b.Rect.left, b.Rect.top, b.Rect.right, b.Rect.bottom}).second)
       return true;
+    blobs.push_back(&b);
+  }
+  const auto span = [](const TBlob* b) {
+    return static_cast<long>(b->Rect.right) - b->Rect.left + static_cast<long>(b->Rect.bottom) - b->Rect.top;
+  };
+  for (const TBlob* inner : blobs) {
+    std::vector<const TBlob*> holding;
+    for (const TBlob* b : blobs)
+      if (b != inner && TBlobList::RectInRect(b->Rect, inner->Rect)) holding.push_back(b);
+    std::sort(holding.begin(), holding.end(), [&](const TBlob* a, const TBlob* b) { return span(a) > span(b); });
+    for (std::size_t i = 1; i < holding.size(); ++i)
+      if (!TBlobList::RectInRect(holding[i - 1]->Rect, holding[i]->Rect)) return true;
+  }
   return false;
 }
 
