@@ -6,7 +6,7 @@
 #                  deleted, the text table built and the diagram drawn at a few zooms.
 # Each keeps its corpus in fuzz-out/<target>/corpus, seeded from fuzz/seeds (the hostile
 # files come from fuzz/make_seeds.py). With WORKERS above 1 each target runs that many
-# workers side by side for its whole share of the time (their logs in fuzz-out/<target>/).
+# worker processes side by side for its whole share of the time, going on past findings.
 # Exits non-zero on a finding; the input that caused it is left in fuzz-out/<target>/crashes/.
 #   scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
@@ -29,17 +29,22 @@ SHARE=$((SECONDS_TO_RUN / ${#TARGETS[@]}))
 for target in "${TARGETS[@]}"; do
   out="fuzz-out/$target"
   mkdir -p "$out/corpus" "$out/crashes"
-  # Whole diagrams are edited and drawn three times over: shorter inputs keep each run quick.
+  # Whole diagrams are edited and drawn at four zooms: shorter inputs keep each run quick.
   case "$target" in
     fuzz_document) limits=(-max_len=8192 -timeout=30) ;;
     *) limits=(-max_len=65536 -timeout=10) ;;
   esac
   parallel=()
-  [ "$WORKERS" -le 1 ] || parallel=(-jobs="$WORKERS" -workers="$WORKERS")
+  [ "$WORKERS" -le 1 ] || parallel=(-fork="$WORKERS" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   echo "fuzz: $target for ${SHARE}s"
   (cd "$out" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$OLDPWD/tests/lsan.supp" \
     "$OLDPWD/$BUILD/fuzz/$target" -max_total_time="$SHARE" "${limits[@]}" -rss_limit_mb=2048 \
     -dict="$OLDPWD/fuzz/records.dict" -print_final_stats=1 -artifact_prefix=crashes/ "${parallel[@]}" \
     corpus "$OLDPWD/fuzz/seeds")
+  if compgen -G "$out/crashes/crash-*" >/dev/null || compgen -G "$out/crashes/leak-*" >/dev/null ||
+    compgen -G "$out/crashes/timeout-*" >/dev/null || compgen -G "$out/crashes/oom-*" >/dev/null; then
+    echo "fuzz: $target found inputs that break it, in $out/crashes/" >&2
+    exit 1
+  fi
 done
