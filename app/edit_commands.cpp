@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/commands.h"
 #include "app/wait_cursor.h"
 #include "io/clipboard_format.h"
 #include "platform/backend.h"
@@ -139,7 +140,11 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   auto dc = drawWindow.GetDC();
   drawWindow.SetView(*dc);
   selection::flushnShow(doc, *dc);
+  doc.History.Open("Paste");
   const io::PasteResult pasted = io::PasteRecords(doc, *block);
+  // A paste that added nothing is no step.
+  if (pasted.items.empty()) doc.History.Abandon();
+  else doc.History.Close();
   for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
   dc.reset();
 
@@ -148,7 +153,6 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
                                     "The diagram has no identifiers left: " + std::to_string(pasted.notPasted) +
                                         (pasted.notPasted == 1 ? " item was" : " items were") + " not pasted.",
                                     "Paste", platform::MB_OK);
-  if (!pasted.items.empty()) ++doc.HasChanged;
   drawWindow.InvalidateRect(true);
 }
 
@@ -156,15 +160,36 @@ void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& draw
   if (doc.SelectList.empty()) return;
   auto dc = drawWindow.GetDC();
   drawWindow.SetView(*dc);
+  doc.History.Open("Delete");
   while (!doc.SelectList.empty()) DeleteItem(doc, doc.SelectList.at(0), *dc);
+  doc.History.Close();
   dc.reset();
-  ++doc.HasChanged;
   mainWindow.InvalidateRect(true);
 }
 
-// The items go only once the clipboard holds them.
+// The items go only once the clipboard holds them; the step is the delete.
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (CopySelection(doc, mainWindow)) CMEditDelete(doc, mainWindow, drawWindow);
+  if (!CopySelection(doc, mainWindow)) return;
+  doc.History.Open("Cut");
+  CMEditDelete(doc, mainWindow, drawWindow);
+  doc.History.Close();
+}
+
+void CMEditUndo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (drawWindow.Undo()) mainWindow.InvalidateRect(true);
+}
+
+void CMEditRedo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  if (drawWindow.Redo()) mainWindow.InvalidateRect(true);
+}
+
+void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow) {
+  const THistory& h = doc.History;
+  const auto label = [](const char* verb, const std::string& step, const char* keys) {
+    return std::string(verb) + (step.empty() ? "" : " " + step) + "\t" + keys;
+  };
+  mainWindow.SetMenuItem(cmd::EditUndo, label("&Undo", h.UndoName(), "Ctrl+Z"), h.CanUndo());
+  mainWindow.SetMenuItem(cmd::EditRedo, label("&Redo", h.RedoName(), "Ctrl+Y"), h.CanRedo());
 }
 
 }  // namespace tessaly

@@ -1,5 +1,5 @@
 #pragma once
-// Cut, Copy, Paste and Delete on the selection.
+// Undo and Redo, and Cut, Copy, Paste and Delete on the selection.
 #include "model/document.h"
 #include "platform/window.h"
 
@@ -10,4 +10,9 @@ void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWi
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+// As the drawing window's Undo and Redo.
+void CMEditUndo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+void CMEditRedo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
+// Undo and Redo name the step they would take back or again, greyed when there is none.
+void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow);
 }  // namespace tessaly

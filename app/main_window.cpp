@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/commands.h"
+#include "app/edit_commands.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -23,6 +24,9 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
+  // Gestures end their steps in the drawing window: the Edit menu follows the history.
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
+  tessaly::ShowUndoAndRedo(doc, *this);
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
@@ -34,6 +38,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
+  doc_->History.Unlisten(historyListener_);
   drawWindow_.reset();
   toolWindow_.reset();
 }
@@ -67,7 +72,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 28> kCommands{{
+constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -77,6 +82,8 @@ constexpr std::array<CommandEntry, 28> kCommands{{
     {cmd::EditCopy, &TMainWindow::CMEditCopy},
     {cmd::EditPaste, &TMainWindow::CMEditPaste},
     {cmd::EditDelete, &TMainWindow::CMEditDelete},
+    {cmd::EditUndo, &TMainWindow::CMEditUndo},
+    {cmd::EditRedo, &TMainWindow::CMEditRedo},
     {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
     {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
     {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
@@ -105,6 +112,8 @@ void TMainWindow::WMCommand(int id) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.id != id) continue;
     (this->*entry.handler)();
+    // New and Open start a fresh history, which no step reports.
+    tessaly::ShowUndoAndRedo(*doc_, *this);
     return;
   }
 }

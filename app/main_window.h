@@ -64,6 +64,8 @@ class TMainWindow : public platform::Window {
   void CMEditCopy();
   void CMEditPaste();
   void CMEditDelete();
+  void CMEditUndo();
+  void CMEditRedo();
   void CMEditRedraw();
   void CMEditSelectAll();
   void CMSelectButton();
@@ -99,6 +101,7 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   bool lastSaveSucceeded_ = false;
+  int historyListener_ = 0;
   TRecovery* recovery_ = nullptr;
   void DrawingIsSafe();
 };

@@ -7,6 +7,8 @@ void TMainWindow::CMEditCut() { tessaly::CMEditCut(*doc_, *this, *DrawWindow); }
 void TMainWindow::CMEditCopy() { tessaly::CMEditCopy(*doc_, *this, *DrawWindow); }
 void TMainWindow::CMEditPaste() { tessaly::CMEditPaste(*doc_, *this, *DrawWindow); }
 void TMainWindow::CMEditDelete() { tessaly::CMEditDelete(*doc_, *this, *DrawWindow); }
+void TMainWindow::CMEditUndo() { tessaly::CMEditUndo(*doc_, *this, *DrawWindow); }
+void TMainWindow::CMEditRedo() { tessaly::CMEditRedo(*doc_, *this, *DrawWindow); }
 
 void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 

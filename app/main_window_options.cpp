@@ -11,8 +11,15 @@ void TMainWindow::CMOptionDisplay() {
   doc_->display_state = doc_->initial_state;
 }
 
+// The font is stored in the file: a new one is a step, and a change to save.
 void TMainWindow::CMOptionFonts() {
   // A cancelled chooser leaves LogFont as it was; the drawing is repainted either way.
-  backend().ChooseFont(DrawWindow, doc_->LogFont);
+  LogFont chosen = doc_->LogFont;
+  backend().ChooseFont(DrawWindow, chosen);
+  if (!(chosen == doc_->LogFont)) {
+    doc_->History.Open("Font");
+    doc_->LogFont = chosen;
+    doc_->History.Close();
+  }
   InvalidateRect(true);
 }

@@ -121,3 +121,14 @@ std::string AncestorKeys::Dotted() const {
   return out;
 }
 
+
+std::size_t AncestorKeys::UnsharedBytes() const {
+  // A link made by make_shared sits in one block with its use counts.
+  constexpr std::size_t kCounts = 2 * sizeof(long);
+  std::size_t n = 0;
+  for (const Chain* at = &tail_; *at && at->use_count() == 1; at = &(*at)->up) {
+    const std::string& key = (*at)->key.str();
+    n += sizeof(Link) + kCounts + (key.capacity() > 15 ? key.capacity() + 1 : 0);
+  }
+  return n;
+}

@@ -89,6 +89,9 @@ class AncestorKeys : public Object {
   }
   // Whether these keys are `parent`'s keys followed by `key`.
   bool Extends(const AncestorKeys& parent, std::string_view key) const;
+  // The memory of the links these keys alone hold, from the innermost one out to the
+  // first link shared with other keys: what keeping them costs (the undo history's).
+  std::size_t UnsharedBytes() const;
 
   // As TArray: inserting past the end appends, placing past the end appends, removing
   // past the end does nothing.

@@ -130,6 +130,7 @@ class TArray : public Object {
   }
   void removeEntry(int i) { if (i >= 0) removeAt(static_cast<std::size_t>(i)); }
   void flush() { items_.clear(); }
+  void swap(TArray& other) { items_.swap(other.items_); }
   std::size_t count() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   T& operator[](std::size_t i) { return items_[i]; }

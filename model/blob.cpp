@@ -14,14 +14,21 @@ TBlob::TBlob(Document& doc, int16 parentId, int16 id, int16 level, int16 kind, R
       Definition(definition), Comments(comments), doc_(&doc) {}
 
 TBlob::~TBlob() {
-  // The edges stay where they are, with their ends on this blob made free.
+  doc_->Gone(this);
+  FreeEdgeEnds();
+}
+
+// The edges stay where they are, with their ends on this blob made free.
+void TBlob::FreeEdgeEnds() {
   for (const auto& ref : StartingEdges) {
     if (!ref->Pointer) continue;
+    doc_->Touch(*ref->Pointer);
     ref->Pointer->StartId = 0;
     ref->Pointer->StartKind = 0;
   }
   for (const auto& ref : EndingEdges) {
     if (!ref->Pointer) continue;
+    doc_->Touch(*ref->Pointer);
     ref->Pointer->EndId = 0;
     ref->Pointer->EndKind = 0;
   }
@@ -83,6 +90,7 @@ int TBlob::IsTouchedBy(POINT pt, POINT* where, POINT* dir, int len) const {
 TBlobList& TBlob::HoldingList() const { return place_.list ? *place_.list : doc_->BlobsOfKind(Kind); }
 
 void TBlob::MoveBy(POINT d) {
+  doc_->Touch(*this);
   TBlobList& list = HoldingList();
   list.RemoveAsParentOf(*this);
   Rect = OffsetRect(Rect, d);
@@ -121,6 +129,7 @@ POINT EndShift(const RECT& o, const RECT& n, const SideMoves& m, int s, POINT p)
 }  // namespace
 
 void TBlob::Resize(RECT r) {
+  doc_->Touch(*this);
   const RECT old = Rect;
   const SideMoves m{r.top != old.top, r.right != old.right, r.bottom != old.bottom, r.left != old.left};
   for (const auto& ref : StartingEdges) {
@@ -150,8 +159,15 @@ void TBlob::RecomputeHierarchy() {
   list.UpdateLevel(ParentId, Id, Key.str(), Level, Rect);
 }
 
-void TBlob::StartsEdge(TEdge* edge) { StartingEdges.emplace(edge); }
-void TBlob::EndsEdge(TEdge* edge) { EndingEdges.emplace(edge); }
+void TBlob::StartsEdge(TEdge* edge) {
+  doc_->Touch(*this);
+  StartingEdges.emplace(edge);
+}
+
+void TBlob::EndsEdge(TEdge* edge) {
+  doc_->Touch(*this);
+  EndingEdges.emplace(edge);
+}
 
 namespace {
 
@@ -172,7 +188,14 @@ void ForgetEdge(EdgeRefArray& refs, const TEdge* edge) {
 
 }  // namespace
 
-void TBlob::NoLongerStarts(TEdge* edge) { ForgetEdge(StartingEdges, edge); }
-void TBlob::NoLongerEnds(TEdge* edge) { ForgetEdge(EndingEdges, edge); }
+void TBlob::NoLongerStarts(TEdge* edge) {
+  doc_->Touch(*this);
+  ForgetEdge(StartingEdges, edge);
+}
+
+void TBlob::NoLongerEnds(TEdge* edge) {
+  doc_->Touch(*this);
+  ForgetEdge(EndingEdges, edge);
+}
 
 std::string TBlob::SetParentage() const { return Parentage.Dotted(); }

@@ -97,6 +97,7 @@ class TBlob : public Sortable {
     IdLink<TBlob> idLink;
   };
   void RecomputeHierarchy();
+  void FreeEdgeEnds();
   Document* doc_;
   ListPlace place_;
 };

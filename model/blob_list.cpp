@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <unordered_set>
 #include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "containment_index.h"
 #include "document.h"
@@ -99,14 +101,22 @@ struct TBlobList::Impl {
 
   // Puts the blob first among the blobs of its level.
   TBlob& Place(std::unique_ptr<TBlob> blob) {
+    const int16 level = blob->Level;
+    return PlaceAt(std::move(blob), level, nextSeq++);
+  }
+
+  // Puts the blob where its placing order puts it among the blobs of `level`.
+  TBlob& PlaceAt(std::unique_ptr<TBlob> blob, int16 level, std::uint64_t seq) {
     TBlob::ListPlace& place = PlaceOf(*blob);
-    place.level = blob->Level;
-    place.seq = nextSeq++;
-    LevelGroup& g = GroupFor(place.level);
-    g.blobs.push_back(std::move(blob));
+    place.level = level;
+    place.seq = seq;
+    LevelGroup& g = GroupFor(level);
+    auto it = std::lower_bound(g.blobs.begin(), g.blobs.end(), seq,
+                               [](const std::unique_ptr<TBlob>& b, std::uint64_t s) { return PlaceOf(*b).seq < s; });
+    it = g.blobs.insert(it, std::move(blob));
     ++count;
     ResetCursor();
-    return *g.blobs.back();
+    return **it;
   }
 
   void IndexRect(TBlob& blob) {
@@ -168,6 +178,7 @@ TBlobList::TBlobList(Document& doc, int16 firstId)
 TBlobList::~TBlobList() { Release(); }
 
 TBlob& TBlobList::add(std::unique_ptr<TBlob> blob) {
+  doc_->Touch(*blob);
   TBlob& placed = impl_->Place(std::move(blob));
   PlaceOf(placed).list = this;
   impl_->ids.Insert(placed, placed.Id);
@@ -195,6 +206,7 @@ TBlob* TBlobList::CreateBlob(int16 kind, RECT r, std::string_view key, std::stri
 
 std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
   if (PlaceOf(blob).list != this) return nullptr;
+  doc_->Touch(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (!owned) return nullptr;
   impl_->ids.Erase(blob);
@@ -206,7 +218,10 @@ std::unique_ptr<TBlob> TBlobList::detach(TBlob& blob) {
 
 void TBlobList::destroy(TBlob& blob) {
   doc_->Forget(&blob);
-  detach(blob);  // the blob dies with the returned owner
+  std::unique_ptr<TBlob> owned = detach(blob);
+  if (!owned || !doc_->History.Recording()) return;  // the blob dies with its owner
+  owned->FreeEdgeEnds();
+  doc_->History.Keep(std::move(owned));
 }
 
 void TBlobList::flush() {
@@ -326,6 +341,7 @@ void TBlobList::RectChanged(TBlob& blob) {
 
 void TBlobList::Replace(TBlob& blob) {
   if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;
+  doc_->Touch(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (owned) impl_->Place(std::move(owned));
 }
@@ -334,6 +350,7 @@ void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key,
   const std::vector<TBlob*> inside = Inside(r);
   KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
+    doc_->Touch(*b);
     b->Level = Wrap16(b->Level + 1);
     const std::size_t at = level > 0 ? static_cast<std::size_t>(level - 1) : 0;
     b->Parentage.insertAt(at, std::make_unique<String>(key), &shared);
@@ -356,6 +373,7 @@ void TBlobList::RemoveAsParentOf(const TBlob& x) {
   std::vector<TBlob*> children;
   KeyArray::Rewrites shared;
   for (TBlob* b : inside) {
+    doc_->Touch(*b);
     if (x.Level > 0) b->Parentage.removeAt(static_cast<std::size_t>(x.Level - 1), &shared);
     b->Level = Wrap16(b->Level - 1);
     if (b->ParentId != x.Id) continue;
@@ -383,6 +401,7 @@ void TBlobList::RenameHeritageOf(const TBlob& blob) {
   for (TBlob* b : Inside(blob.Rect)) {
     if (!line.count(b->ParentId)) continue;
     line.insert(b->Id);
+    doc_->Touch(*b);
     if (at < b->Parentage.count()) b->Parentage.placeAt(at, std::make_unique<String>(blob.Key.str()), &shared);
   }
 }
@@ -410,6 +429,7 @@ bool TBlobList::Rebuild(TBlob& b, const TBlob* gone) {
   KeyArray keys;
   if (up) keys.Extend(up->Parentage, up->Key.str());
   if (level == b.Level && parent == b.ParentId && keys.isEqual(b.Parentage)) return false;
+  doc_->Touch(b);
   b.Level = level;
   b.ParentId = parent;
   b.Parentage = keys;
@@ -457,6 +477,7 @@ void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
       if (refs[i].Pointer == &edge) refs.removeAt(i);
   };
   for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b)) {
+    doc_->Touch(*b);
     drop(b->StartingEdges);
     drop(b->EndingEdges);
   }
@@ -477,6 +498,7 @@ TBlob* TBlobList::Holder(int16 id) const {
 }
 
 void TBlobList::Renumber(TBlob& blob, int16 id) {
+  doc_->Touch(blob);
   if (PlaceOf(blob).list != this) {
     blob.Id = id;
     return;
@@ -492,3 +514,90 @@ void TBlobList::HoldIdentifier(int16 id) { impl_->ids.Hold(id); }
 void TBlobList::ReleaseIdentifier(int16 id) { impl_->ids.Unhold(id); }
 
 void TBlobList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
+
+TBlobList::Spot TBlobList::SpotOf(const TBlob& blob) {
+  const TBlob::ListPlace& place = blob.place_;
+  if (!place.list) return {};
+  return {place.list, place.level, place.seq, place.idLink.order};
+}
+
+void TBlobList::Restore(std::vector<Return>& blobs) {
+  Impl& m = *impl_;
+  // The listed blobs whose place changes leave their groups first, in one pass a group.
+  std::unordered_map<const TBlob*, std::size_t> leaving;
+  std::vector<int16> levels;
+  for (std::size_t i = 0; i < blobs.size(); ++i) {
+    Return& r = blobs[i];
+    if (r.owner) continue;
+    TBlob::ListPlace& place = PlaceOf(*r.blob);
+    if (place.list != this) continue;
+    const bool staying = r.at.list == this;
+    if (staying && (place.idLink.id != r.blob->Id || place.idLink.order != r.at.idOrder)) {
+      m.ids.Erase(*r.blob);
+      m.ids.Insert(*r.blob, r.blob->Id, r.at.idOrder);
+    }
+    if (staying && (place.rect != r.blob->Rect || !place.indexed)) RectChanged(*r.blob);
+    if (staying && place.level == r.at.level && place.seq == r.at.seq) continue;
+    leaving.emplace(r.blob, i);
+    levels.push_back(place.level);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  for (LevelGroup& g : m.groups) {
+    if (!std::binary_search(levels.begin(), levels.end(), g.level)) continue;
+    std::vector<std::unique_ptr<TBlob>> staying;
+    staying.reserve(g.blobs.size());
+    for (auto& b : g.blobs) {
+      const auto it = leaving.find(b.get());
+      if (it == leaving.end()) staying.push_back(std::move(b));
+      else blobs[it->second].owner = std::move(b);
+    }
+    m.count -= g.blobs.size() - staying.size();
+    g.blobs = std::move(staying);
+  }
+  for (auto& [blob, i] : leaving) {
+    if (blobs[i].at.list == this) continue;
+    TBlob& gone = *blobs[i].owner;
+    m.ids.Erase(gone);
+    m.UnindexRect(gone);
+    m.extents.Give(PlaceOf(gone).slot);
+    PlaceOf(gone) = TBlob::ListPlace{};
+  }
+  // Then every blob to place goes in, merged into its group in placing order.
+  std::vector<Return*> arriving;
+  for (Return& r : blobs) {
+    if (!r.owner || r.at.list != this) continue;
+    TBlob::ListPlace& place = PlaceOf(*r.owner);
+    const bool returning = place.list != this;
+    place.level = r.at.level;
+    place.seq = r.at.seq;
+    if (returning) {
+      place.list = this;
+      m.ids.Insert(*r.owner, r.owner->Id, r.at.idOrder);
+      place.slot = m.extents.Take();
+      m.IndexRect(*r.owner);
+    }
+    arriving.push_back(&r);
+  }
+  std::sort(arriving.begin(), arriving.end(), [](const Return* a, const Return* b) {
+    return a->at.level != b->at.level ? a->at.level < b->at.level : a->at.seq < b->at.seq;
+  });
+  const auto bySeq = [](const std::unique_ptr<TBlob>& a, const std::unique_ptr<TBlob>& b) {
+    return PlaceOf(*a).seq < PlaceOf(*b).seq;
+  };
+  for (std::size_t i = 0; i < arriving.size();) {
+    const int16 level = arriving[i]->at.level;
+    std::vector<std::unique_ptr<TBlob>> incoming;
+    for (; i < arriving.size() && arriving[i]->at.level == level; ++i) incoming.push_back(std::move(arriving[i]->owner));
+    LevelGroup& g = m.GroupFor(level);
+    std::vector<std::unique_ptr<TBlob>> merged;
+    merged.reserve(g.blobs.size() + incoming.size());
+    std::merge(std::make_move_iterator(g.blobs.begin()), std::make_move_iterator(g.blobs.end()),
+               std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+               std::back_inserter(merged), bySeq);
+    m.count += incoming.size();
+    g.blobs = std::move(merged);
+  }
+  std::erase_if(m.groups, [](const LevelGroup& g) { return g.blobs.empty(); });
+  m.ResetCursor();
+}

@@ -2,6 +2,7 @@
 // The owning, level-ordered list of the blobs of one kind, with the containment
 // hierarchy operations.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ class TBlobList {
   TBlob& AddAsDrawn(std::unique_ptr<TBlob> blob);
   // Removal without deleting (the caller takes the blob) and with deleting. A detached
   // blob keeps its edge references: add it back or delete it before those edges go.
+  // While an edit is open, the history keeps a destroyed blob instead, so that an undo
+  // can bring it back; it frees the ends of its edges all the same.
   std::unique_ptr<TBlob> detach(TBlob& blob);
   void destroy(TBlob& blob);
   void flush();  // deletes every blob
@@ -78,6 +81,26 @@ class TBlobList {
   void Renumber(TBlob& blob, int16 id);
 
   int16 NextId;
+
+  // Undo and redo: where a blob stands in its list (no list: in none), and blobs put
+  // at their spots all at once, without any change to the hierarchy. A listed blob
+  // whose identifier, rectangle or place were put back is indexed and placed anew; a
+  // blob given with its owner comes back into the list; a listed blob sent to no list
+  // leaves it, and its owner is handed back in `owner`.
+  struct Spot {
+    TBlobList* list = nullptr;
+    int16 level = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t idOrder = 0;  // its place among the blobs indexed under its identifier
+    friend bool operator==(const Spot&, const Spot&) = default;
+  };
+  struct Return {
+    TBlob* blob = nullptr;
+    std::unique_ptr<TBlob> owner;  // a blob out of the list
+    Spot at;
+  };
+  static Spot SpotOf(const TBlob& blob);
+  void Restore(std::vector<Return>& blobs);
 
  private:
   friend class TBlob;

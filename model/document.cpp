@@ -1,9 +1,10 @@
 #include "document.h"
 
-Document::Document() : FuncList(*this, 1), ProcList(*this, 16000), EdgeList(*this) {}
+Document::Document() : History(*this), FuncList(*this, 1), ProcList(*this, 16000), EdgeList(*this) {}
 
 // Blobs go first so that they free the ends of their edges before the edges go.
 Document::~Document() {
+  History.Clear();
   SelectList.flush();
   LastObject = nullptr;
   ProcList.flush();
@@ -12,6 +13,7 @@ Document::~Document() {
 }
 
 void Document::Clear() {
+  History.Clear();
   SelectList.flush();
   LastObject = nullptr;
   FuncList.flush();

@@ -8,6 +8,7 @@
 #include "blob_list.h"
 #include "edge_list.h"
 #include "geometry.h"
+#include "history.h"
 #include "log_font.h"
 #include "sel_list.h"
 
@@ -33,11 +34,20 @@ class Document {
   const TBlobList& BlobsOfKind(int kind) const { return kind == kind::Function ? FuncList : ProcList; }
 
   // Empties the selection without deleting, then FuncList, ProcList and EdgeList with
-  // deletion. Identifier counters stay.
+  // deletion, and starts a fresh history. Identifier counters stay.
   void Clear();
   // Drops every reference the selection and LastObject hold to an item about to go.
   void Forget(const Object* item);
 
+  // The model reports every item it is about to change, and every item that dies, to
+  // the history's open edit.
+  void Touch(TBlob& blob) { History.Touch(blob); }
+  void Touch(TEdge& edge) { History.Touch(edge); }
+  void Gone(const TBlob* blob) { History.Gone(blob); }
+  void Gone(const TEdge* edge) { History.Gone(edge); }
+
+  // First, so that it outlives the lists: their dying items report to it.
+  THistory History;
   TBlobList FuncList;
   TBlobList ProcList;
   TEdgeList EdgeList;

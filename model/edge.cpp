@@ -51,7 +51,10 @@ TEdge::TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 e
   RegisterEnds();
 }
 
-TEdge::~TEdge() { UnregisterEnds(); }
+TEdge::~TEdge() {
+  doc_->Gone(this);
+  UnregisterEnds();
+}
 
 void TEdge::RegisterEnds() {
   if (StartKind == kind::Function) doc_->FuncList.StartsEdge(StartId, this);
@@ -71,8 +74,15 @@ void TEdge::UnregisterEnds() {
   else if (EndKind != kind::None) doc_->EdgeList.NoLongerEnds(*this);
 }
 
-void TEdge::StartsEdge(TEdge* other) { StartingEdges.emplace(other); }
-void TEdge::EndsEdge(TEdge* other) { EndingEdges.emplace(other); }
+void TEdge::StartsEdge(TEdge* other) {
+  doc_->Touch(*this);
+  StartingEdges.emplace(other);
+}
+
+void TEdge::EndsEdge(TEdge* other) {
+  doc_->Touch(*this);
+  EndingEdges.emplace(other);
+}
 
 bool TEdge::isEqual(const Object& o) const {
   return o.isA() == isA() && static_cast<const TEdge&>(o).Id == Id;
@@ -111,6 +121,7 @@ void TEdge::PointsChanged() {
 }
 
 void TEdge::MoveBy(POINT d) {
+  doc_->Touch(*this);
   Start = Start + d;
   End = End + d;
   for (int i = 0; i < PointCount && i < kMaxEdgePoints; ++i) Points[static_cast<std::size_t>(i)] = Points[static_cast<std::size_t>(i)] + d;
@@ -118,6 +129,7 @@ void TEdge::MoveBy(POINT d) {
 }
 
 void TEdge::MoveStartBy(POINT d) {
+  doc_->Touch(*this);
   if (StartId == 0 && EndId == 0) {
     MoveBy(d);
     return;
@@ -131,6 +143,7 @@ void TEdge::MoveStartBy(POINT d) {
 }
 
 void TEdge::MoveEndBy(POINT d) {
+  doc_->Touch(*this);
   if (StartId == 0 && EndId == 0) {
     MoveBy(d);
     return;
@@ -145,6 +158,7 @@ void TEdge::MoveEndBy(POINT d) {
 void TEdge::SetSpline() {
   const int n = PointCount;
   if (n < 2 || n > kMaxEdgePoints) return;
+  doc_->Touch(*this);
   const double step = 1.0 / (n - 1);
   float t = 0.0f;
   for (int i = 0; i < n; ++i) {
@@ -168,6 +182,7 @@ POINT OutlineOffset(POINT tangent) {
 }  // namespace
 
 void TEdge::ResetSpline() {
+  doc_->Touch(*this);
   if (Style == style::SolidArrow || Style == style::DoubleArrow || Style == style::CrowsFoot) {
     PointCount = kPolylinePoints;
     SetSpline();

@@ -1,6 +1,8 @@
 #include "edge_list.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 
 #include "document.h"
 
@@ -19,6 +21,7 @@ TEdgeList::TEdgeList(Document& doc) : doc_(&doc) {}
 TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
+  doc_->Touch(*edge);
   // After every edge with the same identifier.
   if (!edges_.empty() && edge->Id < edges_.back()->Id) unordered_ = true;
   edges_.push_back(std::move(edge));
@@ -55,6 +58,7 @@ void TEdgeList::PutInOrder() const {
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
+  doc_->Touch(edge);
   if (unordered_) PutInOrder();
   auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
                                    [](const auto& a, const auto& b) {
@@ -74,7 +78,10 @@ std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
 
 void TEdgeList::destroy(TEdge& edge) {
   doc_->Forget(&edge);
-  detach(edge);  // the edge dies with the returned owner
+  std::unique_ptr<TEdge> owned = detach(edge);
+  if (!owned || !doc_->History.Recording()) return;  // the edge dies with its owner
+  owned->UnregisterEnds();
+  doc_->History.Keep(std::move(owned));
 }
 
 void TEdgeList::flush() {
@@ -120,14 +127,18 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
   if (edge.StartId == 0) return;
-  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on))
+  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on)) {
+    doc_->Touch(*on);
     DropReferences(on->StartingEdges, &edge);
+  }
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
   if (edge.EndId == 0) return;
-  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on))
+  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on)) {
+    doc_->Touch(*on);
     DropReferences(on->EndingEdges, &edge);
+  }
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
@@ -140,3 +151,67 @@ TEdge* TEdgeList::Find(int16 id) const {
 std::optional<int16> TEdgeList::TakeNextId() { return ids_.TakeNext(NextId, 1); }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
+
+TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
+  if (!edge.list_) return {};
+  return {edge.list_, edge.seq_, edge.idLink_.order};
+}
+
+void TEdgeList::Restore(std::vector<Return>& edges) {
+  // List order: by identifier, then by order of adding.
+  const auto before = [](const std::unique_ptr<TEdge>& a, const std::unique_ptr<TEdge>& b) {
+    return a->Id != b->Id ? a->Id < b->Id : a->seq_ < b->seq_;
+  };
+  if (unordered_) PutInOrder();
+  // Listed edges whose identifier or place was put back, and edges leaving, go out of
+  // the order in one pass.
+  std::unordered_map<const TEdge*, std::size_t> leaving;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    Return& r = edges[i];
+    if (r.owner || r.edge->list_ != this) continue;
+    TEdge& e = *r.edge;
+    const bool staying = r.at.list == this;
+    if (staying) UpdateExtent(e);
+    if (staying && e.idLink_.id == e.Id && e.idLink_.order == r.at.idOrder && e.seq_ == r.at.seq) continue;
+    ids_.Erase(e);
+    leaving.emplace(&e, i);
+  }
+  if (!leaving.empty()) {
+    std::vector<std::unique_ptr<TEdge>> kept;
+    kept.reserve(edges_.size());
+    for (auto& e : edges_) {
+      const auto it = leaving.find(e.get());
+      if (it == leaving.end()) kept.push_back(std::move(e));
+      else edges[it->second].owner = std::move(e);
+    }
+    edges_ = std::move(kept);
+  }
+  for (const auto& [edge, i] : leaving) {
+    if (edges[i].at.list == this) continue;
+    TEdge& gone = *edges[i].owner;
+    extents_.Give(gone.slot_);
+    gone.list_ = nullptr;
+  }
+  // Then every edge to place goes in, merged into the order.
+  std::vector<std::unique_ptr<TEdge>> incoming;
+  for (Return& r : edges) {
+    if (!r.owner || r.at.list != this) continue;
+    TEdge& e = *r.owner;
+    if (e.list_ != this) {
+      e.list_ = this;
+      e.slot_ = extents_.Take();
+      UpdateExtent(e);
+    }
+    e.seq_ = r.at.seq;
+    ids_.Insert(e, e.Id, r.at.idOrder);
+    incoming.push_back(std::move(r.owner));
+  }
+  if (incoming.empty()) return;
+  std::sort(incoming.begin(), incoming.end(), before);
+  std::vector<std::unique_ptr<TEdge>> merged;
+  merged.reserve(edges_.size() + incoming.size());
+  std::merge(std::make_move_iterator(edges_.begin()), std::make_move_iterator(edges_.end()),
+             std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()),
+             std::back_inserter(merged), before);
+  edges_ = std::move(merged);
+}

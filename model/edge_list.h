@@ -18,6 +18,7 @@ class TEdgeList {
 
   TEdge& add(std::unique_ptr<TEdge> edge);
   std::unique_ptr<TEdge> detach(TEdge& edge);
+  // While an edit is open, the history keeps a destroyed edge (as TBlobList::destroy).
   void destroy(TEdge& edge);
   void flush();
   std::size_t count() const { return edges_.size(); }
@@ -44,6 +45,22 @@ class TEdgeList {
   void NoteIdentifier(int16 id);       // NextId := max(NextId, id) + 1
 
   int16 NextId = 1;
+
+  // Undo and redo, as TBlobList's: an edge stands at its place among the edges of its
+  // identifier.
+  struct Spot {
+    TEdgeList* list = nullptr;
+    std::uint64_t seq = 0;
+    std::uint64_t idOrder = 0;  // its place among the edges indexed under its identifier
+    friend bool operator==(const Spot&, const Spot&) = default;
+  };
+  struct Return {
+    TEdge* edge = nullptr;
+    std::unique_ptr<TEdge> owner;  // an edge out of the list
+    Spot at;
+  };
+  static Spot SpotOf(const TEdge& edge);
+  void Restore(std::vector<Return>& edges);
 
  private:
   friend class TEdge;

@@ -101,6 +101,20 @@ class IdentifierIndex {
     use_.Take(id);
   }
 
+  // Undo and redo: back into the chain at the place its indexing order gives it, as if
+  // it had never left.
+  void Insert(T& item, int16 id, std::uint64_t order) {
+    IdLink<T>& link = LinkOf(item);
+    link.id = id;
+    link.order = order;
+    link.indexed = true;
+    T** at = &heads_[static_cast<uint16>(id)];
+    while (*at && LinkOf(**at).order > order) at = &LinkOf(**at).next;
+    link.next = *at;
+    *at = &item;
+    use_.Take(id);
+  }
+
   void Erase(T& item) {
     IdLink<T>& link = LinkOf(item);
     if (!link.indexed) return;

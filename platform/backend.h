@@ -76,6 +76,7 @@ struct Accelerator {
   bool shift = false;
   bool control = false;
   int command = 0;
+  bool alt = false;  // a virtual key that wants Alt held; the others ignore Alt
 };
 
 // Virtual-key codes; letters and digits are their upper-case character codes.
@@ -88,7 +89,8 @@ constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B,
 // matches the key with exactly its Shift and Ctrl state; a character accelerator
 // matches the character the press types (`ch`, 0 when it types none), so Ctrl+X is
 // character 24 and "r" is only the lower-case letter.
-int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control);
+int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control,
+                         bool alt = false);
 
 // The program's named resources, as the back end needs them to build what it shows.
 class Resources {

@@ -1,8 +1,8 @@
 #pragma once
 // The drawing surface: a device context with an isotropic mapping from drawing units to
 // device pixels, pens, stock brushes, fonts from logical descriptions, raster
-// operations, shapes and text. Back ends: Qt raster and vector surfaces, and a
-// recording surface for tests.
+// operations, shapes and text. Back ends: Qt raster and printer surfaces, SVG and PDF
+// documents, and a recording surface for tests.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -48,6 +48,18 @@ void Window::SetWindowText(const std::string& text) {
   if (peer_) peer_->SetText(text);
 }
 
+void Window::SetMenuItem(int command, const std::string& text, bool enabled) {
+  MenuItemState& state = menuItems_[command];
+  if (state.text == text && state.enabled == enabled) return;
+  state = {text, enabled};
+  if (peer_) peer_->MenuItemChanged(command, state);
+}
+
+const MenuItemState* Window::ShownMenuItem(int command) const {
+  const auto it = menuItems_.find(command);
+  return it == menuItems_.end() ? nullptr : &it->second;
+}
+
 void Window::MoveWindow(int x, int y, int w, int h, bool repaint) {
   Attr.x = x;
   Attr.y = y;
@@ -130,10 +142,10 @@ bool Window::CloseWindow() {
   return true;
 }
 
-int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control) {
+int TranslateAccelerator(const std::vector<Accelerator>& table, int vk, int ch, bool shift, bool control, bool alt) {
   for (const Accelerator& a : table) {
     if (a.type == Accelerator::Type::VirtualKey && vk != 0 && a.key == vk && a.shift == shift &&
-        a.control == control)
+        a.control == control && (!a.alt || alt))
       return a.command;
   }
   if (ch == 0) return 0;

@@ -2,6 +2,7 @@
 // Windows of our own window layer: handlers bound to messages and command numbers,
 // the services the program's windows use, and the back-end peer that shows them.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -80,6 +81,13 @@ struct WindowAttr {
   std::string icon;   // named class icon
 };
 
+// What a menu command shows now, where the program changed it: its label and whether
+// it can be chosen.
+struct MenuItemState {
+  std::string text;
+  bool enabled = true;
+};
+
 // What a back end does for one window.
 class WindowPeer {
  public:
@@ -99,6 +107,8 @@ class WindowPeer {
   // Draws the named icon resource into the back buffer, its top-left corner at the
   // client pixel (x, y). Back ends without pictures draw nothing.
   virtual void DrawIcon(const std::string& name, int x, int y) { (void)name; (void)x; (void)y; }
+  // The menu command's label and state changed (Window::SetMenuItem).
+  virtual void MenuItemChanged(int command, const MenuItemState& state) { (void)command; (void)state; }
   // The items of a submenu changed (Window::SetSubmenu).
   virtual void SubmenuChanged(int popupCommand) { (void)popupCommand; }
   // A top-level window's size and place on the desktop, as an opaque text, and back.
@@ -167,6 +177,10 @@ class Window {
   Scroller& scroller() { return scroller_; }
   void SetScrollPos(int x, int y);  // clamped to the range
   void SetDoubleClicks(bool on);
+  // Relabels a command of the window's menu and greys it or not; a back end building
+  // the menu later shows it so too.
+  void SetMenuItem(int command, const std::string& text, bool enabled);
+  const MenuItemState* ShownMenuItem(int command) const;
   // Draws a named icon into the back buffer at client pixel (x, y).
   void DrawIcon(const std::string& name, int x, int y);
   // The items of the submenu named by `popupCommand` in the window's menu.
@@ -193,6 +207,7 @@ class Window {
   std::vector<std::pair<int, std::vector<MenuItem>>> submenus_;
   Cursor cursor_ = Cursor::Arrow;
   bool captured_ = false;
+  std::map<int, MenuItemState> menuItems_;
 };
 
 }  // namespace platform

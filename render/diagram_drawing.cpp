@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,18 +47,25 @@ int TextMargin(platform::DC& dc, const DrawingLook& look) {
   return 2 * std::max(lineHeight, 0) + widest + 8;
 }
 
-bool BlobMeets(const TBlob& b, const RECT& v, int margin) {
+// None where the item is always drawn.
+std::optional<Reach> BlobReach(const TBlob& b, int margin) {
   const RECT& r = b.Rect;
-  if (r.right < r.left || r.bottom < r.top) return true;
+  if (r.right < r.left || r.bottom < r.top) return std::nullopt;
   const Reach reach{long{r.left} - margin, long{r.top} - margin, long{r.right} + margin, long{r.bottom} + margin};
-  return reach.NearPlaneEdge() || reach.Meets(v);
+  if (reach.NearPlaneEdge()) return std::nullopt;
+  return reach;
+}
+
+bool BlobMeets(const TBlob& b, const RECT& v, int margin) {
+  const std::optional<Reach> reach = BlobReach(b, margin);
+  return !reach || reach->Meets(v);
 }
 
 constexpr int kDecorationReach = 16;
 constexpr int kBandMargin = 96;  // device rows
 constexpr std::size_t kItemsWorthBands = 3000;
 
-bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const RECT& v) {
+std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const TEdge& e) {
   Reach reach{long{e.End.x} - kDecorationReach, long{e.End.y} - kDecorationReach, long{e.End.x} + kDecorationReach,
               long{e.End.y} + kDecorationReach};
   const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
@@ -67,11 +76,17 @@ bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const 
   }
   if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) {
     const RECT box = LabelBox(dc, look, e, EdgeLabel(e, look.display_state));
-    if (box.right < box.left || box.bottom < box.top) return true;
+    if (box.right < box.left || box.bottom < box.top) return std::nullopt;
     reach = {std::min(reach.left, long{box.left} - 4), std::min(reach.top, long{box.top} - 4),
              std::max(reach.right, long{box.right} + 4), std::max(reach.bottom, long{box.bottom} + 4)};
   }
-  return reach.NearPlaneEdge() || reach.Meets(v);
+  if (reach.NearPlaneEdge()) return std::nullopt;
+  return reach;
+}
+
+bool EdgeMeets(platform::DC& dc, const DrawingLook& look, const TEdge& e, const RECT& v) {
+  const std::optional<Reach> reach = EdgeReach(dc, look, e);
+  return !reach || reach->Meets(v);
 }
 
 }  // namespace
@@ -117,12 +132,18 @@ struct Items {
   std::vector<const TEdge*> edges;
 };
 
-void DrawItems(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible) {
-  const int margin = TextMargin(dc, look);
-  for (const TBlob* b : items.blobs)
-    if (BlobMeets(*b, visible, margin)) DrawMe(dc, look, *b);
-  for (const TEdge* e : items.edges)
-    if (EdgeMeets(dc, look, *e, visible)) DrawMe(dc, look, *e, platform::R2_COPYPEN);
+// Where an item reaches, worked out once for every band: the rows of the plane it
+// covers if it meets the visible rectangle's columns.
+struct ItemRows {
+  enum : std::uint8_t { Never, Rows, Always } draw = Never;
+  long top = 0, bottom = 0;
+  bool Meets(const RECT& rows) const { return draw == Always || (draw == Rows && top < rows.bottom && rows.top < bottom); }
+};
+
+ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
+  if (!reach) return {ItemRows::Always};
+  if (!(reach->left < visible.right && visible.left < reach->right)) return {};
+  return {ItemRows::Rows, reach->top, reach->bottom};
 }
 
 }  // namespace
@@ -181,7 +202,22 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   const auto planeY = [&](long row) {
     return m ? m->ToLogicalY(static_cast<double>(row)) : visible.top + static_cast<double>(row) * span / device;
   };
+  // Each band's thread first finds the reach of a share of the items, then draws the
+  // items reaching its own rows: the same as passing over the others band by band.
+  const int textMargin = TextMargin(dc, look);
+  const std::size_t blobs = items.blobs.size(), total = blobs + items.edges.size();
+  std::vector<ItemRows> reach(total);
   std::vector<std::thread> workers;
+  const auto share = [&](int i) { return total * static_cast<std::size_t>(i) / static_cast<std::size_t>(bands->Count()); };
+  for (int i = 0; i < bands->Count(); ++i) {
+    workers.emplace_back([&, i] {
+      for (std::size_t k = share(i); k < share(i + 1); ++k)
+        reach[k] = k < blobs ? RowsOf(BlobReach(*items.blobs[k], textMargin), visible)
+                             : RowsOf(EdgeReach(bands->Band(i), look, *items.edges[k - blobs]), visible);
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  workers.clear();
   for (int i = 0; i < bands->Count(); ++i) {
     // The band's rows and its margin in drawing units, a unit more either way.
     const long top = static_cast<long>(std::floor(planeY(long{bands->Top(i)} - margin))) - 1;
@@ -189,7 +225,13 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
     RECT rows = visible;
     rows.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
     rows.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
-    workers.emplace_back([&, i, rows] { DrawItems(bands->Band(i), look, items, rows); });
+    workers.emplace_back([&, i, rows] {
+      platform::DC& band = bands->Band(i);
+      for (std::size_t k = 0; k < blobs; ++k)
+        if (reach[k].Meets(rows)) DrawMe(band, look, *items.blobs[k]);
+      for (std::size_t k = blobs; k < total; ++k)
+        if (reach[k].Meets(rows)) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN);
+    });
   }
   for (std::thread& w : workers) w.join();
   bands->Finish();

@@ -21,7 +21,10 @@ const std::vector<MenuItem>& CommandsMenu() {
         {"Recent &Files", cmd::FileRecentMenu, {}, true},
         {"E&xit", cmd::Exit, {}}}},
       {"&Edit", 0,
-       {{"&Cut\tShift+Del", cmd::EditCut, {}},
+       {{"&Undo\tCtrl+Z", cmd::EditUndo, {}},
+        {"&Redo\tCtrl+Y", cmd::EditRedo, {}},
+        {},
+        {"&Cut\tShift+Del", cmd::EditCut, {}},
         {"&Copy\tCtrl+Ins", cmd::EditCopy, {}},
         {"&Paste\tShift+Ins", cmd::EditPaste, {}},
         {},
@@ -46,6 +49,10 @@ const std::vector<platform::Accelerator>& Accelerators1() {
       {VK, platform::VK_INSERT, true, false, cmd::EditPaste},
       {CH, 22, false, false, cmd::EditPaste},  // Ctrl+V
       {VK, platform::VK_DELETE, false, false, cmd::EditDelete},
+      {CH, 26, false, false, cmd::EditUndo},  // Ctrl+Z
+      {VK, platform::VK_BACK, false, false, cmd::EditUndo, /*alt=*/true},
+      {CH, 25, false, false, cmd::EditRedo},  // Ctrl+Y
+      {VK, 'Z', true, true, cmd::EditRedo},
       {CH, 'r', false, false, cmd::EditRedraw},
       {VK, platform::VK_F1, false, false, cmd::HelpContents},
       {VK, platform::VK_SPACE, false, false, cmd::SelectButton},

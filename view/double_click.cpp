@@ -22,14 +22,17 @@ void EditBlob(ToolHost& host, TBlob& b) {
   shown.Comments = b.Comments.str();
   const auto d = host.AskBlobDetails(shown);
   if (!d) return;
+  THistory& history = host.doc().History;
+  history.Open("Details");
+  host.doc().Touch(b);
   b.Key = d->Key.str();
   b.Name = d->Name.str();
   b.Definition = d->Definition.str();
   b.Comments = d->Comments.str();
   // The blobs inside carry the (perhaps new) key in their ancestors' keys.
   b.HoldingList().RenameHeritageOf(b);
+  history.Close();
   host.Invalidate();
-  ++host.doc().HasChanged;
 }
 
 void EditEdge(ToolHost& host, TEdge& e) {
@@ -42,12 +45,15 @@ void EditEdge(ToolHost& host, TEdge& e) {
   shown.EndItem = FitDialogLine(e.GetEndItemDesc());
   const auto d = host.AskEdgeDetails(shown);
   if (!d) return;
+  THistory& history = host.doc().History;
+  history.Open("Details");
+  host.doc().Touch(e);
   e.Key = d->Key.str();
   e.Name = d->Name.str();
   e.Definition = d->Definition.str();
   e.Comments = d->Comments.str();
+  history.Close();
   host.Invalidate();
-  ++host.doc().HasChanged;
 }
 
 }  // namespace

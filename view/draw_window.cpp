@@ -8,6 +8,7 @@
 #include "render/diagram_drawing.h"
 #include "render/text_layout.h"
 #include "view/draw_window.h"
+#include "view/selection.h"
 #include "view/selection_overlay.h"
 #include "view/tools/tool_set.h"
 
@@ -117,3 +118,28 @@ void TDrawWindow::Paint(platform::DC& dc) {
 }
 
 void TDrawWindow::WMScroll() { InvalidateRect(true); }
+
+bool TDrawWindow::Undo() {
+  if (InGesture()) return false;
+  const TEdit* step = doc().History.Undo();
+  if (step) ShowStep(*step);
+  return step != nullptr;
+}
+
+bool TDrawWindow::Redo() {
+  if (InGesture()) return false;
+  const TEdit* step = doc().History.Redo();
+  if (step) ShowStep(*step);
+  return step != nullptr;
+}
+
+void TDrawWindow::ShowStep(const TEdit& step) {
+  Document& d = doc();
+  d.SelectList.flush();  // the repaint below draws the new overlay whole
+  d.LastObject = nullptr;
+  if (auto dc = GetDC()) {
+    SetView(*dc);
+    for (Object* item : step.Present()) selection::addnShow(d, item, *dc);
+  }
+  InvalidateRect(true);
+}

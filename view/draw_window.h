@@ -73,6 +73,13 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) override;
   void Tell(const std::string& message) override;
   void ToolFinished() override;
+  void BeginStep(const char* name) override;
+
+  // Takes the last step back, or the last one taken back again: the items it touched
+  // become the selection and the window is painted afresh. Nothing happens during a
+  // gesture; the answer is whether a step was applied.
+  bool Undo();
+  bool Redo();
   // Makes the select tool current; the main window installs the palette's choice.
   std::function<void()> BackToSelectTool;
 
@@ -105,6 +112,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::unique_ptr<ToolSet> tools_;
   std::unique_ptr<tools::Gesture> gesture_;  // from press to release
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
+  bool stepOpen_ = false;                    // the gesture's step, from BeginStep on
+  void ShowStep(const TEdit& step);
 
   // --- navigation
   bool PanWith(const platform::TMessage& msg);  // a move during a middle-button drag

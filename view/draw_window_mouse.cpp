@@ -76,6 +76,10 @@ void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
 void TDrawWindow::CancelGesture() {
   if (!gesture_) return;
   tool_->Cancel(*this, *gesture_);
+  if (stepOpen_) {
+    stepOpen_ = false;
+    doc().History.Abandon();
+  }
   EndGesture();
 }
 
@@ -91,7 +95,17 @@ void TDrawWindow::CancelOrDeselect() {
   dc->SetROP2(savedRop);
 }
 
+void TDrawWindow::BeginStep(const char* name) {
+  if (stepOpen_) return;
+  stepOpen_ = true;
+  doc().History.Open(name);
+}
+
 void TDrawWindow::EndGesture() {
+  if (stepOpen_) {
+    stepOpen_ = false;
+    doc().History.Close();
+  }
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();

@@ -268,12 +268,12 @@ void HeadlessBackend::SetAccelerators(Window& mainWindow, std::vector<Accelerato
   accelerators_ = std::move(table);
 }
 
-int HeadlessBackend::Key(int vk, bool shift, bool control, int ch) {
+int HeadlessBackend::Key(int vk, bool shift, bool control, int ch, bool alt) {
   if (!mainWindow_) return 0;
   // A plain letter types itself; Ctrl with a letter types its control character.
   if (ch == 0 && vk >= 'A' && vk <= 'Z') ch = control ? vk - 'A' + 1 : (shift ? vk : vk - 'A' + 'a');
   if (ch == 0 && vk == VK_SPACE) ch = ' ';
-  const int command = TranslateAccelerator(accelerators_, vk, ch, shift, control);
+  const int command = TranslateAccelerator(accelerators_, vk, ch, shift, control, alt);
   if (command != 0) mainWindow_->SendCommand(command);
   return command;
 }

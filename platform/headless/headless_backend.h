@@ -186,7 +186,7 @@ class HeadlessBackend : public Backend {
   // --- Keys, through the accelerator table of Run (or SetAccelerators) to the main
   // window; answers the command sent, 0 when the key is no accelerator.
   void SetAccelerators(Window& mainWindow, std::vector<Accelerator> table);
-  int Key(int vk, bool shift = false, bool control = false, int ch = 0);
+  int Key(int vk, bool shift = false, bool control = false, int ch = 0, bool alt = false);
   int Char(int ch);
 
   // --- Time and signals. The clock stands still until a test moves it; timers fire as

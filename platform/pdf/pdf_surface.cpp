@@ -49,11 +49,14 @@ class PdfFile {
   PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
       : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
     failed_ = !file_ && !sink_;
+    opened_ = file_ != nullptr;
   }
   ~PdfFile() {
     if (file_) std::fclose(file_);
   }
   bool Failed() const { return failed_; }
+  // Only a file this page created or emptied may be removed when the page fails.
+  bool Opened() const { return opened_; }
   std::string& Buffer() { return buffer_; }
   void Write(std::string_view s) {
     buffer_ += s;
@@ -95,6 +98,7 @@ class PdfFile {
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
   bool failed_ = false;
+  bool opened_ = false;
 };
 
 // Deflates into the file what is appended to Text().
@@ -156,14 +160,15 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
     pageHeight_ = ToTenths(heightPt / 72.0 * kDeviceUnitsPerInch);
-    file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1.6 for the faces embedded as OpenType.
+    file_.Write("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
     file_.Begin(kContent);
     file_.Write("<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n");
     // Tenths of device units to points; butt caps, mitred joins.
     Out() += "0.012 0 0 0.012 0 0 cm 0 J 0 j 2 M\n";
   }
   ~PdfPage() override {
-    if (!finished_ && !path_.empty()) std::remove(path_.c_str());
+    if (!finished_ && file_.Opened()) std::remove(path_.c_str());
   }
 
   std::unique_ptr<DC> CreateDC() override {
@@ -183,7 +188,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     WriteFonts();
     WritePage();
     ok_ = content_.Ok() && file_.Close(kCatalog, kInfo);
-    if (!ok_ && !path_.empty()) std::remove(path_.c_str());
+    if (!ok_ && file_.Opened()) std::remove(path_.c_str());
     return ok_;
   }
 
@@ -262,7 +267,8 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   void Lines(const VectorPen& vpen, const DevicePoint* points, int count) override {
     const PdfPen pen = ToPdfPen(vpen);
     lastWhite_.reset();
-    if (linesPen_ && !(*linesPen_ == pen)) StrokeLines();
+    // A long run of lines is stroked in parts, so that the page streams out as it grows.
+    if (linesPen_ && (!(*linesPen_ == pen) || Out().size() >= kChunk)) StrokeLines();
     if (!linesPen_) UsePen(pen);
     const FixedPoint start = ToPage(points[0]);
     if (!linesPen_ || !(pathEnd_ == start)) {
@@ -304,7 +310,10 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     UsePen(ToPdfPen(pen));
     if (fill != VectorFill::None) FillGray(fill == VectorFill::White ? 1 : 0);
   }
-  void Paint(VectorFill fill) { Out() += fill == VectorFill::None ? "S\n" : "B*\n"; }
+  void Paint(VectorFill fill) {
+    Out() += fill == VectorFill::None ? "S\n" : "B*\n";
+    content_.MaybeFlush();
+  }
 
   void Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) override {
     Prepare(pen, fill);
@@ -367,6 +376,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     Box(r);
     Out() += "f\n";
     lastWhite_ = r;
+    content_.MaybeFlush();
   }
 
   int FontNumber(const TextMetrics& m) {

@@ -46,6 +46,7 @@ class KeyFilter : public QObject {
   int Translate(const QKeyEvent& e) const {
     const bool shift = e.modifiers() & Qt::ShiftModifier;
     const bool control = e.modifiers() & Qt::ControlModifier;
+    const bool alt = e.modifiers() & Qt::AltModifier;
     int vk = 0;
     const int k = e.key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z) vk = 'A' + (k - Qt::Key_A);
@@ -83,7 +84,7 @@ class KeyFilter : public QObject {
       ch = e.text().at(0).unicode();
       if (ch > 255) ch = 0;
     }
-    return TranslateAccelerator(table_, vk, ch, shift, control);
+    return TranslateAccelerator(table_, vk, ch, shift, control, alt);
   }
 
   QtBackend& backend_;

@@ -1,6 +1,6 @@
 #pragma once
 // A device context that paints through a QPainter: the one implementation behind the
-// raster, SVG, PDF and printer surfaces. Coordinates are mapped to device units here,
+// raster and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
 #include <cmath>
 #include <memory>

@@ -209,6 +209,10 @@ void QtPeer::BuildMenu() {
   QMenuBar* bar = main->menuBar();
   auto addCommand = [this](QAction* action, int command) {
     actions_.emplace_back(action, command);
+    if (const MenuItemState* state = window_.ShownMenuItem(command)) {
+      action->setText(QString::fromLatin1(state->text.c_str()));
+      action->setEnabled(state->enabled);
+    }
     QObject::connect(action, &QAction::triggered, action, [this, command] {
       window_.SendCommand(command);
       backend_.ShowBackBuffers();
@@ -232,6 +236,14 @@ void QtPeer::BuildMenu() {
       }
       addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry.command);
     }
+  }
+}
+
+void QtPeer::MenuItemChanged(int command, const MenuItemState& state) {
+  for (auto& [action, c] : actions_) {
+    if (c != command) continue;
+    action->setText(QString::fromLatin1(state.text.c_str()));
+    action->setEnabled(state.enabled);
   }
 }
 

@@ -110,6 +110,7 @@ class QtPeer : public WindowPeer {
   void ShowBackBuffer();
   // Adds the desktop shortcuts of the accelerator table to the menu's labels.
   void LabelShortcuts(const std::vector<Accelerator>& table);
+  void MenuItemChanged(int command, const MenuItemState& state) override;
 
  private:
   void BuildMenu();

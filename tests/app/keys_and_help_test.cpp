@@ -13,6 +13,7 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
     int vk, ch;
     bool shift, control;
     int command;
+    bool alt = false;
   };
   const Case cases[] = {
       {"Shift+Del", platform::VK_DELETE, 0, true, false, cmd::EditCut},
@@ -34,6 +35,12 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
       {"Ctrl+P", 'P', 16, false, true, cmd::FilePrint},
       {"Ctrl+Q", 'Q', 17, false, true, cmd::Exit},
       {"a", 'A', 'a', false, false, 0},
+      {"Ctrl+Z", 'Z', 26, false, true, cmd::EditUndo},
+      {"Alt+Backspace", platform::VK_BACK, 0, false, false, cmd::EditUndo, true},
+      {"Backspace", platform::VK_BACK, 0, false, false, 0},
+      {"Ctrl+Y", 'Y', 25, false, true, cmd::EditRedo},
+      {"Ctrl+Shift+Z", 'Z', 26, true, true, cmd::EditRedo},
+      {"Alt+Del", platform::VK_DELETE, 0, false, false, cmd::EditDelete, true},
       {"Ctrl+E", 'E', 5, false, true, cmd::FileExport},
       {"Ctrl+A", 'A', 1, false, true, cmd::EditSelectAll},
       {"Ctrl+=", platform::VK_OEM_PLUS, 0, false, true, cmd::ZoomInStep},
@@ -51,7 +58,8 @@ TEST_F(KeysAndHelpTest, EveryShortcutReachesItsCommand) {
       {"Shift+Left", platform::VK_LEFT, 0, true, false, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::TranslateAccelerator(tessaly::Accelerators1(), c.vk, c.ch, c.shift, c.control), c.command)
+    EXPECT_EQ(platform::TranslateAccelerator(tessaly::Accelerators1(), c.vk, c.ch, c.shift, c.control, c.alt),
+              c.command)
         << c.keys;
   }
 }
@@ -111,7 +119,15 @@ TEST_F(KeysAndHelpTest, TheMenuBarLeadsWithFileEditRedrawOptionHelp) {
   EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Edit", "&Redraw!", "&Option", "&Help"}));
   EXPECT_EQ(tessaly::CommandsMenu()[2].command, cmd::EditRedraw);
   EXPECT_FALSE(tessaly::CommandsMenu()[2].IsPopup());
-  EXPECT_EQ(tessaly::CommandsMenu()[1].items[0].text, "&Cut\tShift+Del");
+  // Undo and Redo lead the Edit menu, a separator before Cut.
+  const auto& edit = tessaly::CommandsMenu()[1].items;
+  ASSERT_GE(edit.size(), 4u);
+  EXPECT_EQ(edit[0].text, "&Undo\tCtrl+Z");
+  EXPECT_EQ(edit[0].command, cmd::EditUndo);
+  EXPECT_EQ(edit[1].text, "&Redo\tCtrl+Y");
+  EXPECT_EQ(edit[1].command, cmd::EditRedo);
+  EXPECT_TRUE(edit[2].IsSeparator());
+  EXPECT_EQ(edit[3].text, "&Cut\tShift+Del");
 }
 
 // The new commands sit where they belong and the specified ones keep their order.
@@ -126,8 +142,8 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
                                       "&Print...", "-", "Recent &Files", "E&xit"}));
   EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
-            (std::vector<std::string>{"&Cut\tShift+Del", "&Copy\tCtrl+Ins", "&Paste\tShift+Ins", "-",
-                                      "&Delete\tDel", "Select &All\tCtrl+A"}));
+            (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
+                                      "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A"}));
 }
 
 TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {

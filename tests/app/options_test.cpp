@@ -68,5 +68,5 @@ TEST_F(OptionsTest, TheFontChooserWorksOnTheDrawingFont) {
   EXPECT_EQ(doc().LogFont.lfHeight, -24);
   EXPECT_EQ(doc().LogFont.lfFaceName, "Times New Roman");
   EXPECT_GT(ui.Peer(drawing()).invalidations, before);
-  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(doc().HasChanged, 1u) << "the font is stored in the file: closing now asks";
 }

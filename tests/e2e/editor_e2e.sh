@@ -15,7 +15,10 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+  if [ -n "$EDITOR_PID" ]; then
+    kill "$EDITOR_PID" 2>/dev/null || true
+    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }

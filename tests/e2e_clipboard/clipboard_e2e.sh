@@ -14,7 +14,10 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  [ -n "$COPIER_PID" ] && kill "$COPIER_PID" 2>/dev/null || true
+  if [ -n "$COPIER_PID" ]; then
+    kill "$COPIER_PID" 2>/dev/null || true
+    wait "$COPIER_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "model_test_support.h"
@@ -144,10 +145,19 @@ class RandomDiagram {
     }
   }
 
+  // A details edit: a new key, which the blobs inside take into their ancestor keys.
+  void Rename() {
+    TBlob* b = AnyBlob();
+    if (!b) return;
+    doc.Touch(*b);
+    b->Key = std::to_string(Pick(100000));
+    doc.BlobsOfKind(b->Kind).RenameHeritageOf(*b);
+  }
+
   Document doc;
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
  private:
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   RECT AnyRect() {
     const int x = Pick(kWorld) + kOrigin, y = Pick(kWorld) + kOrigin;
@@ -282,7 +292,84 @@ class RandomDiagram {
 };
 
 
+// Everything the document holds, items named by their addresses: an undo or a redo
+// brings back the very objects, in their places.
+std::string Everything(const Document& doc) {
+  std::ostringstream os;
+  auto refs = [&](const EdgeRefArray& a) {
+    for (const auto& r : a) os << " " << r->Pointer;
+  };
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) {
+      os << &b << " " << b.ParentId << " " << b.Id << " " << b.Level << " " << b.Kind << " " << b.Rect << " "
+         << b.Key.str() << "|" << b.Name.str() << "|" << b.Definition.str() << "|" << b.Comments.str() << " [";
+      for (const std::string& k : Keys(b.Parentage)) os << k << ".";
+      os << "] " << (list->Holder(b.Id) == &b) << (list->Find(b.Id) == &b) << " s";
+      refs(b.StartingEdges);
+      os << " e";
+      refs(b.EndingEdges);
+      os << "\n";
+    }
+  for (const TEdge& e : doc.EdgeList) {
+    os << &e << " " << e.StartId << " " << e.StartKind << " " << e.EndId << " " << e.EndKind << " " << e.Id << " "
+       << e.Style << " " << e.Start << e.End << e.StartTangent << e.EndTangent << " " << e.Key.str() << " "
+       << e.PointCount << (doc.EdgeList.Find(e.Id) == &e);
+    for (const POINT& p : e.Points) os << p;
+    os << " s";
+    refs(e.StartingEdges);
+    os << " e";
+    refs(e.EndingEdges);
+    os << "\n";
+  }
+  os << doc.FuncList.NextId << " " << doc.ProcList.NextId << " " << doc.EdgeList.NextId << " "
+     << doc.LogFont.lfHeight;
+  return os.str();
+}
+
 }  // namespace
+
+// Random actions, each one step, with undo and redo in between: every state the history
+// passes through again is exactly the one it had, and the indexes answer as before.
+TEST(RandomDiagrams, UndoAndRedoRetraceEveryState) {
+  for (unsigned seed : {21u, 22u, 23u}) {
+    SCOPED_TRACE(seed);
+    RandomDiagram diagram(seed, true);
+    Document& doc = diagram.doc;
+    std::vector<std::string> states{Everything(doc)};  // states[i]: after i steps
+    std::size_t at = 0;
+    for (int round = 0; round < 600; ++round) {
+      const int what = diagram.Pick(10);
+      if (what < 2 && doc.History.CanUndo()) {
+        doc.History.Undo();
+        --at;
+      } else if (what < 3 && doc.History.CanRedo()) {
+        doc.History.Redo();
+        ++at;
+      } else {
+        doc.History.Open("Step");
+        if (what == 3) diagram.Rename();
+        else diagram.Step();
+        doc.History.Close();
+        states.resize(++at);
+        states.push_back(Everything(doc));
+      }
+      ASSERT_EQ(Everything(doc), states[at]) << "round " << round;
+      diagram.CheckHierarchy();
+      if (round % 50 == 49) {
+        diagram.CheckInvariants();
+        diagram.CompareQueries();
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+    while (doc.History.Undo()) --at;
+    EXPECT_EQ(at, 0u);
+    EXPECT_EQ(Everything(doc), states.front());
+    while (doc.History.Redo()) ++at;
+    EXPECT_EQ(Everything(doc), states.back());
+    diagram.CheckInvariants();
+    diagram.CompareQueries();
+  }
+}
 
 TEST(RandomDiagrams, HierarchyAndAttachmentsStayConsistent) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {

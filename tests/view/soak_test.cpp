@@ -242,6 +242,76 @@ void RunSoak(unsigned seed, int gestures) {
   EXPECT_GT(soak.doc.FuncList.count() + soak.doc.ProcList.count() + soak.doc.EdgeList.count(), 0u);
 }
 
+// Random gestures with random undo and redo in between, on a diagram the run starts
+// from as if just opened. Every state the history returns to saves exactly as it did,
+// nothing changes the diagram outside a step, and HasChanged is 0 exactly at the state
+// opened; undoing everything saves the bytes of the opened diagram, redoing everything
+// those after the last gesture.
+void RunSoakWithUndo(unsigned seed, int gestures) {
+  const std::string kUnseen = "unseen";
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  Soak soak(seed);
+  Document& doc = soak.doc;
+  for (int i = 0; i < 15; ++i) soak.RandomGesture();
+  doc.History.Clear();
+  doc.HasChanged = 0;  // opened
+  std::vector<std::string> saved{io::DiagramText(doc)};  // saved[i]: after i steps
+  std::size_t at = 0;
+  for (int i = 0; i < gestures; ++i) {
+    const int what = soak.Uniform(0, 99);
+    const char* did = "a gesture";
+    if (what < 15) {
+      did = "an undo";
+      if (soak.view.Undo()) --at;
+    } else if (what < 22) {
+      did = "a redo";
+      if (soak.view.Redo()) ++at;
+    } else if (what < 26) {
+      did = "a gesture cancelled";
+      doc.CurrentTool = static_cast<int16>(soak.RandomTool());
+      const POINT from = soak.RandomPixel(), to = soak.RandomPixel();
+      soak.ui.Press(soak.view, from.x, from.y);
+      soak.ui.Move(soak.view, to.x, to.y);
+      soak.view.CancelGesture();
+      soak.ui.Release(soak.view, to.x, to.y);
+    } else {
+      const std::size_t steps = doc.History.UndoSteps();
+      soak.RandomGesture();
+      // A double-click can take two steps (a press on a handle, then the details): the
+      // state between them is not seen.
+      if (doc.History.UndoSteps() != steps) {
+        saved.resize(at + 1);
+        for (; at + 1 < doc.History.UndoSteps(); ++at) saved.push_back(kUnseen);
+        saved.push_back(io::DiagramText(doc));
+        ++at;
+      }
+    }
+    soak.ui.PaintPending();
+    std::string broken = soak.BrokenInvariant();
+    if (broken.empty() && saved[at] != kUnseen && io::DiagramText(doc) != saved[at])
+      broken = "the diagram is not the one of its step";
+    if (broken.empty() && (doc.HasChanged == 0) != (at == 0)) broken = "HasChanged does not follow the history";
+    if (!broken.empty()) {
+      ADD_FAILURE() << "after " << did << " (round " << i << "): " << broken;
+      return;
+    }
+  }
+  while (soak.view.Undo()) {
+  }
+  EXPECT_EQ(io::DiagramText(doc), saved.front()) << "undoing everything gives the diagram opened";
+  EXPECT_EQ(doc.HasChanged, 0u);
+  EXPECT_EQ(soak.BrokenInvariant(), "");
+  while (soak.view.Redo()) {
+  }
+  EXPECT_EQ(io::DiagramText(doc), saved.back()) << "redoing everything gives the diagram after the last gesture";
+  EXPECT_EQ(soak.BrokenInvariant(), "");
+}
+
+TEST(SoakRun, RandomUndoAndRedoRetraceTheDiagramExactly) {
+  const unsigned seed = static_cast<unsigned>(EnvOr("TESSALY_SOAK_SEED", 1));
+  RunSoakWithUndo(seed, EnvOr("TESSALY_SOAK_GESTURES", 200));
+}
+
 TEST(SoakRun, RandomGesturesKeepTheDiagramSound) {
   const unsigned seed = static_cast<unsigned>(EnvOr("TESSALY_SOAK_SEED", 1));
   RunSoak(seed, EnvOr("TESSALY_SOAK_GESTURES", 200));

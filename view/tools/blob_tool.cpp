@@ -43,11 +43,12 @@ void BlobTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
   // A number too long for the key field keeps its first five digits.
   proposed.Key = std::to_string(list.GetDefaultNo(r, parent) + 1);
 
+  // The dialog's answer either way is a step.
+  host.BeginStep("New Blob");
   if (const auto details = host.AskBlobDetails(proposed))
     Create(host, g, r, *details);
   else
     EraseShape(g);
-  ++doc.HasChanged;
 }
 
 void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecord& details) {

@@ -90,6 +90,8 @@ void EdgeTool::Press(ToolHost& host, Gesture& g, POINT p) {
 
 void EdgeTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
   Document& doc = host.doc();
+  // Every release with an edge tool is a step, whether or not an edge was made.
+  host.BeginStep("New Edge");
   const int len = static_cast<int>(std::sqrt(Distance(g.StartPt, g.LastPt)));
   EraseShape(g);
   // A straight curve: both tangents half the way from start to end.
@@ -106,8 +108,6 @@ void EdgeTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t) {
     proposed.Key = std::to_string(doc.EdgeList.NextId);
     if (const auto details = host.AskEdgeDetails(proposed)) Create(host, g, style_, start, end, *details);
   }
-  // Every release with an edge tool counts, whether or not an edge was made.
-  ++doc.HasChanged;
 }
 
 }  // namespace tools

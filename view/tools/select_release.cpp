@@ -19,6 +19,7 @@ TBlob* BlobAt(const Document& doc, POINT p) {
 // A dragged end leaves what it was attached to and attaches to the blob it was dropped
 // on, or becomes free; it stays where it was dropped.
 void ReattachStart(Document& doc, TEdge& e) {
+  doc.Touch(e);
   if (kind::IsBlob(e.StartKind)) doc.BlobsOfKind(e.StartKind).NoLongerStarts(e, 0);
   if (kind::IsEdge(e.StartKind) && e.StartId != 0) doc.EdgeList.NoLongerStarts(e);
   TBlob* b = BlobAt(doc, e.Start);
@@ -28,17 +29,13 @@ void ReattachStart(Document& doc, TEdge& e) {
 }
 
 void ReattachEnd(Document& doc, TEdge& e) {
+  doc.Touch(e);
   if (kind::IsBlob(e.EndKind)) doc.BlobsOfKind(e.EndKind).NoLongerEnds(e, 0);
   if (kind::IsEdge(e.EndKind) && e.EndId != 0) doc.EdgeList.NoLongerEnds(e);
   TBlob* b = BlobAt(doc, e.End);
   e.EndId = b ? b->Id : int16{0};
   e.EndKind = b ? b->Kind : kind::None;
   if (b) b->EndsEdge(&e);
-}
-
-void Changed(ToolHost& host) {
-  ++host.doc().HasChanged;
-  host.Invalidate();
 }
 
 }  // namespace
@@ -60,25 +57,27 @@ void SelectTool::ReleaseEdgeHandle(ToolHost& host) {
   if (!e) return;
   if (doc.SelectList.Action == action::DragStart) ReattachStart(doc, *e);
   if (doc.SelectList.Action == action::DragEnd) ReattachEnd(doc, *e);
-  Changed(host);
+  host.Invalidate();
 }
 
 void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
   outline_.Erase(g.dc());
   g.PutBackPen();
+  host.BeginStep("Resize");
   selection::ResizeSelection(host.doc());
-  Changed(host);
+  host.Invalidate();
 }
 
 void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
   TSelList& sel = host.doc().SelectList;
   outline_.Erase(g.dc());
   g.PutBackPen();
+  host.BeginStep("Move");
   // Edges are not moved by themselves: they follow the blobs they are attached to.
   for (Object* item : sel)
     if (TBlob* b = AsBlob(item)) b->MoveBy(g.DragOffset);
   if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.SetBounds(OffsetRect(sel.Bounds, g.DragOffset));
-  Changed(host);
+  host.Invalidate();
 }
 
 void SelectTool::ReleaseDeselect(Document& doc, Gesture& g) {

@@ -48,6 +48,7 @@ void ToggleEditedEdge(Document& doc, TEdge& e, platform::DC& dc) {
 }
 
 void ReshapeEdge(TEdge& e, int16 act, POINT p) {
+  e.doc().Touch(e);
   switch (act) {
     case action::DragStart:
       e.MoveStartBy(p - e.Start);
@@ -80,7 +81,12 @@ void SelectTool::Press(ToolHost& host, Gesture& g, POINT p) {
   hotSpotsBefore_ = sel.HotSpots;
   edgeReshaped_ = false;
   sel.Action = action::None;
-  if (PressEdgeHandle(doc, p) || PressHotspot(doc, g, p) || PressItem(doc, g, p)) return;
+  if (PressEdgeHandle(doc, p)) {
+    // The edge changes as it is dragged; a press on a handle counts even without a drag.
+    host.BeginStep("Reshape");
+    return;
+  }
+  if (PressHotspot(doc, g, p) || PressItem(doc, g, p)) return;
   sel.Action = action::Band;
   g.SelectRubberPen(platform::PS_DOT);
 }

@@ -25,6 +25,10 @@ class ToolHost {
   virtual void Tell(const std::string& message) = 0;
   // The tool is done: the select tool becomes current.
   virtual void ToolFinished() = 0;
+  // The tool is about to change the diagram: the gesture's step opens, named as the
+  // Edit menu shows it (later calls join it). It closes when the gesture ends, and a
+  // cancelled gesture puts back all it changed.
+  virtual void BeginStep(const char* name) = 0;
 
  protected:
   ~ToolHost() = default;

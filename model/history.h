@@ -1,0 +1,95 @@
+#pragma once
+// The funnel every change to the diagram goes through, and the undo and redo steps it
+// leaves. A user action opens an edit, changes the diagram through the model's own
+// operations (which report each item before they change it), and closes the edit when
+// it ends: one step, and HasChanged grows by one. Undo and redo swap a step's items
+// back; HasChanged then follows the history, 0 exactly at the state last saved or
+// opened (a Save, New or Open sets it to 0, and the history takes that state as saved).
+//
+// Steps are kept, newest last, until their memory passes the budget; then the oldest
+// go. A step closed after an undo discards the steps that could have been redone.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit.h"
+
+class THistory {
+ public:
+  static constexpr std::size_t kBudget = std::size_t{64} << 20;
+
+  explicit THistory(Document& doc);
+  ~THistory();
+  THistory(const THistory&) = delete;
+  THistory& operator=(const THistory&) = delete;
+
+  // --- The funnel.
+  // Opens the edit of a user action named as the Edit menu shows it ("Move"). Opening
+  // again while open joins the open edit: a command run inside another is one step.
+  void Open(std::string name);
+  bool IsOpen() const { return depth_ > 0; }
+  // Closes it (the outermost close only): the step taken, or null for a joined close.
+  const TEdit* Close();
+  // Puts back everything the open edit changed; no step is taken.
+  void Abandon();
+
+  // --- What the model reports while an edit is open.
+  void Touch(TBlob& blob) { if (open_) open_->Touch(blob); }
+  void Touch(TEdge& edge) { if (open_) open_->Touch(edge); }
+  bool Recording() const { return open_ != nullptr; }
+  void Keep(std::unique_ptr<TBlob> blob) { open_->Keep(std::move(blob)); }
+  void Keep(std::unique_ptr<TEdge> edge) { open_->Keep(std::move(edge)); }
+  void Gone(const TBlob* blob) { if (open_) open_->Gone(blob); }
+  void Gone(const TEdge* edge) { if (open_) open_->Gone(edge); }
+
+  // --- Undo and redo: refused while an edit is open. The step applied, or null.
+  bool CanUndo() const { return !IsOpen() && !undo_.empty(); }
+  bool CanRedo() const { return !IsOpen() && !redo_.empty(); }
+  const std::string& UndoName() const;  // empty when there is nothing to undo
+  const std::string& RedoName() const;
+  const TEdit* Undo();
+  const TEdit* Redo();
+
+  // A fresh history (New, Open): every step goes, the present state counts as saved.
+  void Clear();
+  void SetBudget(std::size_t bytes);
+  std::size_t Bytes() const { return bytes_; }  // what the kept steps hold
+  std::size_t UndoSteps() const { return undo_.size(); }
+  std::size_t RedoSteps() const { return redo_.size(); }
+
+  // Listeners hear of every step closed, undone or redone; the answer is the number
+  // that Unlisten takes.
+  using Listener = std::function<void(const TEditReport&)>;
+  int Listen(Listener listener);
+  void Unlisten(int id);
+
+ private:
+  struct Step {
+    std::unique_ptr<TEdit> edit;
+    std::uint64_t serial = 0;  // names the state after the step
+    std::size_t bytes = 0;
+  };
+  std::uint64_t Present() const { return undo_.empty() ? base_ : undo_.back().serial; }
+  void NoteSaved();
+  void Moved();  // after an undo or a redo
+  void Trim();
+  void DropRedo();
+  void Tell(const TEdit& edit, TEditReport::What what);
+
+  Document* doc_;
+  std::unique_ptr<TEdit> open_;
+  int depth_ = 0;
+  std::deque<Step> undo_;   // oldest first
+  std::vector<Step> redo_;  // next to redo last
+  std::uint64_t nextSerial_ = 1;
+  std::uint64_t base_ = 0;   // the state before the oldest kept step
+  std::uint64_t saved_ = 0;  // the state last saved or opened
+  std::size_t budget_ = kBudget;
+  std::size_t bytes_ = 0;
+  std::vector<std::pair<int, Listener>> listeners_;
+  int nextListener_ = 1;
+};

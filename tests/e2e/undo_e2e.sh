@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Undo and redo on the real window under Xvfb. A diagram is opened, band-selected whole
+# and deleted; Ctrl+Z brings it back and Save As writes exactly what the converter
+# writes for the file opened. Then a blob drawn with the mouse and named in its dialog
+# is taken back with Ctrl+Z, made again with Ctrl+Y and saved: the file holds it.
+# Exit 77 (skipped) when the X tools are missing.
+set -euo pipefail
+EDITOR=$1
+DIAGRAM=$2
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+EDITOR_PID=""
+cleanup() {
+  # The editor writes its settings into WORK as it quits: wait before removing it.
+  if [ -n "$EDITOR_PID" ]; then
+    kill "$EDITOR_PID" 2>/dev/null || true
+    wait "$EDITOR_PID" 2>/dev/null || true
+  fi
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  cat "$WORK/editor.log"
+  exit 1
+}
+
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
+
+cp "$DIAGRAM" "$WORK/opened.tsy"
+"$EDITOR" --export "$WORK/expected.tsy" "$WORK/opened.tsy" >"$WORK/export.log" 2>&1 || fail "the converter failed"
+QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/opened.tsy" >"$WORK/editor.log" 2>&1 &
+EDITOR_PID=$!
+
+WID=""
+for _ in $(seq 300); do
+  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "the editor's window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+
+shot() { import -window root "$WORK/$1.png"; }
+dark() { convert "$WORK/$1.png" -format "%[fx:p{$2,$3}.intensity < 0.5 ? 1 : 0]" info:; }
+# The palette's top: the first dark pixel down its left column, below the menu bar.
+find_palette() {
+  TOP=""
+  for ((y = Y; y < Y + 120; y++)); do
+    if [ "$(dark "$1" $((X + 3)) "$y")" = 1 ]; then TOP=$y; return; fi
+  done
+}
+# The share of dark pixels in the drawing area right of the palette.
+ink() {
+  convert "$WORK/$1.png" -crop "$((WIDTH - 60))x$((HEIGHT - (TOP - Y) - 40))+$((X + 40))+$((TOP + 4))" \
+    -colorspace Gray -threshold 50% -negate -format "%[fx:mean]" info:
+}
+some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002) }'; }
+# Waits until the drawing area shows ink (want=1) or none (want=0).
+wait_for_ink() {
+  for _ in $(seq 40); do
+    shot now
+    if [ "$1" = 1 ]; then some_ink now && return 0; else some_ink now || return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+wait_for_window() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_file() {
+  for _ in $(seq 100); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  for step in 1 2 3 4 5; do
+    xdotool mousemove $(($1 + step * ($3 - $1) / 5)) $(($2 + step * ($4 - $2) / 5))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
+TOP=""
+for _ in $(seq 40); do
+  shot before
+  find_palette before
+  [ -n "$TOP" ] && some_ink before && break
+  sleep 0.5
+done
+[ -n "$TOP" ] || fail "no palette found"
+some_ink before || fail "the diagram is not drawn"
+
+# Band-select everything, Delete, Ctrl+Z, Save As.
+drag $((X + 45)) $((TOP + 10)) $((X + WIDTH - 15)) $((Y + HEIGHT - 15))
+xdotool key Delete
+wait_for_ink 0 || fail "Delete left the drawing on screen"
+xdotool key ctrl+z
+wait_for_ink 1 || fail "Ctrl+Z did not bring the drawing back"
+xdotool key ctrl+shift+s
+wait_for_window "File Save As" || fail "Save As shows no file dialog"
+sleep 0.5
+xdotool type --delay 20 "$WORK/saved.tsy"
+xdotool key Return
+wait_for_file "$WORK/saved.tsy" || fail "Save As wrote no file"
+sleep 0.5
+cmp -s "$WORK/expected.tsy" "$WORK/saved.tsy" ||
+  fail "the saved file differs from the one opened: $(diff "$WORK/expected.tsy" "$WORK/saved.tsy" || true)"
+echo "delete, undo, save as: the file equals the one opened"
+
+# A Function blob drawn with the mouse in a corner of the drawing, OK in its dialog.
+xdotool mousemove $((X + 17)) $((TOP + 1 + 3 * 32 + 16)) click 1
+sleep 0.3
+BLOBS_BEFORE=$(grep -c '^"<Function>"' "$WORK/saved.tsy" || true)
+drag $((X + 50)) $((Y + HEIGHT - 90)) $((X + 130)) $((Y + HEIGHT - 30))
+sleep 1
+xdotool key Return
+sleep 1
+xdotool key ctrl+z
+sleep 0.5
+xdotool key ctrl+y
+sleep 0.5
+rm -f "$WORK/saved.tsy"
+xdotool key ctrl+s
+wait_for_file "$WORK/saved.tsy" || fail "Save wrote no file"
+sleep 0.5
+BLOBS_AFTER=$(grep -c '^"<Function>"' "$WORK/saved.tsy" || true)
+[ "$BLOBS_AFTER" = $((BLOBS_BEFORE + 1)) ] ||
+  fail "the saved file holds $BLOBS_AFTER Function blobs, expected $((BLOBS_BEFORE + 1)): $(cat "$WORK/saved.tsy")"
+echo "draw, undo, redo, save: the blob is there"
+echo "PASS"
