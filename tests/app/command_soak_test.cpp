@@ -1,6 +1,6 @@
 // A seeded run of the real editor, started on a file (hostile ones among them): gestures
-// on the drawing window interleaved with the Edit menu's commands and their keys, font
-// changes, and saving and reopening the diagram. After every step the diagram's
+// on the drawing window interleaved with the Edit menu's commands and their keys (undo
+// and redo among them), font changes, and saving and reopening the diagram. After every step the diagram's
 // invariants hold; each reopening holds what was saved.
 // TESSALY_SOAK_GESTURES and TESSALY_SOAK_SEED lengthen the run (scripts/soak.sh).
 #include <algorithm>
@@ -113,7 +113,7 @@ class CommandSoak : public EditorTest {
 
   // The Edit menu and the font command, chosen from the menu or by their keys.
   void Command() {
-    switch (Uniform(0, 12)) {
+    switch (Uniform(0, 16)) {
       case 0: main().SendCommand(cmd::EditCut); break;
       case 1: main().SendCommand(cmd::EditCopy); break;
       case 2: main().SendCommand(cmd::EditPaste); break;
@@ -126,6 +126,10 @@ class CommandSoak : public EditorTest {
       case 9: ui.Key(platform::VK_ESCAPE); break;
       case 10: main().SendCommand(cmd::OptionFonts); break;
       case 11: main().SendCommand(cmd::ZoomOut); break;
+      case 12: main().SendCommand(cmd::EditUndo); break;
+      case 13: ui.Char(26); break;  // Ctrl+Z
+      case 14: main().SendCommand(cmd::EditRedo); break;
+      case 15: ui.Char(25); break;  // Ctrl+Y
       default: SelectWhatIsShown(); break;
     }
   }
