@@ -62,7 +62,8 @@ ink() {
   convert "$WORK/$1.png" -crop "$((WIDTH - 60))x$((HEIGHT - (TOP - Y) - 40))+$((X + 40))+$((TOP + 4))" \
     -colorspace Gray -threshold 50% -negate -format "%[fx:mean]" info:
 }
-some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002) }'; }
+# Some lines on a white drawing: not a window still black before its first paint.
+some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002 && ink < 0.5) }'; }
 # Waits until the drawing area shows ink (want=1) or none (want=0).
 wait_for_ink() {
   for _ in $(seq 40); do
@@ -90,7 +91,7 @@ drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   for step in 1 2 3 4 5; do
     xdotool mousemove $(($1 + step * ($3 - $1) / 5)) $(($2 + step * ($4 - $2) / 5))
-    sleep 0.1
+    sleep 0.2
   done
   xdotool mouseup 1
   sleep 0.3
@@ -105,6 +106,7 @@ for _ in $(seq 40); do
 done
 [ -n "$TOP" ] || fail "no palette found"
 some_ink before || fail "the diagram is not drawn"
+sleep 2  # the view fits the diagram after the first paint, also on a slow build
 
 # Band-select everything, Delete, Ctrl+Z, Save As.
 drag $((X + 45)) $((TOP + 10)) $((X + WIDTH - 15)) $((Y + HEIGHT - 15))
