@@ -3,7 +3,8 @@
 # with the Edit menu's commands, font changes and saving and reopening in the headless
 # editor started on each of its files (hostile ones among them), under the address and
 # undefined-behaviour sanitizers: every seed from the first to the last gets its own
-# diagram and the given number of gestures or steps.
+# diagram and the given number of gestures or steps. SHARDS=N spreads the editor's runs
+# of a seed (one per starting file) over N processes side by side.
 #   scripts/soak.sh [gestures per seed (20000)] [first seed (1)] [last seed (first)] [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,7 @@ GESTURES=${1:-20000}
 FIRST=${2:-1}
 LAST=${3:-$FIRST}
 BUILD=${4:-build-soak}
+SHARDS=${SHARDS:-1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 
@@ -21,7 +23,14 @@ for seed in $(seq "$FIRST" "$LAST"); do
   echo "soak: seed $seed, $GESTURES gestures"
   TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES \
     "$BUILD/tests/view/view_tests" --gtest_filter='SoakRun.*' --gtest_brief=1
-  TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES \
-    "$BUILD/tests/app/app_tests" --gtest_filter='StartFiles/CommandSoakRun.*' --gtest_brief=1
+  pids=()
+  for shard in $(seq 0 $((SHARDS - 1))); do
+    TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$shard \
+      "$BUILD/tests/app/app_tests" --gtest_filter='StartFiles/CommandSoakRun.*' --gtest_brief=1 &
+    pids+=($!)
+  done
+  failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ "$failed" -eq 0 ] || { echo "soak: seed $seed broke the diagram" >&2; exit 1; }
 done
 echo "soak: every seed kept the diagram sound"
