@@ -3,8 +3,8 @@
 # with the Edit menu's commands, font changes and saving and reopening in the headless
 # editor started on each of its files (hostile ones among them), under the address and
 # undefined-behaviour sanitizers: every seed from the first to the last gets its own
-# diagram and the given number of gestures or steps. SHARDS=N spreads the editor's runs
-# of a seed (one per starting file) over N processes side by side.
+# diagram and the given number of gestures or steps. SHARDS=N spreads the runs of a seed
+# (two on the drawing window, one per starting file in the editor) over N processes each.
 #   scripts/soak.sh [gestures per seed (20000)] [first seed (1)] [last seed (first)] [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,13 +21,14 @@ cmake --build "$BUILD" --target view_tests app_tests -j "${JOBS:-4}"
 
 for seed in $(seq "$FIRST" "$LAST"); do
   echo "soak: seed $seed, $GESTURES gestures"
-  TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES \
-    "$BUILD/tests/view/view_tests" --gtest_filter='SoakRun.*' --gtest_brief=1
   pids=()
-  for shard in $(seq 0 $((SHARDS - 1))); do
-    TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$shard \
-      "$BUILD/tests/app/app_tests" --gtest_filter='StartFiles/CommandSoakRun.*' --gtest_brief=1 &
-    pids+=($!)
+  for run in "view/view_tests SoakRun.*" "app/app_tests StartFiles/CommandSoakRun.*"; do
+    read -r tests filter <<<"$run"
+    for shard in $(seq 0 $((SHARDS - 1))); do
+      TESSALY_SOAK_SEED=$seed TESSALY_SOAK_GESTURES=$GESTURES GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$shard \
+        "$BUILD/tests/$tests" --gtest_filter="$filter" --gtest_brief=1 &
+      pids+=($!)
+    done
   done
   failed=0
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
