@@ -37,4 +37,7 @@ constexpr int FileRecentMenu = 24390;  // names the "Recent Files" submenu
 constexpr int FileRecentFirst = 24391;  // its items, the most recent first
 constexpr int kRecentFiles = 8;
 constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
+constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
+constexpr int EditFind = 24411;       // Ctrl+F
+constexpr int EditFindNext = 24412;   // F3
 }  // namespace cmd

@@ -8,6 +8,7 @@
 #include "app/recovery.h"
 #include "app/commands.h"
 #include "app/edit_commands.h"
+#include "app/outline_pane.h"
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
@@ -22,6 +23,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
+  outlinePane_ = std::make_unique<TOutlinePane>(*this);
+  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
@@ -39,11 +42,15 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
+  outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
 }
 
-void TMainWindow::WMSize(int width, int height) { DrawWindow->MoveWindow(32, 0, width - 33, height, true); }
+// Right of the palette's cells, as wide as the client less the cells and their border.
+void TMainWindow::WMSize(int width, int height) {
+  DrawWindow->MoveWindow(TToolWindow::kCell, 0, width - TToolWindow::kPressableWidth, height, true);
+}
 
 void TMainWindow::ApplyTitle() {
   doc_->TitleString = std::string(kCaptionPrefix) + doc_->FileName;
@@ -72,7 +79,7 @@ struct CommandEntry {
   void (TMainWindow::*handler)();
 };
 
-constexpr std::array<CommandEntry, 30> kCommands{{
+constexpr std::array<CommandEntry, 33> kCommands{{
     {cmd::FileNew, &TMainWindow::CMFileNew},
     {cmd::FileOpen, &TMainWindow::CMFileOpen},
     {cmd::FileSave, &TMainWindow::CMFileSave},
@@ -90,7 +97,7 @@ constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::HelpContents, &TMainWindow::CMHelpShort},
     {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
     {cmd::SelectButton, &TMainWindow::CMSelectButton},
-    {cmd::ZoomOut, &TMainWindow::ZoomOut},
+    {cmd::ZoomOut, &TMainWindow::CMZoomOut},
     {cmd::Cancel, &TMainWindow::CMCancel},
     {cmd::Exit, &TMainWindow::CMExit},
     {cmd::FileExport, &TMainWindow::CMFileExport},
@@ -103,6 +110,9 @@ constexpr std::array<CommandEntry, 30> kCommands{{
     {cmd::ScrollDown, &TMainWindow::CMScrollDown},
     {cmd::PageUp, &TMainWindow::CMPageUp},
     {cmd::PageDown, &TMainWindow::CMPageDown},
+    {cmd::OptionOutline, &TMainWindow::CMOptionOutline},
+    {cmd::EditFind, &TMainWindow::CMEditFind},
+    {cmd::EditFindNext, &TMainWindow::CMEditFindNext},
 }};
 
 }  // namespace
@@ -114,6 +124,8 @@ void TMainWindow::WMCommand(int id) {
     (this->*entry.handler)();
     // New and Open start a fresh history, which no step reports.
     tessaly::ShowUndoAndRedo(*doc_, *this);
+    // Exit may have closed the window; the outline looks at what the command changed.
+    if (outlinePane_) outlinePane_->Follow();
     return;
   }
 }

@@ -15,6 +15,7 @@
 #include "view/tool_window.h"
 
 class TRecovery;
+class TOutlinePane;
 
 class TMainWindow : public platform::Window {
  public:
@@ -71,7 +72,8 @@ class TMainWindow : public platform::Window {
   void CMSelectButton();
   void CMCancel();
   void ZoomOut();
-  // Navigation keys (main_window_view.cpp).
+  // Navigation keys (main_window_view.cpp). Each waits while a gesture is held.
+  void CMZoomOut();
   void CMZoomInStep();
   void CMZoomOutStep();
   void CMScrollLeft();
@@ -83,6 +85,12 @@ class TMainWindow : public platform::Window {
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();
   void CMOptionFonts();
+  // The outline (main_window_outline.cpp): F4 shows or hides it, Ctrl+F finds in it,
+  // F3 finds the next.
+  void CMOptionOutline();
+  void CMEditFind();
+  void CMEditFindNext();
+  TOutlinePane& OutlinePane() const { return *outlinePane_; }
   // Help menu (main_window_help.cpp).
   void CMHelpShort();
   void CMHelpAbout();
@@ -100,6 +108,7 @@ class TMainWindow : public platform::Window {
   Document* doc_;
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
+  std::unique_ptr<TOutlinePane> outlinePane_;
   bool lastSaveSucceeded_ = false;
   int historyListener_ = 0;
   TRecovery* recovery_ = nullptr;

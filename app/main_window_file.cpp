@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/converter.h"
 #include "app/main_window.h"
+#include "app/outline_pane.h"
 #include "app/print_command.h"
 #include "app/recent_files.h"
 #include "app/wait_cursor.h"
@@ -67,6 +68,7 @@ void TMainWindow::CMFileNew() {
   doc.Clear();
   // Blobs drawn after New still get identifiers never handed out before; edges restart.
   doc.EdgeList.NextId = 1;
+  OutlinePane().Reload();
   InvalidateRect(true);
   doc.FileName = kUntitled;
   ApplyTitle();
@@ -100,6 +102,7 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
     return result;
   }
   doc.FileName = path;  // a later Save writes here even when the reading failed
+  OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
     backend().MessageBox(this, PathAndReason(path, reason), kOpenErrorCaption, platform::MB_OKCANCEL);
@@ -153,10 +156,13 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   Document& doc = *doc_;
   doc.Clear();
   io::ReadRecords(doc, text);
+  OutlinePane().Reload();
   doc.FileName = path.empty() ? kUntitled : path;
   ApplyTitle();
   ZoomOut();  // as after reading a file
+  // Unsaved however far back undo goes: the drawing it starts from is in no file.
   doc.HasChanged = 1;
+  doc.History.NeverSaved();
   InvalidateRect(true);
 }
 

@@ -50,21 +50,22 @@ TRecovery::~TRecovery() {
 }
 
 void TRecovery::Tick() {
-  const std::uint32_t changes = doc_.HasChanged;
-  if (changes == 0) {
+  if (doc_.HasChanged == 0) {
     // Nothing unsaved, and so nothing to recover.
     if (hasCopy_) Discard();
-    lastSeen_ = 0;
+    lastSeen_.reset();
     changedSince_.reset();
     return;
   }
-  if (changes != lastSeen_) {
-    lastSeen_ = changes;
+  const std::uint64_t state = doc_.History.State();
+  if (state != lastSeen_) {
+    lastSeen_ = state;
     if (!changedSince_) changedSince_ = backend_.Clock();
   }
   if (!changedSince_ || backend_.Clock() - *changedSince_ < delayMs_) return;
-  // A gesture's change is not in the drawing yet: wait for its end.
-  if (gestureActive_ && gestureActive_()) return;
+  // A change under way, a gesture's or any edit still open, is not whole yet: wait for
+  // its end.
+  if ((gestureActive_ && gestureActive_()) || doc_.History.IsOpen()) return;
   WriteCopy();
 }
 
@@ -75,14 +76,14 @@ void TRecovery::WriteCopy() {
                      static_cast<std::int64_t>(std::time(nullptr)), owner_};
   job.text = io::DiagramText(doc_);
   changedSince_.reset();
-  lastSeen_ = doc_.HasChanged;
+  lastSeen_ = doc_.History.State();
   hasCopy_ = true;
   Post(std::move(job));
 }
 
 void TRecovery::Discard() {
   changedSince_.reset();
-  lastSeen_ = 0;
+  lastSeen_.reset();
   if (!hasCopy_) return;
   hasCopy_ = false;
   Post(Job{});

@@ -61,7 +61,9 @@ class TRecovery {
   io::ProcessOwner owner_;
   int timer_ = 0;
 
-  std::uint32_t lastSeen_ = 0;                 // HasChanged when last looked at
+  // The history's state when last looked at; none once nothing is unsaved. HasChanged
+  // would not do: an undo to the saved state and a new step give its old value again.
+  std::optional<std::uint64_t> lastSeen_;
   std::optional<std::int64_t> changedSince_;   // clock of the first change not in the copy
   bool hasCopy_ = false;
 

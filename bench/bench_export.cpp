@@ -44,6 +44,32 @@ void Export(benchmark::State& state, const char* extension) {
   std::filesystem::remove(path, ec);
 }
 
+// Blobs nested `depth` deep, each a unit inside the one before: the innermost hierarchy
+// labels are tens of thousands of bytes long, and wrapping measures each of them.
+void ExportNested(benchmark::State& state, const char* extension) {
+  platform::EnsureGui();
+  const int depth = static_cast<int>(state.range(0));
+  std::string file;
+  for (int i = 0; i < depth; ++i) {
+    const std::string inset = std::to_string(-31999 + i), outset = std::to_string(31999 - i);
+    file += "\"<Function>\",0," + std::to_string(i + 1) + ",1,1," + inset + "," + inset + "," + outset + "," +
+            outset + ",\"" + std::to_string(i % 100 + 1) + "\",\"\",\"\",\"\",0\r\n";
+  }
+  Document doc;
+  io::ReadRecords(doc, file);
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tessaly-bench-nested-" + std::to_string(::getpid()) + extension))
+                               .string();
+  for (auto _ : state) {
+    std::string error;
+    if (!render::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
+  }
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+void BM_ExportNestedSvg(benchmark::State& state) { ExportNested(state, ".svg"); }
+void BM_ExportNestedPdf(benchmark::State& state) { ExportNested(state, ".pdf"); }
 void BM_ExportSvg(benchmark::State& state) { Export(state, ".svg"); }
 void BM_ExportPdf(benchmark::State& state) { Export(state, ".pdf"); }
 void BM_ExportPng(benchmark::State& state) { Export(state, ".png"); }
@@ -53,3 +79,5 @@ void BM_ExportPng(benchmark::State& state) { Export(state, ".png"); }
 BENCHMARK(BM_ExportSvg)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ExportPdf)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ExportPng)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportNestedSvg)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportNestedPdf)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // draws it: 1,000 blobs with titles and bodies and 1,000 labelled edges; and grouped
 // diagrams of 2,000 to 64,000 items zoomed out.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "bench/large_diagram.h"
 #include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/surfaces.h"
@@ -148,8 +150,63 @@ void BM_RepaintGroupedDiagram(benchmark::State& state) {
 BENCHMARK(BM_RepaintGroupedDiagram)->Arg(1000)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Processor time of every thread so far, in milliseconds: on a shared machine the
+// work a repaint takes varies less than the time it waits for the processors.
+double ProcessorMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
+// The diagram the export targets are measured on (bench/large_diagram.h), with the
+// window's display flags, zoomed out to the whole of it: Arg is the number of blobs,
+// with one edge fewer. The time is real time; cpu_ms counts every thread's share.
+void BM_RepaintLargeDiagram(benchmark::State& state) {
+  platform::EnsureGui();
+  Document doc;
+  io::ReadRecords(doc, bench::LargeDiagramText(static_cast<int>(state.range(0))));
+  const RECT bounds = render::SetBoundRect(doc);
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  const double before = ProcessorMs();
+  for (auto _ : state) {
+    Paint(*surface, doc, bounds);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+  state.counters["cpu_ms"] = (ProcessorMs() - before) / static_cast<double>(state.iterations());
+  state.counters["items"] = static_cast<double>(doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count());
+}
+BENCHMARK(BM_RepaintLargeDiagram)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same drawn on the calling thread alone: the work of a repaint, item by item.
+void BM_RepaintLargeDiagramOnOneThread(benchmark::State& state) {
+  platform::EnsureGui();
+  Document doc;
+  io::ReadRecords(doc, bench::LargeDiagramText(static_cast<int>(state.range(0))));
+  const RECT world = render::SetBoundRect(doc);
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  for (auto _ : state) {
+    surface->Fill({255, 255, 255});
+    auto dc = surface->CreateDC();
+    dc->SetMapMode(platform::MM_ISOTROPIC);
+    dc->SetWindowExt(world.right - world.left, world.bottom - world.top);
+    dc->SetWindowOrg(world.left, world.top);
+    dc->SetViewportExt(surface->Width(), surface->Height());
+    dc->SelectFont(doc.LogFont);
+    dc->SelectBrush(platform::NULL_BRUSH);
+    render::MeasureCharacters(*dc, doc);
+    dc->SetROP2(platform::R2_COPYPEN);
+    if (const auto visible = render::VisibleRect(*dc)) render::DrawDiagram(*dc, render::DrawingLook::Of(doc), doc, *visible);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+}
+BENCHMARK(BM_RepaintLargeDiagramOnOneThread)->Arg(16000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // At 100 %: the window shows a corner of the diagram.
 void BM_PaintAtFullSize(benchmark::State& state) { Run(state, SetRect(0, 0, 1600, 1000)); }
 BENCHMARK(BM_PaintAtFullSize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+

@@ -110,8 +110,8 @@ BENCHMARK(BM_DragCursorBlobTest)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicros
 
 // The first repaint of one named blob seen at a magnification of range(0) pixels a
 // drawing unit, as after a zoom step: the font height changes at every repaint, so no
-// glyph is drawn from the cache. Its cost is what stops zoom steps at 64 pixels a unit,
-// where the name's glyphs are already a thousand pixels tall.
+// glyph is drawn from the cache. Zoom steps stop at 64 pixels a unit, where the name's
+// glyphs are already a thousand pixels tall; this shows what a repaint costs there.
 void BM_PaintMagnified(benchmark::State& state) {
   Scene scene(1);
   TBlob& blob = *scene.doc.FuncList.begin();

@@ -10,7 +10,14 @@
 
 namespace io {
 
-std::optional<unsigned long long> StartTimeOf(pid_t pid) {
+namespace {
+
+struct ProcessStat {
+  char state = '?';
+  unsigned long long startTime = 0;
+};
+
+std::optional<ProcessStat> StatOf(pid_t pid) {
   if (pid <= 0) return std::nullopt;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   if (!in) return std::nullopt;
@@ -21,12 +28,21 @@ std::optional<unsigned long long> StartTimeOf(pid_t pid) {
   const auto close = stat.rfind(')');
   if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(stat.substr(close + 1));
+  ProcessStat result;
   std::string field;
   // After the name: state is field 3 and the start time field 22.
-  for (int i = 3; i < 22; ++i) fields >> field;
-  unsigned long long start = 0;
-  if (!(fields >> start)) return std::nullopt;
-  return start;
+  if (!(fields >> result.state)) return std::nullopt;
+  for (int i = 4; i < 22; ++i) fields >> field;
+  if (!(fields >> result.startTime)) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+std::optional<unsigned long long> StartTimeOf(pid_t pid) {
+  const auto stat = StatOf(pid);
+  if (!stat) return std::nullopt;
+  return stat->startTime;
 }
 
 std::string ThisHost() {
@@ -49,7 +65,10 @@ ProcessOwner ThisProcess() {
 bool IsRunning(const ProcessOwner& owner) {
   if (owner.host != ThisHost()) return true;
   if (owner.pid <= 0) return false;
-  if (const auto start = StartTimeOf(owner.pid)) return *start == owner.startTime;
+  // A killed editor stays a zombie until its parent collects it, and may never be
+  // collected if the parent does not wait: it runs no more all the same.
+  if (const auto stat = StatOf(owner.pid))
+    return stat->startTime == owner.startTime && stat->state != 'Z' && stat->state != 'X';
   // Without /proc the pid alone must do.
   return ::kill(owner.pid, 0) == 0 || errno == EPERM;
 }

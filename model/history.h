@@ -56,6 +56,12 @@ class THistory {
 
   // A fresh history (New, Open): every step goes, the present state counts as saved.
   void Clear();
+  // The present state is in no file (a drawing recovered after a crash): no undo or
+  // redo reaches a saved state until the next Save. HasChanged must be above 0 then.
+  void NeverSaved() { saved_ = nextSerial_++; }
+  // Names the present state: equal names, equal diagrams. HasChanged cannot tell an
+  // undo and a new step from nothing having happened; this can.
+  std::uint64_t State() const { return Present(); }
   void SetBudget(std::size_t bytes);
   std::size_t Bytes() const { return bytes_; }  // what the kept steps hold
   std::size_t UndoSteps() const { return undo_.size(); }

@@ -15,6 +15,7 @@
 #include "platform/dc.h"
 #include "platform/dialog.h"
 #include "platform/settings.h"
+#include "platform/tree_panel.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -127,6 +128,10 @@ class Backend {
   virtual void WinHelp(Window* owner, const std::string& file, int command, int data) = 0;
   virtual Clipboard& clipboard() = 0;
   virtual Settings& settings() = 0;
+  // A tree panel docked at the right of the main window, hidden until shown; the
+  // content and the events outlive it.
+  virtual std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
+                                                     TreeEvents& events) = 0;
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;

@@ -95,6 +95,17 @@ Size VectorDC::GetTextExtent(const char* text, int count) {
   return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(metrics_->LineHeight() - 1e-6))};
 }
 
+// One pass: measuring each prefix on its own takes the square of the line's length, and a
+// hierarchy label thousands of levels deep is tens of thousands of bytes long. The sums
+// grow in the order Width adds them up, so each equals the prefix's own measure.
+void VectorDC::GetTextPrefixWidths(const char* text, int count, int* widths) {
+  double sum = 0;
+  for (int k = 0; k < count; ++k) {
+    sum += metrics_->advance[static_cast<unsigned char>(text[k])];
+    widths[k] = static_cast<int>(std::ceil(sum * metrics_->toLogical - 1e-6));
+  }
+}
+
 int VectorDC::GetDeviceCaps(int index) const {
   if (index == TECHNOLOGY) return canvas_.Technology();
   if (index == HORZRES) return canvas_.DeviceWidth();

@@ -78,6 +78,7 @@ class VectorDC : public DC {
   void TextOut(int x, int y, const char* text, int count) override;
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
+  void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;
 

@@ -1,5 +1,6 @@
 #include "render/text_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,7 +35,7 @@ int GetTextWidth(const std::array<int16, 256>& GCharW, const char* text, int n) 
 
 int WrappedTextOut(platform::DC& dc, const DrawingLook& look, const std::string& text, RECT r) {
   const bool measuring = dc.CanMeasureText();
-  std::string s = text.substr(0, std::min(text.size(), text.find('\0'))).substr(0, kWrapLimit);
+  std::string s = text.substr(0, std::min({text.size(), text.find('\0'), kWrapLimit}));
   strip13(s);
   const int width = r.right - r.left, height = r.bottom - r.top;
   const int x = r.left;

@@ -29,9 +29,11 @@ const std::vector<MenuItem>& CommandsMenu() {
         {"&Paste\tShift+Ins", cmd::EditPaste, {}},
         {},
         {"&Delete\tDel", cmd::EditDelete, {}},
-        {"Select &All\tCtrl+A", cmd::EditSelectAll, {}}}},
+        {"Select &All\tCtrl+A", cmd::EditSelectAll, {}},
+        {"&Find...\tCtrl+F", cmd::EditFind, {}}}},
       {"&Redraw!", cmd::EditRedraw, {}},
-      {"&Option", 0, {{"&Display...", cmd::OptionDisplay, {}}, {"&Fonts...", cmd::OptionFonts, {}}}},
+      {"&Option", 0, {{"&Display...", cmd::OptionDisplay, {}}, {"&Fonts...", cmd::OptionFonts, {}},
+                   {"&Outline\tF4", cmd::OptionOutline, {}}}},
       {"&Help", 0, {{"&Contents", cmd::HelpContents, {}}, {"&About...", cmd::HelpAbout, {}}}},
   };
   return menu;
@@ -57,6 +59,9 @@ const std::vector<platform::Accelerator>& Accelerators1() {
       {VK, platform::VK_F1, false, false, cmd::HelpContents},
       {VK, platform::VK_SPACE, false, false, cmd::SelectButton},
       {VK, platform::VK_ESCAPE, false, false, cmd::Cancel},
+      {VK, platform::VK_F1 + 3, false, false, cmd::OptionOutline},  // F4
+      {VK, 'F', false, true, cmd::EditFind},
+      {VK, platform::VK_F1 + 2, false, false, cmd::EditFindNext},  // F3
       // The desktop's usual shortcuts for the file commands.
       {VK, 'N', false, true, cmd::FileNew},
       {VK, 'O', false, true, cmd::FileOpen},

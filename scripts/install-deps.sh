@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xclip imagemagick poppler-utils
+  dbus at-spi2-core python3-dbus
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

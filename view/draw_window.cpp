@@ -119,6 +119,47 @@ void TDrawWindow::Paint(platform::DC& dc) {
 
 void TDrawWindow::WMScroll() { InvalidateRect(true); }
 
+// As SetView maps it, in full integers and clamped to the plane: a view of the whole
+// plane reaches past its rim, where 16-bit points would wrap.
+RECT TDrawWindow::VisibleArea() {
+  auto dc = GetDC();
+  const RECT client = GetClientRect();
+  if (!dc || IsRectEmpty(client)) return doc_->WorldRect;
+  SetView(*dc);  // folds the scroll position in
+  const RECT& world = doc_->WorldRect;
+  const long w = std::max(std::abs(long{world.right} - world.left), 1L);
+  const long h = std::max(std::abs(long{world.bottom} - world.top), 1L);
+  const long cw = std::abs(long{client.right} - client.left), ch = std::abs(long{client.bottom} - client.top);
+  const double scale = std::max(static_cast<double>(w) / cw, static_cast<double>(h) / ch);
+  const auto inPlane = [](double v) { return static_cast<int16>(std::clamp<double>(v, INT16_MIN, INT16_MAX)); };
+  return RECT{world.left, world.top, inPlane(world.left + cw * scale), inPlane(world.top + ch * scale)};
+}
+
+void TDrawWindow::ShowArea(RECT area) {
+  // An inverted rectangle from a hand-edited file lies where its corners span.
+  const long left = std::min(area.left, area.right), right = std::max(area.left, area.right);
+  const long top = std::min(area.top, area.bottom), bottom = std::max(area.top, area.bottom);
+  const RECT seen = VisibleArea();
+  if (left >= seen.left && right <= seen.right && top >= seen.top && bottom <= seen.bottom) return;
+  if (right - left > long{seen.right} - seen.left || bottom - top > long{seen.bottom} - seen.top) {
+    ZoomToFit(RECT{static_cast<int16>(left), static_cast<int16>(top), static_cast<int16>(right),
+                   static_cast<int16>(bottom)});
+    InvalidateRect(true);
+    return;
+  }
+  // Centred on the area, in full integers and kept on the plane so that nothing wraps.
+  const auto shift = [](long lo, long hi, long seenLo, long seenHi, long worldLo, long worldHi) {
+    long d = (lo + hi) / 2 - (seenLo + seenHi) / 2;
+    d = std::max(d, long{INT16_MIN} - std::min(worldLo, seenLo));
+    return std::min(d, long{INT16_MAX} - std::max(worldHi, seenHi));
+  };
+  const RECT& w = doc_->WorldRect;
+  const long dx = shift(left, right, seen.left, seen.right, w.left, w.right);
+  const long dy = shift(top, bottom, seen.top, seen.bottom, w.top, w.bottom);
+  ZoomTo(RECT{static_cast<int16>(w.left + dx), static_cast<int16>(w.top + dy), static_cast<int16>(w.right + dx),
+              static_cast<int16>(w.bottom + dy)});
+}
+
 bool TDrawWindow::Undo() {
   if (InGesture()) return false;
   const TEdit* step = doc().History.Undo();

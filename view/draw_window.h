@@ -82,6 +82,18 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   bool Redo();
   // Makes the select tool current; the main window installs the palette's choice.
   std::function<void()> BackToSelectTool;
+  // Runs after each press, release and double-click has done its work: the main
+  // window looks at what it changed.
+  std::function<void()> MouseHandled;
+
+  // The item becomes the whole selection, as a press on it makes it; the overlay
+  // follows on screen.
+  void SelectOnly(Object& item);
+  // Scrolls the view so that `area` lies in it, zooming out only when it does not fit
+  // at the present scale; nothing when it is in view already.
+  void ShowArea(RECT area);
+  // The part of the plane the window shows.
+  RECT VisibleArea();
 
   // Navigation (view/draw_window_navigation.cpp): the wheel, the middle button, the
   // scrolling keys and zooming by steps. Nothing moves while a gesture is held.

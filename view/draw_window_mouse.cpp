@@ -36,6 +36,7 @@ void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
   gesture_ = std::make_unique<tools::Gesture>(std::move(dc));
   tool_ = &tools_->ForPaletteTool(doc().CurrentTool);
   tool_->Press(*this, *gesture_, ToWorld(gesture_->dc(), msg));
+  if (MouseHandled) MouseHandled();
 }
 
 void TDrawWindow::WMMouseMove(const platform::TMessage& msg) {
@@ -71,6 +72,7 @@ void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
   if (!gesture_) return;
   tool_->Release(*this, *gesture_, ToWorld(gesture_->dc(), msg), msg.wParam);
   EndGesture();
+  if (MouseHandled) MouseHandled();
 }
 
 void TDrawWindow::CancelGesture() {
@@ -114,6 +116,20 @@ void TDrawWindow::EndGesture() {
 void TDrawWindow::WMLButtonDblClk(const platform::TMessage&) {
   if (gesture_) return;
   double_click::EditSelectedItem(*this);
+  if (MouseHandled) MouseHandled();
+}
+
+void TDrawWindow::SelectOnly(Object& item) {
+  TSelList& sel = doc().SelectList;
+  if (sel.count() == 1 && sel.at(0) == &item) return;
+  auto dc = GetDC();
+  if (!dc) return;
+  SetView(*dc);
+  // Toggled in not-xor-pen, as a press on the item does.
+  const int savedRop = dc->SetROP2(platform::R2_NOTXORPEN);
+  selection::flushnShow(doc(), *dc);
+  selection::addnShow(doc(), &item, *dc);
+  dc->SetROP2(savedRop);
 }
 
 std::optional<BlobDetailsRecord> TDrawWindow::AskBlobDetails(const BlobDetailsRecord& shown) {

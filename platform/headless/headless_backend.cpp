@@ -268,6 +268,29 @@ void HeadlessBackend::SetAccelerators(Window& mainWindow, std::vector<Accelerato
   accelerators_ = std::move(table);
 }
 
+namespace {
+
+// Tells the backend when the panel it points to goes.
+class OwnedTreePanel : public HeadlessTreePanel {
+ public:
+  OwnedTreePanel(HeadlessBackend& backend, const TreeContent& content, TreeEvents& events)
+      : HeadlessTreePanel(content, events), backend_(backend) {
+    backend_.treePanel = this;
+  }
+  ~OwnedTreePanel() override {
+    if (backend_.treePanel == this) backend_.treePanel = nullptr;
+  }
+
+ private:
+  HeadlessBackend& backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<TreePanel> HeadlessBackend::CreateTreePanel(Window&, const TreeContent& content, TreeEvents& events) {
+  return std::make_unique<OwnedTreePanel>(*this, content, events);
+}
+
 int HeadlessBackend::Key(int vk, bool shift, bool control, int ch, bool alt) {
   if (!mainWindow_) return 0;
   // A plain letter types itself; Ctrl with a letter types its control character.

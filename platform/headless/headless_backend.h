@@ -29,6 +29,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/headless/headless_tree_panel.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -232,6 +233,10 @@ class HeadlessBackend : public Backend {
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override { return clipboard_; }
   Settings& settings() override { return settings_; }
+  std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
+                                             TreeEvents& events) override;
+  // The tree panel made last, while it lives.
+  HeadlessTreePanel* treePanel = nullptr;
   // Shows the main window and keeps the accelerators; returns at once with 0, since
   // tests drive the program through the methods above.
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;

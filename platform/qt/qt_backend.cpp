@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -17,6 +18,7 @@
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_quiet.h"
 #include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_tree_panel.h"
 #include "platform/qt/qt_window.h"
 #include "platform/stop_signals.h"
 
@@ -35,6 +37,7 @@ class KeyFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || widget->window() != QtBackend::WidgetOf(&main_)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (Claims(*widget, *key)) return false;
     const int command = Translate(*key);
     if (command == 0) return false;
     main_.SendCommand(command);
@@ -43,6 +46,16 @@ class KeyFilter : public QObject {
   }
 
  private:
+  // A widget that edits with the key (a text field with letters, Delete or Ctrl+V)
+  // keeps it: asked as Qt asks a widget before its shortcuts.
+  static bool Claims(QWidget& widget, const QKeyEvent& e) {
+    QKeyEvent probe(QEvent::ShortcutOverride, e.key(), e.modifiers(), e.text(), e.isAutoRepeat(),
+                    static_cast<ushort>(e.count()));
+    probe.ignore();
+    QCoreApplication::sendEvent(&widget, &probe);
+    return probe.isAccepted();
+  }
+
   int Translate(const QKeyEvent& e) const {
     const bool shift = e.modifiers() & Qt::ShiftModifier;
     const bool control = e.modifiers() & Qt::ControlModifier;
@@ -185,6 +198,13 @@ Settings& QtBackend::settings() {
 Clipboard& QtBackend::clipboard() {
   if (!clipboard_) clipboard_ = CreateQtClipboard();
   return *clipboard_;
+}
+
+std::unique_ptr<TreePanel> QtBackend::CreateTreePanel(Window& mainWindow, const TreeContent& content,
+                                                      TreeEvents& events) {
+  auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
+  if (!main) return nullptr;
+  return CreateQtTreePanel(main, content, events);
 }
 
 int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) {

@@ -36,6 +36,8 @@ class QtBackend : public Backend {
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
   Clipboard& clipboard() override;
   Settings& settings() override;
+  std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
+                                             TreeEvents& events) override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
   int SetTimer(int milliseconds, std::function<void()> tick) override;
   void KillTimer(int id) override;

@@ -201,9 +201,8 @@ QRectF SizedFont::DeviceBox(quint32 glyph) const {
   return QRectF(box.left() * r, box.top() * r, box.width() * r, box.height() * r);
 }
 
-const GlyphMask& SizedFont::Mask(quint32 glyph, int byte, int step) {
+const GlyphMask& SizedFont::MakeMask(quint32 glyph, int byte, int step) {
   auto& slot = masks_[static_cast<std::size_t>(byte)][static_cast<std::size_t>(step)];
-  if (const GlyphMask* m = slot.load(std::memory_order_acquire)) return *m;
   const std::lock_guard<std::mutex> lock(FontEngineLock());
   if (const GlyphMask* m = slot.load(std::memory_order_relaxed)) return *m;
   const QRectF box = DeviceBox(glyph);
@@ -230,7 +229,11 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
   const qsizetype stride = image.bytesPerLine();
   for (int i = 0; i < count; ++i) {
     double fx = std::floor(x[i]);
-    int step = static_cast<int>(std::lround((x[i] - fx) * kSteps));
+    // Rounded half away from zero as lround does, without its call: the fraction is
+    // exact, and so is its whole part's difference.
+    const double quarter = (x[i] - fx) * kSteps;
+    int step = static_cast<int>(quarter);
+    if (quarter - step >= 0.5) ++step;
     if (step == kSteps) {
       step = 0;
       fx += 1;

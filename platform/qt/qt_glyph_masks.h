@@ -41,7 +41,10 @@ class SizedFont {
   // The face at the device size, as far as the font engine can scale it.
   const QRawFont& Raw() const { return raw_; }
   static constexpr int kSteps = 4;  // positions between whole pixels
-  const GlyphMask& Mask(quint32 glyph, int byte, int step);
+  const GlyphMask& Mask(quint32 glyph, int byte, int step) {
+    const GlyphMask* m = masks_[static_cast<std::size_t>(byte)][static_cast<std::size_t>(step)].load(std::memory_order_acquire);
+    return m ? *m : MakeMask(glyph, byte, step);
+  }
   // Blends black text into an RGB32 image: glyph `glyphs[i]` for byte `bytes[i]` with its
   // pen at x[i] (fractional) on the baseline row `baseline` (a whole number).
   void Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
@@ -50,6 +53,7 @@ class SizedFont {
   std::size_t CachedBytes() const { return cachedBytes_.load(std::memory_order_relaxed); }
 
  private:
+  const GlyphMask& MakeMask(quint32 glyph, int byte, int step);
   // The glyph's box from the pen position, in device pixels.
   QRectF DeviceBox(quint32 glyph) const;
   void BlendDirect(QImage& image, quint32 glyph, const QRectF& box, double x, double baseline);

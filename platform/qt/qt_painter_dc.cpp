@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <array>
 
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_raw_lines.h"
@@ -83,6 +84,7 @@ class BandHost : public PainterHost {
   double PixelRatio() const override { return whole_.PixelRatio(); }
   bool IsRaster() const override { return true; }
   QImage* PaintedImage() override { return &image_; }
+  FigureStamps* Stamps() override { return whole_.Stamps(); }
 
  private:
   PainterHost& whole_;
@@ -299,17 +301,21 @@ bool PainterDC::InvertPlainLines(const std::vector<QPoint>& points) {
   return true;
 }
 
-QPoint PainterDC::Pixel(int x, int y) const { return QPoint(ToPixel(X(x)), ToPixel(Y(y))); }
+QPoint PainterDC::Pixel(int x, int y) const {
+  if (!raster_) return QPoint(ToPixel(X(x)), ToPixel(Y(y)));
+  const PixelMapping m = Pixels();
+  return QPoint(ToPixel(m.X(x)), ToPixel(m.Y(y)));
+}
 
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
 void PainterDC::LineTo(int x, int y) {
-  const QPointF a = Map(current_.x, current_.y), b = Map(x, y);
   if (auto raw = Raw()) {
     raw->Line(Pixel(current_.x, current_.y), Pixel(x, y));
     current_ = {Wrap16(x), Wrap16(y)};
     return;
   }
+  const QPointF a = Map(current_.x, current_.y), b = Map(x, y);
   const POINT from = current_;
   current_ = {Wrap16(x), Wrap16(y)};
   if (InvertPlainLines({Pixel(from.x, from.y), Pixel(x, y)})) return;
@@ -324,10 +330,12 @@ void PainterDC::LineTo(int x, int y) {
 void PainterDC::Polyline(const POINT* points, int count) {
   if (count < 2) return;
   if (auto raw = Raw()) {
-    QPoint from = Pixel(points[0].x, points[0].y);
+    const PixelMapping m = Pixels();
+    const auto pixel = [&](const POINT& p) { return QPoint(ToPixel(m.X(p.x)), ToPixel(m.Y(p.y))); };
+    QPoint from = pixel(points[0]);
     for (int i = 1; i < count; ++i) {
-      const QPoint to = Pixel(points[i].x, points[i].y);
-      raw->Line(from, to);
+      const QPoint to = pixel(points[i]);
+      if (to != from) raw->Line(from, to);
       from = to;
     }
     return;
@@ -353,12 +361,43 @@ void PainterDC::Polygon(const POINT* points, int count) {
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
   const QPen pen = QtPen();
   const QBrush brush = QtBrush();
+  if (StampPolygon(poly, pen, brush)) return;
   Draw(BoundsOf(poly, 2 + pen.widthF()), [&](QPainter& p) {
     p.setPen(pen);
     p.setBrush(brush);
     p.drawPolygon(poly, Qt::OddEvenFill);
     p.setBrush(Qt::NoBrush);
   });
+}
+
+// Arrowheads and other small polygons in plain copy-pen drawing are drawn by the
+// painter once per shape, onto scratch pixels as on the picture, then copied.
+bool PainterDC::StampPolygon(const QPolygonF& poly, const QPen& pen, const QBrush& brush) {
+  FigureStamps* stamps = host_.Stamps();
+  if (!stamps || !Raw()) return false;
+  std::array<QPoint, FigureStamps::kMostCorners> corners;
+  if (poly.size() > static_cast<qsizetype>(corners.size())) return false;
+  for (qsizetype i = 0; i < poly.size(); ++i) {
+    const QPointF c = poly[i];
+    if (std::abs(c.x()) > 1e6 || std::abs(c.y()) > 1e6) return false;
+    corners[static_cast<std::size_t>(i)] = QPoint(static_cast<int>(c.x()), static_cast<int>(c.y()));
+  }
+  const int count = static_cast<int>(poly.size());
+  FigureStamps::Shape shape;
+  const std::uint32_t fill = brush.style() == Qt::NoBrush ? 0 : 0xFF000000u | brush.color().rgb();
+  if (!FigureStamps::ShapeOf(corners.data(), count, pen.color().rgb(), fill, shape)) return false;
+  // Nothing is copied near the picture's edge, where the painter clips.
+  QImage& image = *host_.PaintedImage();
+  const QRect box = poly.boundingRect().toAlignedRect().adjusted(-4, -4, 4, 4);
+  if (!QRect(0, 0, image.width(), image.height()).contains(box)) return false;
+  const FigureStamps::Stamp* stamp = stamps->Find(shape, [&](QImage& scratch, QPoint first) {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawPolygon(poly.translated(QPointF(first - corners[0])), Qt::OddEvenFill);
+  });
+  return stamp && FigureStamps::Put(image, *stamp, corners[0]);
 }
 
 // The outline runs along the inside of (left, top, right, bottom): the right and bottom
@@ -500,6 +539,12 @@ void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x,
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
+    // The painter would fill the same whole pixels.
+    if (rop_ != R2_NOTXORPEN && raster_ && host_.Stamps() && host_.PaintedImage() && host_.Acquire(this)) {
+      RawPixels(*host_.PaintedImage(), qRgb(255, 255, 255)).Fill(r.intersected(DeviceBounds()).toRect());
+      DrawText(x, y, text, count, bkMode_ == OPAQUE);
+      return;
+    }
     Draw(r.adjusted(-1, -1, 1, 1), [&](QPainter& p) { FillWhite(p, r, host_.IsRaster(), DeviceBounds()); });
   }
   DrawText(x, y, text, count, bkMode_ == OPAQUE);

@@ -16,6 +16,7 @@
 
 #include "platform/dc.h"
 #include "platform/isotropic_mapping.h"
+#include "platform/qt/qt_figure_stamps.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_raw_lines.h"
 
@@ -40,6 +41,9 @@ class PainterHost {
   virtual bool IsRaster() const = 0;
   // The image a raster host paints on, for drawing text glyphs straight into it.
   virtual QImage* PaintedImage() { return nullptr; }
+  // Where small filled figures drawn once are kept for copying; none where figures and
+  // label boxes are always painted.
+  virtual FigureStamps* Stamps() { return nullptr; }
   // Printed pages; answers as StartDoc and friends.
   virtual int StartDoc(const std::string&) { return 1; }
   virtual int StartPage() { return 1; }
@@ -107,11 +111,20 @@ class PainterDC : public DC {
     return raster_ ? std::floor(d + 0.5) - firstRow_ : d;
   }
   QPointF Map(int x, int y) const { return {X(x), Y(y)}; }
+  // X and Y for many points: the host's pixel ratio is read once.
+  struct PixelMapping {
+    const IsotropicMapping& m;
+    double ratio, firstRow;
+    double X(double x) const { return std::floor(m.ToDeviceX(x) * ratio + 0.5); }
+    double Y(double y) const { return std::floor(m.ToDeviceY(y) * ratio + 0.5) - firstRow; }
+  };
+  PixelMapping Pixels() const { return {mapping_, host_.PixelRatio(), firstRow_}; }
   QRectF DeviceBounds() const;
   QRectF MapRect(int left, int top, int right, int bottom) const;
   QPoint Pixel(int x, int y) const;
   std::optional<RawPixels> Raw();
   bool InvertPlainLines(const std::vector<QPoint>& points);
+  bool StampPolygon(const QPolygonF& poly, const QPen& pen, const QBrush& brush);
   // Paints onto white scratch pixels covering `bounds` (painter units), then inverts with them.
   template <class Paint>
   void InvertOnScratch(const QRect& bounds, const Paint& paint);

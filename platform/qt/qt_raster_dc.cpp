@@ -48,8 +48,12 @@ QImage MakeImage(int w, int h, double dpr) {
 }
 }  // namespace
 
-QtRasterSurface::QtRasterSurface(int w, int h, double dpr)
-    : w_(std::max(w, 1)), h_(std::max(h, 1)), dpr_(dpr > 0 ? dpr : 1.0), image_(MakeImage(w, h, dpr_)) {}
+QtRasterSurface::QtRasterSurface(int w, int h, double dpr, bool stampFigures)
+    : w_(std::max(w, 1)),
+      h_(std::max(h, 1)),
+      dpr_(dpr > 0 ? dpr : 1.0),
+      image_(MakeImage(w, h, dpr_)),
+      stamps_(stampFigures ? std::make_unique<FigureStamps>() : nullptr) {}
 
 QtRasterSurface::~QtRasterSurface() { EndPainting(); }
 

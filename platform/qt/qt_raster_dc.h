@@ -12,7 +12,8 @@ namespace platform::qt {
 
 class QtRasterSurface : public RasterSurface, private PainterHost {
  public:
-  QtRasterSurface(int w, int h, double dpr);
+  // Without `stampFigures` small figures and label boxes go through the painter, for comparing.
+  QtRasterSurface(int w, int h, double dpr, bool stampFigures = true);
   ~QtRasterSurface() override;
 
   int Width() const override { return w_; }
@@ -43,6 +44,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   double PixelRatio() const override { return dpr_; }
   bool IsRaster() const override { return true; }
   QImage* PaintedImage() override { return &image_; }
+  FigureStamps* Stamps() override { return stamps_.get(); }
   void EndPainting() const;
 
   int w_, h_;
@@ -50,6 +52,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   mutable QImage image_;
   mutable QPainter painter_;
   mutable PainterDC* active_ = nullptr;
+  std::unique_ptr<FigureStamps> stamps_;
 };
 
 // The surface behind a RasterSurface made by CreateRasterSurface.

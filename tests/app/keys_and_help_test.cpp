@@ -78,7 +78,8 @@ TEST_F(KeysAndHelpTest, TheHelpPageTellsOfTheNavigationAndTheAddedCommands) {
   const std::string& help = tessaly::AppResources().HelpHtml("tessaly.hlp");
   for (const char* term : {"Select All", "Export...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
                            "Ctrl+0", "mouse wheel", "middle button", "arrow keys", "Page Up", "Page Down",
-                           "Dropping a", "--version"})
+                           "Dropping a", "--version", "recovery copy", "Tessaly Recovery",
+                           "$XDG_STATE_HOME/tessaly/recovery", "Recover the unsaved changes?"})
     EXPECT_NE(help.find(term), std::string::npos) << term;
 }
 
@@ -143,7 +144,8 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
   EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
-                                      "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A"}));
+                                      "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",
+                                      "&Find...\tCtrl+F"}));
 }
 
 TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {
@@ -204,4 +206,35 @@ TEST_F(KeysAndHelpTest, EscapeCancelsTheDragHeldAndOtherwiseClearsTheSelection) 
   ui.Key(platform::VK_ESCAPE);
   EXPECT_TRUE(doc().SelectList.empty());
   EXPECT_EQ(doc().HasChanged, 0u);
+}
+
+// Ctrl+0 in the middle of a band selection waits, as the other view keys do: a view
+// changed under the band would leave its inverted outline on the screen.
+TEST_F(KeysAndHelpTest, CtrlZeroDuringADragLeavesTheViewAndTheBandAlone) {
+  Start();
+  AddFunctionBlob(SetRect(100, 100, 200, 150));
+  ui.PaintPending();
+  const RECT world = doc().WorldRect;
+  ui.Press(drawing(), 10, 10);
+  ui.Move(drawing(), 300, 250);
+  ui.Move(drawing(), 600, 500);
+  ui.Key('0', false, true);
+  ui.PaintPending();  // the event loop paints before the button comes up
+  EXPECT_TRUE(drawing().InGesture());
+  EXPECT_EQ(doc().WorldRect, world);
+  EXPECT_EQ(doc().CurrentTool, 1);
+  ui.Release(drawing(), 600, 500);
+  EXPECT_EQ(doc().SelectList.count(), 1u) << "the band ended as it began";
+  ui.PaintPending();
+  const auto shown = ui.Surface(drawing()).Pixels();
+  drawing().InvalidateRect(true);
+  ui.PaintPending();
+  const auto repainted = ui.Surface(drawing()).Pixels();
+  ASSERT_EQ(shown.size(), repainted.size());
+  std::size_t stray = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) stray += shown[i] != repainted[i];
+  EXPECT_EQ(stray, 0u) << "pixels of the band left on the screen";
+
+  ui.Key('0', false, true);
+  EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
 }

@@ -41,11 +41,11 @@ class RecoveryTest : public EditorTest {
   }
 
   // The Function tool's palette cell, then a drag on the drawing.
-  void DrawAFunctionBlob() {
+  void DrawAFunctionBlob(POINT from = {100, 100}, POINT to = {200, 160}) {
     ui.Click(palette(), 16, 3 * 32 + 10);
     const std::size_t before = doc().FuncList.count();
     ui.AnswerDialog(platform::IDOK);  // the new blob's details, as they come
-    ui.Drag(drawing(), {100, 100}, {200, 160});
+    ui.Drag(drawing(), from, to);
     EXPECT_EQ(doc().FuncList.count(), before + 1);
     EXPECT_GT(doc().HasChanged, 0u);
   }
@@ -159,6 +159,44 @@ TEST_F(RecoveryTest, CopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- /work/plans/old.tsy");
   EXPECT_GT(doc().HasChanged, 0u);
   EXPECT_FALSE(fs::exists(older.copyPath)) << "the editor's own copy stands in for it";
+  ASSERT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+}
+
+// The recovered drawing is in no file: undoing back to it still leaves it unsaved, so
+// closing asks and the copy stays.
+TEST_F(RecoveryTest, UndoingBackToTheRecoveredDrawingKeepsItUnsaved) {
+  const std::string oneBlob = "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Kept\",\"\",\"\",0\r\n";
+  Orphan("/work/plans/old.tsy", 1000, oneBlob);
+  ui.AnswerMessageBox(platform::ID_YES);
+  Start();
+  ASSERT_EQ(doc().FuncList.count(), 1u);
+  const std::string recovered = io::DiagramText(doc());
+  DrawAFunctionBlob({300, 300}, {400, 360});
+  ui.Key('Z', false, true);
+  ASSERT_EQ(io::DiagramText(doc()), recovered);
+  EXPECT_GT(doc().HasChanged, 0u);
+  ui.AdvanceClock(60 * kSecond);
+  ASSERT_TRUE(HasOwnCopy()) << "the recovered changes are still in no file";
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), recovered);
+  ui.AnswerMessageBox(platform::ID_CANCEL);
+  ui.Key('N', false, true);
+  EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+}
+
+// An undo back to the saved drawing and a new step between two ticks leave HasChanged
+// as it was when last copied; the copy must follow all the same.
+TEST_F(RecoveryTest, AnUndoAndANewStepBetweenTwoTicksStillReachTheCopy) {
+  Start();
+  DrawAFunctionBlob();
+  ui.AdvanceClock(30 * kSecond);
+  ASSERT_TRUE(HasOwnCopy());
+  const std::uint32_t copied = doc().HasChanged;
+  ui.Key('Z', false, true);
+  DrawAFunctionBlob({300, 300}, {400, 360});
+  ASSERT_EQ(doc().HasChanged, copied);
+  ui.AdvanceClock(30 * kSecond);
   ASSERT_TRUE(HasOwnCopy());
   EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
 }

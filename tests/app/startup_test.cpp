@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdlib.h>
 #include <fstream>
 #include <iterator>
 
@@ -98,8 +99,14 @@ TEST(StartupWithoutDisplay, TheEditorPointsToTheConverterAndFails) {
 TEST(CommandLine, VersionUnknownOptionsAndAQuietConverter) {
   const std::string program = std::string(TESSALY_BINARY_DIR) + "/app/tessaly";
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "the editor is not built";
-  const std::string dir = std::filesystem::temp_directory_path() / "tessaly_command_line";
-  std::filesystem::create_directories(dir);
+  // A folder of its own, so that parallel runs never read each other's output.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessaly_command_line_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string dir = pattern;
+  struct RemoveDir {
+    std::string path;
+    ~RemoveDir() { std::filesystem::remove_all(path); }
+  } remove_dir{dir};
   struct Case {
     const char* story;
     std::string words;
@@ -140,5 +147,4 @@ TEST(CommandLine, VersionUnknownOptionsAndAQuietConverter) {
       EXPECT_EQ(err, "") << c.story;
     }
   }
-  std::filesystem::remove_all(dir);
 }

@@ -14,11 +14,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  if [ -n "$EDITOR_PID" ]; then
-    kill "$EDITOR_PID" 2>/dev/null || true
-    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
-  fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -42,7 +39,7 @@ fail() {
 
 WID=""
 for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] && break
   sleep 0.1
 done
@@ -128,7 +125,7 @@ for ext in png svg pdf tsv; do
   xdotool key ctrl+e
   DIALOG=""
   for _ in $(seq 100); do
-    DIALOG=$(xdotool search --onlyvisible --name '^Export$' 2>/dev/null | head -n1 || true)
+    DIALOG=$(window_of "$EDITOR_PID" '^Export$')
     [ -n "$DIALOG" ] && break
     sleep 0.1
   done

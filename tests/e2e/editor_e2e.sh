@@ -15,11 +15,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  if [ -n "$EDITOR_PID" ]; then
-    kill "$EDITOR_PID" 2>/dev/null || true
-    wait "$EDITOR_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
-  fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -41,7 +38,7 @@ fail() {
 
 WID=""
 for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] && break
   sleep 0.1
 done
@@ -125,7 +122,7 @@ xdotool key Escape
 sleep 0.25
 xdotool mouseup 1
 sleep 1
-if xdotool search --onlyvisible --name '^Blob Details$' >/dev/null 2>&1; then fail "Escape let the blob dialog open"; fi
+if [ -n "$(window_of "$EDITOR_PID" '^Blob Details$')" ]; then fail "Escape let the blob dialog open"; fi
 shot escaped
 INK_AFTER=$(ink escaped)
 [ "$INK_AFTER" = "$INK_BEFORE" ] || fail "the drawing changed after Escape ($INK_BEFORE before, $INK_AFTER after)"

@@ -18,11 +18,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  if [ -n "$EDITOR_PID" ]; then
-    kill "$EDITOR_PID" 2>/dev/null || true
-    wait "$EDITOR_PID" 2>/dev/null || true
-  fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -46,7 +43,7 @@ fail() {
 window() {
   local wid=""
   for _ in $(seq 300); do
-    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    wid=$(window_of "$EDITOR_PID" "$1")
     [ -n "$wid" ] && break
     sleep 0.1
   done

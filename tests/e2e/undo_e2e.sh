@@ -15,12 +15,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 EDITOR_PID=""
 cleanup() {
-  # The editor writes its settings into WORK as it quits: wait before removing it.
-  if [ -n "$EDITOR_PID" ]; then
-    kill "$EDITOR_PID" 2>/dev/null || true
-    wait "$EDITOR_PID" 2>/dev/null || true
-  fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -41,7 +37,7 @@ EDITOR_PID=$!
 
 WID=""
 for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] && break
   sleep 0.1
 done
@@ -64,29 +60,29 @@ ink() {
 }
 # Some lines on a white drawing: not a window still black before its first paint.
 some_ink() { awk -v ink="$(ink "$1")" 'BEGIN { exit !(ink > 0.002 && ink < 0.5) }'; }
-# Waits until the drawing area shows ink (want=1) or none (want=0).
-wait_for_ink() {
-  for _ in $(seq 40); do
-    shot now
-    if [ "$1" = 1 ]; then some_ink now && return 0; else some_ink now || return 0; fi
-    sleep 0.25
+# Runs a command until it succeeds, for at most $1 seconds: a loaded machine (or a
+# sanitizer build) may take many seconds to repaint or to show a dialog.
+wait_until() {
+  local limit=$(($1 + SECONDS))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$limit" ] || return 1
+    sleep 0.2
   done
-  return 1
 }
-wait_for_window() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
+# The drawing area as it is now shows ink (want=1) or none (want=0).
+ink_now() {
+  shot now
+  if [ "$1" = 1 ]; then some_ink now; else ! some_ink now; fi
 }
-wait_for_file() {
-  for _ in $(seq 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_ink() { wait_until 60 ink_now "$1"; }
+has_window() { [ -n "$(window_of "$EDITOR_PID" "$1")" ]; }
+wait_for_window() { wait_until 60 has_window "$1"; }
+no_window() { ! has_window "$1"; }
+wait_for_no_window() { wait_until 60 no_window "$1"; }
+# Typed keys go to a dialog only once it has the focus.
+focus() { xdotool windowfocus --sync "$(window_of "$EDITOR_PID" "$1")" 2>/dev/null || true; }
+wait_for_file() { wait_until 60 test -s "$1"; }
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   for step in 1 2 3 4 5; do
@@ -97,16 +93,26 @@ drag() {
   sleep 0.3
 }
 
-TOP=""
-for _ in $(seq 40); do
+# The first paint can take many seconds on a busy machine.
+painted() {
   shot before
   find_palette before
-  [ -n "$TOP" ] && some_ink before && break
-  sleep 0.5
-done
+  [ -n "$TOP" ] && some_ink before
+}
+TOP=""
+wait_until 60 painted || true
 [ -n "$TOP" ] || fail "no palette found"
 some_ink before || fail "the diagram is not drawn"
-sleep 2  # the view fits the diagram after the first paint, also on a slow build
+# The view fits the diagram after the first paint: wait until two looks half a second
+# apart show the same picture.
+pixels() { shot "$1"; convert "$WORK/$1.png" -format '%#' info:; }
+settled() {
+  local first
+  first=$(pixels look)
+  sleep 0.5
+  [ "$first" = "$(pixels look)" ]
+}
+wait_until 60 settled || fail "the drawing never settled"
 
 # Band-select everything, Delete, Ctrl+Z, Save As.
 drag $((X + 45)) $((TOP + 10)) $((X + WIDTH - 15)) $((Y + HEIGHT - 15))
@@ -116,6 +122,7 @@ xdotool key ctrl+z
 wait_for_ink 1 || fail "Ctrl+Z did not bring the drawing back"
 xdotool key ctrl+shift+s
 wait_for_window "File Save As" || fail "Save As shows no file dialog"
+focus "File Save As"
 sleep 0.5
 xdotool type --delay 20 "$WORK/saved.tsy"
 xdotool key Return
@@ -130,9 +137,10 @@ xdotool mousemove $((X + 17)) $((TOP + 1 + 3 * 32 + 16)) click 1
 sleep 0.3
 BLOBS_BEFORE=$(grep -c '^"<Function>"' "$WORK/saved.tsy" || true)
 drag $((X + 50)) $((Y + HEIGHT - 90)) $((X + 130)) $((Y + HEIGHT - 30))
-sleep 1
+wait_for_window '^Blob Details$' || fail "the new blob shows no details dialog"
+focus '^Blob Details$'
 xdotool key Return
-sleep 1
+wait_for_no_window '^Blob Details$' || fail "Return did not close the details dialog"
 xdotool key ctrl+z
 sleep 0.5
 xdotool key ctrl+y

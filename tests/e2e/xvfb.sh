@@ -1,17 +1,61 @@
-# Sourced by the end-to-end checks: starts a virtual X server on a free display (the
-# server tells its number itself) and exports DISPLAY. Uses the caller's WORK folder
-# and sets XVFB_PID for the caller's cleanup. The editor's settings, recent files and
-# recovery copies stay in WORK, so a check never reads or writes the user's own.
+# Sourced by the end-to-end checks: starts a virtual X server and exports DISPLAY. Uses
+# the caller's WORK folder and sets XVFB_PID for the caller's cleanup. The editor's
+# settings, recent files and recovery copies stay in WORK, so a check never reads or
+# writes the user's own.
+#
+# Other programs on the machine start X servers too, some from display 0 up, and a
+# server that is stopping removes its socket after closing it: a display number taken
+# from the low end can end up shared, and the check then talks to someone else's
+# windows. So the number is drawn at random from a high range, taken only when the
+# server we started is still running and answers there, and drawn again otherwise.
+# The server never resets: a reset when its last client goes (an editor killed, each
+# short xdotool call) refuses the clients that connect meanwhile.
 start_xvfb() {
   export XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
-  exec 3>"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  if [ ! -s "$WORK/display" ]; then
-    echo "FAIL: Xvfb did not start"
-    cat "$WORK/xvfb.log"
-    exit 1
-  fi
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  local n attempt
+  for attempt in $(seq 20); do
+    n=$((200 + RANDOM % 3800))
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    : >"$WORK/display"
+    exec 3>"$WORK/display"
+    Xvfb ":$n" -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    for _ in $(seq 300); do
+      [ -s "$WORK/display" ] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$WORK/display" ] && kill -0 "$XVFB_PID" 2>/dev/null &&
+      DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    stop_process "$XVFB_PID"
+    XVFB_PID=""
+  done
+  echo "FAIL: Xvfb did not start"
+  cat "$WORK/xvfb.log"
+  exit 1
+}
+
+# The first visible top-level window of process $1 whose name matches $2, or nothing.
+window_of() {
+  xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1 || true
+}
+
+# Stops a process of the check and waits until it has gone: an editor told to stop
+# still writes its recovery copy into WORK, which must not be removed under it.
+stop_process() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null || echo gone)" = Z ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  # Still running after five seconds: it would never go by itself.
+  [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null || echo Z)" = Z ] || kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }

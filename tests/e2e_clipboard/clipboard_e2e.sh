@@ -14,11 +14,8 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 COPIER_PID=""
 cleanup() {
-  if [ -n "$COPIER_PID" ]; then
-    kill "$COPIER_PID" 2>/dev/null || true
-    wait "$COPIER_PID" 2>/dev/null || true  # it writes its settings into WORK as it goes
-  fi
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  stop_process "$COPIER_PID"
+  stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -84,7 +81,7 @@ fi
 COPIER_PID=$!
 WID=""
 for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
+  WID=$(window_of "$COPIER_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] && break
   sleep 0.1
 done

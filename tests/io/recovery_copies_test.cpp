@@ -80,6 +80,23 @@ TEST_F(RecoveryCopies, OnlyCopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   for (const auto& kept : {live, mine, otherMachine}) EXPECT_TRUE(fs::exists(kept.copyPath));
 }
 
+// An editor killed a moment ago lingers as a zombie until its parent collects it (a
+// launcher that never waits never does): its copy is offered all the same.
+TEST_F(RecoveryCopies, AKilledEditorNotYetCollectedByItsParentIsGone) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  // The child has exited once waitid sees it, without collecting it.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+  const auto start = io::StartTimeOf(child);
+  ASSERT_TRUE(start) << "a zombie still has its /proc entry";
+  const auto killed = Write({"/plan.tsy", 1000, {child, *start}});
+  const auto offered = io::OrphanedCopies(dir.string());
+  ::waitpid(child, nullptr, 0);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].copyPath, killed.copyPath);
+}
+
 TEST_F(RecoveryCopies, HalfWrittenOrForeignFilesAreNeverOffered) {
   const pid_t gone = GonePid();
   const auto noCopy = Write({"/a.tsy", 1, {gone, 1}});

@@ -97,6 +97,44 @@ TEST_F(HistoryStory, HasChangedFollowsTheHistoryBackToTheSavedState) {
   EXPECT_NE(doc.HasChanged, 0u);
 }
 
+// A drawing taken from somewhere other than its file (a recovery copy) is changed even
+// at the state it started from.
+TEST_F(HistoryStory, ADrawingInNoFileStaysChangedWhereverUndoTakesIt) {
+  doc.Clear();
+  doc.HasChanged = 1;
+  doc.History.NeverSaved();
+  Blob(Box(0, 0, 50), "1");
+  doc.History.Undo();
+  EXPECT_NE(doc.HasChanged, 0u) << "back at the start, which no file holds";
+  doc.History.Redo();
+  doc.HasChanged = 0;  // saved here
+  doc.History.Undo();
+  EXPECT_NE(doc.HasChanged, 0u);
+  doc.History.Redo();
+  EXPECT_EQ(doc.HasChanged, 0u);
+}
+
+// The state's name tells one diagram from another where HasChanged may repeat itself.
+TEST_F(HistoryStory, EveryStateHasAStateNameOfItsOwn) {
+  const std::uint64_t start = doc.History.State();
+  Blob(Box(0, 0, 50), "1");
+  const std::uint64_t first = doc.History.State();
+  const std::uint32_t changes = doc.HasChanged;
+  doc.History.Undo();
+  EXPECT_EQ(doc.History.State(), start);
+  Blob(Box(100, 0, 50), "2");
+  EXPECT_EQ(doc.HasChanged, changes);
+  const std::uint64_t second = doc.History.State();
+  EXPECT_NE(second, first);
+  EXPECT_NE(second, start);
+  doc.History.Undo();
+  doc.History.Redo();
+  EXPECT_EQ(doc.History.State(), second) << "the same diagram again";
+  doc.Clear();
+  EXPECT_NE(doc.History.State(), start);
+  EXPECT_NE(doc.History.State(), second);
+}
+
 TEST_F(HistoryStory, AnActionThatChangesNothingIsStillOneStep) {
   TBlob& b = Blob(Box(0, 0, 50), "1");
   const TEdit* step = Act(doc, "Move", [&] { b.MoveBy({0, 0}); });

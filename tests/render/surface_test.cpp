@@ -297,20 +297,35 @@ TEST(RasterSurface, TextStaysInsideItsMeasuredCell) {
 
 // Wrapping measures every prefix of a line in one pass: each width is the one measuring
 // that prefix alone gives, for every byte and font size.
-TEST(RasterSurface, PrefixWidthsMeasureAsEachPrefixAlone) {
+namespace {
+
+void ExpectPrefixWidthsAsEachPrefixAlone(platform::DC& dc) {
   std::string text;
   for (int b = 1; b < 256; ++b) text += static_cast<char>(b);
   text += "Takes the order. Checks the stock and passes it on";
-  auto surface = platform::CreateRasterSurface(64, 64);
-  auto dc = surface->CreateDC();
   for (int height : {-16, -9, 13, -1000, -32768}) {
     SCOPED_TRACE(height);
     LogFont font;
     font.lfHeight = static_cast<int16>(height);
-    dc->SelectFont(font);
+    dc.SelectFont(font);
     std::vector<int> once(text.size()), each(text.size());
-    dc->GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), once.data());
-    dc->platform::DC::GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), each.data());
+    dc.GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), once.data());
+    dc.platform::DC::GetTextPrefixWidths(text.data(), static_cast<int>(text.size()), each.data());
     EXPECT_EQ(once, each);
   }
+}
+
+}  // namespace
+
+TEST(RasterSurface, PrefixWidthsMeasureAsEachPrefixAlone) {
+  auto surface = platform::CreateRasterSurface(64, 64);
+  ExpectPrefixWidthsAsEachPrefixAlone(*surface->CreateDC());
+}
+
+TEST(DocumentSurfaces, PrefixWidthsMeasureAsEachPrefixAlone) {
+  std::vector<std::uint8_t> svg, pdf;
+  std::vector<std::unique_ptr<platform::DocumentSurface>> surfaces;
+  surfaces.push_back(platform::CreateSvgSurface(&svg, 64, 64));
+  surfaces.push_back(platform::CreatePdfSurface(&pdf, 64, 64));
+  for (const auto& surface : surfaces) ExpectPrefixWidthsAsEachPrefixAlone(*surface->CreateDC());
 }

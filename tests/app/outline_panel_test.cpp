@@ -1,0 +1,281 @@
+// Stories of the outline panel beside the drawing: F4 shows it, a choice in it selects
+// and shows the blob, the drawing's selection shows in it, it follows every change,
+// and Find picks the blobs it names.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/values_dlg.h"
+#include "app_fixture.h"
+#include "model/blob_list.h"
+#include "platform/surfaces.h"
+#include "view/outline.h"
+#include "view/selection.h"
+#include "resources/resources.h"
+
+namespace {
+
+// outline.tsy: Plant holding Intake and Pumps, which holds Motor; Office, a Depot far
+// away, an Estate wider than any close view; one Process, Order.
+constexpr const char* kOpened =
+    "Functions\n"
+    "  1 | Plant\n"
+    "    1.1 | Intake\n"
+    "    1.2 | Pumps\n"
+    "      1.2.1 | Motor\n"
+    "  2 | Office\n"
+    "  3 | Depot\n"
+    "  4 | Estate\n"
+    "Processes\n"
+    "  1 | Order\n";
+
+class OutlinePanelTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    Start({Data("outline.tsy")});
+    ui.Key(platform::VK_F1 + 3);  // F4
+    ASSERT_NE(ui.treePanel, nullptr);
+  }
+  platform::headless::HeadlessTreePanel& panel() { return *ui.treePanel; }
+  TBlob& Blob(const char* name) {
+    for (TBlob& b : doc().FuncList)
+      if (b.Name == name) return b;
+    return *doc().ProcList.Find(16000);
+  }
+  std::vector<Object*> Selected() { return {doc().SelectList.begin(), doc().SelectList.end()}; }
+  // A click on the drawing at a world point.
+  void ClickDrawing(POINT world) {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    dc->LPtoDP(&world, 1);
+    dc.reset();
+    ui.Click(drawing(), world.x, world.y);
+  }
+  // The drawing on screen is what a fresh repaint of it draws.
+  bool ScreenIsARepaint() {
+    ui.PaintPending();
+    const auto shown = ui.Surface(drawing()).Pixels();
+    drawing().InvalidateRect(true);
+    ui.PaintPending();
+    return shown == ui.Surface(drawing()).Pixels();
+  }
+  static bool Holds(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+           inner.bottom <= outer.bottom;
+  }
+};
+
+TEST_F(OutlinePanelTest, F4ShowsTheHierarchiesOfTheOpenedDiagramAndHidesThemAgain) {
+  EXPECT_TRUE(panel().IsVisible());
+  EXPECT_EQ(panel().Shown(), kOpened);
+  ui.Key(platform::VK_F1 + 3);
+  EXPECT_FALSE(panel().IsVisible());
+  ui.Key(platform::VK_F1 + 3);
+  EXPECT_TRUE(panel().IsVisible());
+}
+
+TEST_F(OutlinePanelTest, TheMenuOffersOutlineLastUnderOptionAndFindLastUnderEdit) {
+  const auto& menu = tessaly::CommandsMenu();
+  const auto popup = [&](const char* text) {
+    for (const auto& item : menu)
+      if (item.text == text) return item.items;
+    return std::vector<platform::MenuItem>{};
+  };
+  ASSERT_FALSE(popup("&Option").empty());
+  EXPECT_EQ(popup("&Option").back().text, "&Outline\tF4");
+  EXPECT_EQ(popup("&Option").back().command, cmd::OptionOutline);
+  ASSERT_FALSE(popup("&Edit").empty());
+  EXPECT_EQ(popup("&Edit").back().text, "&Find...\tCtrl+F");
+  EXPECT_EQ(popup("&Edit").back().command, cmd::EditFind);
+  EXPECT_EQ(ui.Key('F', false, true), cmd::EditFind);
+  EXPECT_EQ(ui.Key(platform::VK_F1 + 2), cmd::EditFindNext);
+}
+
+TEST_F(OutlinePanelTest, AClickOnANodeSelectsItsBlobAloneAndScrollsItIntoViewWithoutZooming) {
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  ClickDrawing({-300, 0});  // Plant's left side
+  ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Plant")});
+  const RECT before = drawing().VisibleArea();
+
+  ASSERT_TRUE(panel().Click("3 | Depot"));
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Depot")});
+  const RECT after = drawing().VisibleArea();
+  EXPECT_TRUE(Holds(after, Blob("Depot").Rect));
+  EXPECT_EQ(after.right - after.left, before.right - before.left);  // the same scale
+
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  // In view already: nothing moves, and the marks change on screen as a click makes them.
+  ASSERT_TRUE(panel().Click("3 | Depot"));
+  EXPECT_EQ(drawing().VisibleArea(), after);
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  ui.PaintPending();
+  const RECT close = drawing().VisibleArea();
+  ASSERT_TRUE(panel().Click("1.1 | Intake"));
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Intake")});
+  EXPECT_EQ(drawing().VisibleArea(), close);
+  EXPECT_TRUE(ScreenIsARepaint());
+}
+
+TEST_F(OutlinePanelTest, ABlobTooLargeForTheViewIsZoomedOutToFit) {
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  ASSERT_TRUE(panel().Click("4 | Estate"));
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Estate")});
+  EXPECT_TRUE(Holds(drawing().VisibleArea(), Blob("Estate").Rect));
+}
+
+TEST_F(OutlinePanelTest, TheDrawingsSelectionShowsInThePanel) {
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  ClickDrawing({-190, 0});  // Pumps' left side
+  EXPECT_EQ(panel().SelectedLabels(), std::vector<std::string>{"1.2 | Pumps"});
+  EXPECT_EQ(panel().CurrentLabel(), "1.2 | Pumps");
+  ClickDrawing({-300, 0});
+  EXPECT_EQ(panel().SelectedLabels(), std::vector<std::string>{"1 | Plant"});
+  ui.Key(platform::VK_ESCAPE);  // clears the selection
+  EXPECT_TRUE(panel().SelectedLabels().empty());
+}
+
+TEST_F(OutlinePanelTest, ADoubleClickOpensTheBlobsDetailsAndTheNewKeyReordersIt) {
+  ui.OnDialog([](platform::Dialog& d) {
+    EXPECT_EQ(d.control(TValuesDlg::IdName)->text, "Intake");
+    d.TypeText(TValuesDlg::IdKey, "5");
+    return platform::IDOK;
+  });
+  ASSERT_TRUE(panel().DoubleClick("1.1 | Intake"));
+  EXPECT_EQ(ui.dialogTemplates, std::vector<std::string>{"DIALOG_1"});
+  EXPECT_EQ(Blob("Intake").Key, "5");
+  EXPECT_NE(panel().Shown().find("    1.2 | Pumps\n      1.2.1 | Motor\n    1.5 | Intake\n"), std::string::npos)
+      << panel().Shown();
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+TEST_F(OutlinePanelTest, DeleteInThePanelDeletesTheBlobAsInTheDrawing) {
+  ASSERT_TRUE(panel().PressDelete("1.2 | Pumps"));
+  for (const TBlob& b : doc().FuncList) EXPECT_NE(b.Name, "Pumps");
+  EXPECT_EQ(Blob("Motor").HierarchyLabel(), "1.1");
+  EXPECT_EQ(panel().Shown(),
+            "Functions\n"
+            "  1 | Plant\n"
+            "    1.1 | Intake\n"
+            "    1.1 | Motor\n"
+            "  2 | Office\n"
+            "  3 | Depot\n"
+            "  4 | Estate\n"
+            "Processes\n"
+            "  1 | Order\n");
+  EXPECT_GT(doc().HasChanged, 0u);
+  ui.Key('Z', false, true);  // Ctrl+Z
+  EXPECT_EQ(panel().Shown(), kOpened);
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+TEST_F(OutlinePanelTest, DeleteOnANodeOfTheDrawingsSelectionDeletesTheSelection) {
+  {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    for (const char* name : {"Office", "Depot"}) selection::addnShow(doc(), &Blob(name), *dc);
+  }
+  ASSERT_TRUE(panel().PressDelete("3 | Depot"));
+  EXPECT_EQ(doc().FuncList.count(), 5u);
+  EXPECT_EQ(panel().Shown().find("Office"), std::string::npos) << panel().Shown();
+  EXPECT_EQ(panel().Shown().find("Depot"), std::string::npos) << panel().Shown();
+  // A node outside the selection is selected alone and deleted.
+  ASSERT_TRUE(panel().Click("4 | Estate"));
+  ASSERT_TRUE(panel().PressDelete("1 | Plant"));
+  EXPECT_EQ(panel().Shown().find("Plant"), std::string::npos) << panel().Shown();
+  EXPECT_NE(panel().Shown().find("4 | Estate"), std::string::npos) << panel().Shown();
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+TEST_F(OutlinePanelTest, ADragInTheDrawingThatChangesParentsShowsInThePanel) {
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  auto dc = drawing().GetDC();
+  drawing().SetView(*dc);
+  std::array<POINT, 2> line{{{100, -175}, {-290, -65}}};  // Office's left side into Plant
+  dc->LPtoDP(line.data(), 2);
+  dc.reset();
+  ui.Drag(drawing(), line[0], line[1]);
+  EXPECT_EQ(Blob("Office").HierarchyLabel(), "1.2");
+  EXPECT_NE(panel().Shown().find("    1.2 | Office\n"), std::string::npos) << panel().Shown();
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+TEST_F(OutlinePanelTest, FindFiltersAndEnterAndF3GoThroughTheMatches) {
+  ui.Key('F', false, true);
+  EXPECT_TRUE(panel().findFocused);
+  panel().TypeFind("O");  // Motor, Office, Depot, Order
+  EXPECT_EQ(panel().Shown(),
+            "Functions\n"
+            "  1 | Plant\n"
+            "    1.2 | Pumps\n"
+            "      1.2.1 | Motor\n"
+            "  2 | Office\n"
+            "  3 | Depot\n"
+            "Processes\n"
+            "  1 | Order\n");
+  panel().Enter();
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Pumps")});  // "Moves the water up"
+  for (const char* next : {"Motor", "Office", "Depot"}) {
+    ui.Key(platform::VK_F1 + 2);
+    EXPECT_EQ(Selected(), std::vector<Object*>{&Blob(next)}) << next;
+  }
+  ui.Key(platform::VK_F1 + 2);
+  EXPECT_EQ(Selected(), std::vector<Object*>{doc().ProcList.Find(16000)});
+  ui.Key(platform::VK_F1 + 2);  // round to the first again
+  EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Pumps")});
+  panel().TypeFind("");
+  EXPECT_EQ(panel().Shown(), kOpened);
+}
+
+TEST_F(OutlinePanelTest, APasteAndItsUndoAndRedoShowInThePanel) {
+  // Motor picked before Pumps: the copies still nest, and land outside Plant.
+  {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    for (const char* name : {"Motor", "Pumps"}) selection::addnShow(doc(), &Blob(name), *dc);
+  }
+  main().SendCommand(cmd::EditCopy);
+  main().SendCommand(cmd::EditPaste);
+  ASSERT_EQ(doc().FuncList.count(), 9u);
+  const auto fresh = [&] {
+    Outline outline(doc());
+    struct : platform::TreeEvents {
+      void Chosen(platform::TreeNode) override {}
+      void Opened(platform::TreeNode) override {}
+      void DeleteAsked(platform::TreeNode) override {}
+      void ExpandedSet(platform::TreeNode, bool) override {}
+      void FindTextSet(const std::string&) override {}
+      void FindEntered() override {}
+    } none;
+    platform::headless::HeadlessTreePanel copy(outline, none);
+    return copy.Shown();
+  };
+  const std::string pasted = panel().Shown();
+  EXPECT_EQ(pasted, fresh());
+  EXPECT_NE(pasted.find("  2 | Office\n  2 | Pumps\n    2.1 | Motor\n"), std::string::npos) << pasted;
+  EXPECT_TRUE(panel().SameAsContent());
+  EXPECT_EQ(panel().SelectedLabels().size(), 2u);  // the copies, as the drawing selects them
+
+  ui.Key('Z', false, true);
+  EXPECT_EQ(panel().Shown(), kOpened);
+  ui.Key('Y', false, true);
+  EXPECT_EQ(panel().Shown(), pasted);
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+TEST_F(OutlinePanelTest, NewEmptiesThePanelAndOpenFillsItAgain) {
+  ui.Key('N', false, true);
+  EXPECT_EQ(panel().Shown(), "Functions\nProcesses\n");
+  ui.AnswerFileDialog(Data("outline.tsy"));
+  ui.Key('O', false, true);
+  EXPECT_EQ(panel().Shown(), kOpened);
+}
+
+TEST_F(OutlinePanelTest, ARecoveredDiagramReplacesTheOutline) {
+  main().ShowRecovered("\"<Function>\",0,1,1,1,-100,-100,100,100,\"1\",\"Kept\",\"\",\"\",0\r\n", "");
+  EXPECT_EQ(panel().Shown(), "Functions\n  1 | Kept\nProcesses\n");
+  EXPECT_TRUE(panel().SameAsContent());
+}
+
+}  // namespace

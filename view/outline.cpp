@@ -1,0 +1,349 @@
+#include "view/outline.h"
+
+#include <algorithm>
+#include <array>
+
+#include "render/blob_drawing.h"
+#include "view/outline_text.h"
+
+namespace {
+
+// The title as the drawing shows it with the hierarchy, the key and the name shown,
+// whatever the display options: the outline is read by its numbers.
+constexpr std::array<int16, 7> kTitleParts{1, 1, 1, 0, 0, 0, 0};
+
+}  // namespace
+
+struct Outline::Item {
+  enum class State : std::uint8_t { Idle, Pending, Placing, Gone };
+  Item* parent = nullptr;
+  std::vector<Item*> children;  // in key order
+  const TBlob* blob = nullptr;  // null for the top-level nodes
+  std::string label;
+  std::string key;
+  int16 id = 0;
+  std::uint64_t serial = 0;  // keeps the order total where keys and identifiers repeat
+  bool expanded = false;
+  bool match = false;
+  State state = State::Idle;
+};
+
+// Sibling order: key order, then identifier, then the order the nodes were made in.
+struct Outline::Less {
+  struct Place {
+    std::string_view key;
+    int16 id;
+    std::uint64_t serial;
+  };
+  static Place Of(const Item& i) { return {i.key, i.id, i.serial}; }
+  static bool Before(const Place& a, const Place& b) {
+    if (const int c = outline_text::CompareKeys(a.key, b.key); c != 0) return c < 0;
+    if (a.id != b.id) return a.id < b.id;
+    return a.serial < b.serial;
+  }
+  bool operator()(const Item* a, const Item* b) const { return Before(Of(*a), Of(*b)); }
+  bool operator()(const Item* a, const Place& b) const { return Before(Of(*a), b); }
+};
+
+Outline::Outline(const Document& doc)
+    : doc_(&doc), functions_(std::make_unique<Item>()), processes_(std::make_unique<Item>()) {
+  functions_->label = kFunctions;
+  processes_->label = kProcesses;
+  functions_->expanded = processes_->expanded = true;
+  Rebuild();
+}
+
+Outline::~Outline() = default;
+
+Outline::Item* Outline::ItemOf(Node node) const { return static_cast<Item*>(const_cast<void*>(node)); }
+
+Outline::Node Outline::Top(int kind) const {
+  return kind == kind::Function ? functions_.get() : processes_.get();
+}
+
+Outline::Node Outline::NodeOf(const TBlob* blob) const {
+  const auto it = nodes_.find(blob);
+  return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+const TBlob* Outline::BlobOf(Node node) const { return node ? ItemOf(node)->blob : nullptr; }
+
+Outline::Item& Outline::TopFor(const TBlob& blob) {
+  return &blob.HoldingList() == &doc_->FuncList ? *functions_ : *processes_;
+}
+
+bool Outline::FindsIn(const TBlob& b) const {
+  if (find_.empty()) return false;
+  // The hierarchy label ends with the key, so the key needs no look of its own.
+  using outline_text::ContainsFolded;
+  return ContainsFolded(b.HierarchyLabel(), find_) || ContainsFolded(b.Name.str(), find_) ||
+         ContainsFolded(b.Definition.str(), find_);
+}
+
+void Outline::Refresh(Item& item) const {
+  const TBlob& b = *item.blob;
+  item.label = render::BlobTitle(b, kTitleParts);
+  item.key = b.Key.str();
+  item.id = b.Id;
+  item.match = FindsIn(b);
+}
+
+std::unique_ptr<Outline::Item> Outline::MakeItem(const TBlob& blob) {
+  auto item = std::make_unique<Item>();
+  item->blob = &blob;
+  item->serial = nextSerial_++;
+  return item;
+}
+
+// The parent the blob's hierarchy names, in the list holding it; the top-level node
+// when it names none that has a node.
+Outline::Item* Outline::WantedParent(const TBlob& blob) {
+  if (blob.ParentId == 0) return nullptr;
+  const TBlob* up = blob.HoldingList().Find(blob.ParentId);
+  if (!up || up == &blob) return nullptr;
+  const auto it = nodes_.find(up);
+  return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+std::uint32_t Outline::GoneKey(int16 id, bool inFunctions) {
+  return (inFunctions ? 0x10000u : 0u) | static_cast<std::uint16_t>(id);
+}
+
+bool Outline::Below(const Item& item, const Item& ancestor) {
+  for (const Item* i = &item; i; i = i->parent)
+    if (i == &ancestor) return true;
+  return false;
+}
+
+// --- Building everything.
+
+void Outline::Rebuild() {
+  if (watcher_) watcher_->WillReset();
+  nodes_.clear();
+  expandedGone_.clear();
+  current_ = nullptr;
+  functions_->children.clear();
+  processes_->children.clear();
+  for (const TBlobList* list : {&doc_->FuncList, &doc_->ProcList})
+    for (const TBlob& b : *list) {
+      auto item = MakeItem(b);
+      Refresh(*item);
+      nodes_.emplace(&b, std::move(item));
+    }
+  for (auto& [blob, item] : nodes_) {
+    Item* up = WantedParent(*blob);
+    item->parent = up ? up : &TopFor(*blob);
+    item->parent->children.push_back(item.get());
+  }
+  // Hand-edited files can name parents round in a circle: such blobs, never reached
+  // from the top, go to the top level.
+  std::vector<Item*> stack;
+  std::size_t reached = 0;
+  const auto reach = [&](Item& from) {
+    stack.push_back(&from);
+    while (!stack.empty()) {
+      Item* i = stack.back();
+      stack.pop_back();
+      if (i->blob) ++reached, i->state = Item::State::Placing;
+      for (Item* c : i->children) stack.push_back(c);
+    }
+  };
+  reach(*functions_);
+  reach(*processes_);
+  if (reached != nodes_.size()) {
+    for (auto& [blob, item] : nodes_) {
+      if (item->state == Item::State::Placing) continue;
+      auto& siblings = item->parent->children;
+      siblings.erase(std::find(siblings.begin(), siblings.end(), item.get()));
+      item->parent = &TopFor(*blob);
+      item->parent->children.push_back(item.get());
+      reach(*item);
+    }
+  }
+  for (auto& [blob, item] : nodes_) {
+    item->state = Item::State::Idle;
+    std::sort(item->children.begin(), item->children.end(), Less{});
+  }
+  std::sort(functions_->children.begin(), functions_->children.end(), Less{});
+  std::sort(processes_->children.begin(), processes_->children.end(), Less{});
+  if (watcher_) watcher_->DidReset();
+}
+
+// --- Following a change.
+
+void Outline::Apply(const TEditReport& step) {
+  std::vector<Item*> gone;
+  for (const TBlob* b : step.removedBlobs) {
+    const auto it = nodes_.find(b);
+    if (it == nodes_.end() || it->second->state == Item::State::Gone) continue;
+    Item& item = *it->second;
+    item.state = Item::State::Gone;
+    gone.push_back(&item);
+    if (item.expanded) expandedGone_.insert(GoneKey(item.id, &TopFor(*b) == functions_.get()));
+  }
+  std::vector<Item*> work;
+  const auto touch = [&](const TBlob* b) {
+    auto it = nodes_.find(b);
+    const bool fresh = it == nodes_.end();
+    if (fresh) it = nodes_.emplace(b, MakeItem(*b)).first;
+    Item& item = *it->second;
+    if (!expandedGone_.empty() && (fresh || item.state == Item::State::Gone) &&
+        expandedGone_.erase(GoneKey(b->Id, &TopFor(*b) == functions_.get())))
+      item.expanded = true;
+    if (item.state == Item::State::Pending) return;
+    item.state = Item::State::Pending;  // a blob removed and created again lives on
+    work.push_back(&item);
+  };
+  for (const TBlob* b : step.createdBlobs) touch(b);
+  for (const TBlob* b : step.changedBlobs) touch(b);
+  // Blobs whose parent goes find their place again, whatever else the change says.
+  for (Item* g : gone)
+    for (Item* c : g->children)
+      if (c->state == Item::State::Idle) c->state = Item::State::Pending, work.push_back(c);
+  for (Item* item : work) Place(*item);
+
+  Item* current = ItemOf(current_);
+  while (current && current->state == Item::State::Gone) current = current->parent;
+  current_ = current;
+  for (Item* g : gone)
+    if (g->state == Item::State::Gone && g->parent && g->parent->state != Item::State::Gone) Remove(*g);
+  for (Item* g : gone)
+    if (g->state == Item::State::Gone) nodes_.erase(g->blob);
+}
+
+// Puts a pending item under the parent its blob names, its parent placed first.
+void Outline::Place(Item& item) {
+  if (item.state != Item::State::Pending) return;
+  item.state = Item::State::Placing;
+  Item* up = WantedParent(*item.blob);
+  if (up && up->state == Item::State::Pending) Place(*up);
+  // A parent still being placed, or one below the item, would close a circle.
+  if (up && (up->state == Item::State::Placing || up->state == Item::State::Gone || Below(*up, item))) up = nullptr;
+  Item& parent = up ? *up : TopFor(*item.blob);
+  if (item.parent)
+    Move(item, parent);
+  else
+    Insert(item, parent);
+  item.state = Item::State::Idle;
+}
+
+void Outline::Insert(Item& item, Item& parent) {
+  Refresh(item);
+  auto& siblings = parent.children;
+  const auto at = std::lower_bound(siblings.begin(), siblings.end(), Less::Of(item), Less{});
+  const int row = static_cast<int>(at - siblings.begin());
+  if (watcher_) watcher_->WillInsert(&parent, row);
+  siblings.insert(at, &item);
+  item.parent = &parent;
+  if (watcher_) watcher_->DidInsert();
+}
+
+void Outline::Move(Item& item, Item& parent) {
+  Item& from = *item.parent;
+  const int fromRow = Row(&item);
+  const std::string label = item.label;
+  const bool match = item.match;
+  const TBlob& b = *item.blob;
+  const Less::Place wanted{b.Key.str(), b.Id, item.serial};
+  auto& target = parent.children;
+  int toRow = static_cast<int>(std::lower_bound(target.begin(), target.end(), wanted, Less{}) - target.begin());
+  // Within one parent the row counts without the item itself.
+  if (&from == &parent && fromRow < toRow) --toRow;
+  if (&from == &parent && fromRow == toRow) {
+    Refresh(item);
+  } else {
+    if (watcher_) watcher_->WillMove(&from, fromRow, &parent, toRow);
+    from.children.erase(from.children.begin() + fromRow);
+    Refresh(item);
+    target.insert(target.begin() + toRow, &item);
+    item.parent = &parent;
+    if (watcher_) watcher_->DidMove();
+  }
+  if (watcher_ && (item.label != label || item.match != match)) watcher_->Relabelled(&item);
+}
+
+void Outline::Remove(Item& item) {
+  Item& parent = *item.parent;
+  const int row = Row(&item);
+  if (watcher_) watcher_->WillRemove(&parent, row);
+  parent.children.erase(parent.children.begin() + row);
+  item.parent = nullptr;
+  if (watcher_) watcher_->DidRemove();
+}
+
+// --- Expansion and find.
+
+void Outline::SetExpanded(Node node, bool expanded) {
+  if (Item* item = ItemOf(node)) item->expanded = expanded;
+}
+
+void Outline::SetFindText(std::string_view bytes) {
+  // A zero byte (a character Windows-1252 lacks) is in no text: nothing is found.
+  find_ = std::string(bytes);
+  for (auto& [blob, item] : nodes_) item->match = FindsIn(*blob);
+  if (watcher_) watcher_->KeptChanged();
+}
+
+bool Outline::Matches(Node node) const {
+  const Item* item = ItemOf(node);
+  return item && item->blob && item->match;
+}
+
+// Each parent before its children, Functions before Processes; null after the last.
+const Outline::Item* Outline::NextInOrder(const Item* item) const {
+  if (!item->children.empty()) return item->children.front();
+  for (const Item* i = item; i; i = i->parent) {
+    if (!i->parent) return i == functions_.get() ? processes_.get() : nullptr;
+    const auto& siblings = i->parent->children;
+    const std::size_t row = static_cast<std::size_t>(Row(i));
+    if (row + 1 < siblings.size()) return siblings[row + 1];
+  }
+  return nullptr;
+}
+
+const TBlob* Outline::FirstMatch() const {
+  for (const Item* i = functions_.get(); i; i = NextInOrder(i))
+    if (i->match && i->blob) return i->blob;
+  return nullptr;
+}
+
+const TBlob* Outline::NextMatch(const TBlob* after) const {
+  const Item* start = ItemOf(NodeOf(after));
+  if (!start) return FirstMatch();
+  for (const Item* i = NextInOrder(start); i != start; i = i ? NextInOrder(i) : functions_.get())
+    if (i && i->match && i->blob) return i->blob;
+  return start->match ? start->blob : nullptr;
+}
+
+// --- What the panel reads.
+
+int Outline::ChildCount(Node parent) const {
+  if (!parent) return 2;
+  return static_cast<int>(ItemOf(parent)->children.size());
+}
+
+Outline::Node Outline::Child(Node parent, int row) const {
+  if (!parent) return row == 0 ? functions_.get() : row == 1 ? processes_.get() : nullptr;
+  const auto& children = ItemOf(parent)->children;
+  return row >= 0 && static_cast<std::size_t>(row) < children.size() ? children[row] : nullptr;
+}
+
+Outline::Node Outline::Parent(Node node) const { return node ? ItemOf(node)->parent : nullptr; }
+
+int Outline::Row(Node node) const {
+  const Item* item = ItemOf(node);
+  if (!item->parent) return item == functions_.get() ? 0 : 1;
+  const auto& siblings = item->parent->children;
+  const auto at = std::lower_bound(siblings.begin(), siblings.end(), Less::Of(*item), Less{});
+  if (at != siblings.end() && *at == item) return static_cast<int>(at - siblings.begin());
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
+}
+
+const std::string& Outline::Label(Node node) const { return ItemOf(node)->label; }
+
+bool Outline::Kept(Node node) const {
+  const Item* item = ItemOf(node);
+  return !item->blob || find_.empty() || item->match;
+}
+
+bool Outline::Expanded(Node node) const { return ItemOf(node)->expanded; }
