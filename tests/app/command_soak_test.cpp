@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/commands.h"
 #include "app_fixture.h"
 #include "io/diagram_file.h"
@@ -39,7 +41,9 @@ class CommandSoak : public EditorTest {
 
   void StartOn(const std::string& file, unsigned seed) {
     rng.seed(seed);
-    dir = fs::temp_directory_path() / ("tessaly-command-soak-" + std::to_string(seed) + "-" + fs::path(file).stem().string());
+    // The process in the name: a long run and the suite's short one may share a seed.
+    dir = fs::temp_directory_path() / ("tessaly-command-soak-" + std::to_string(seed) + "-" + fs::path(file).stem().string() +
+                                       "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Start({file});
