@@ -42,8 +42,9 @@ void DrawSelection(platform::DC& dc, const Document& doc, RECT frame, int device
   dc.SetViewportExt(deviceW, deviceH);
   const LogFont oldFont = dc.SelectFont(doc.LogFont);
   const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  const render::WithTitleMemo titles(render::DrawingLook::Of(doc));
   for (Object* item : doc.SelectList) {
-    if (const TBlob* blob = AsBlob(item)) render::DrawMe(dc, doc, *blob);
+    if (const TBlob* blob = AsBlob(item)) render::DrawMe(dc, titles.look, *blob);
     else if (const TEdge* edge = AsEdge(item)) render::DrawMe(dc, doc, *edge, platform::R2_COPYPEN);
   }
   dc.SelectBrush(oldBrush);

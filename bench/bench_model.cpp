@@ -1,7 +1,9 @@
-// Model speed: hierarchy queries, moving a blob, a file-sized load and the hover test.
+// Model speed: hierarchy queries, moving, drawing and deleting a blob, a file-sized load,
+// the hover test and stripping line breaks.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -164,5 +166,32 @@ void BM_Hover(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Hover)->Unit(benchmark::kMicrosecond);
+
+// Drawing a small blob into a diagram and deleting it again: placing it looks for the
+// blobs lying inside it, which should not mean visiting every blob.
+void BM_DrawAndDeleteBlob(benchmark::State& state) {
+  Document doc;
+  Load(doc, doc.FuncList, kind::Function, MakeLayout(static_cast<std::size_t>(state.range(0))));
+  const auto spots = SmallRects(1024);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    TBlob* b = doc.FuncList.CreateBlob(kind::Function, spots[i++ & 1023], "1");
+    doc.FuncList.RemoveAsParentOf(*b);
+    doc.FuncList.destroy(*b);
+  }
+}
+BENCHMARK(BM_DrawAndDeleteBlob)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+// A line of 100,000 line breaks loses their carriage returns.
+void BM_Strip13(benchmark::State& state) {
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += "ab\r\n";
+  for (auto _ : state) {
+    std::string s = line;
+    Strip13(s);
+    benchmark::DoNotOptimize(s.data());
+  }
+}
+BENCHMARK(BM_Strip13)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,14 +76,6 @@ Diagram& Large() {
   return d;
 }
 
-struct NoEvents : platform::TreeEvents {
-  void Chosen(platform::TreeNode) override {}
-  void Opened(platform::TreeNode) override {}
-  void DeleteAsked(platform::TreeNode) override {}
-  void ExpandedSet(platform::TreeNode, bool) override {}
-  void FindTextSet(const std::string&) override {}
-  void FindEntered() override {}
-};
 
 // A main window on the offscreen platform to dock the panel in, made once.
 platform::Window& Frame() {
@@ -119,7 +111,7 @@ struct Watched {
   }
   ~Watched() { outline.SetWatcher(nullptr); }
   Outline outline;
-  NoEvents events;
+  platform::IgnoredTreeEvents events;
   std::unique_ptr<platform::TreePanel> shown;
 };
 

@@ -1,5 +1,10 @@
 #include "ancestor_keys.h"
 
+AncestorKeys::Link::Link(std::string k, std::shared_ptr<const Link> u)
+    : key(std::move(k)), up(std::move(u)), depth(up ? up->depth + 1 : 1),
+      length((up ? up->length : 0) + key.str().size() + 1),
+      headEnd(!up || up->length < kQuickHead ? this : up->headEnd) {}
+
 AncestorKeys::Link::~Link() {
   // Each link frees the next only when it held the last reference to it: a chain of
   // tens of thousands of links would otherwise unwind through as many nested calls.
@@ -104,10 +109,19 @@ void AncestorKeys::removeAt(std::size_t i, Rewrites* memo) {
   Rewrite(i, memo, [](const Link& old) { return old.up; });
 }
 
-std::size_t AncestorKeys::DottedSize() const {
-  std::size_t n = 0;
-  for (const Link* at = tail_.get(); at; at = at->up.get()) n += at->key.str().size() + 1;
-  return n;
+std::string AncestorKeys::DottedHead(std::size_t n) const {
+  if (n >= DottedSize()) return Dotted();
+  if (n > kQuickHead) return Dotted().substr(0, n);
+  std::vector<const Link*> path;
+  for (const Link* at = tail_->headEnd; at; at = at->up.get()) path.push_back(at);
+  std::string out;
+  out.reserve(n + 1);
+  for (auto it = path.rbegin(); it != path.rend() && out.size() < n; ++it) {
+    out += (*it)->key.str();
+    out += '.';
+  }
+  out.resize(n);
+  return out;
 }
 
 std::string AncestorKeys::Dotted() const {

@@ -17,14 +17,25 @@
 #include "object.h"
 
 class AncestorKeys : public Object {
+ public:
+  // The dotted text's first kQuickHead characters are reached without walking the keys
+  // beyond them.
+  static constexpr std::size_t kQuickHead = 2000;
+
+  // One key of a chain, read only: chains are shared between blobs.
   struct Link {
-    Link(std::string key, std::shared_ptr<const Link> up)
-        : key(std::move(key)), up(std::move(up)), depth(this->up ? this->up->depth + 1 : 1) {}
+    Link(std::string key, std::shared_ptr<const Link> up);
     ~Link();  // unwinds a long chain without recursing
     String key;
     mutable std::shared_ptr<const Link> up;
-    std::size_t depth;  // the keys up to and including this one
+    std::size_t depth;   // the keys up to and including this one
+    std::size_t length;  // the dotted text's length up to and including this key's "."
+    // The innermost link, this one or one further out, whose key starts within the
+    // dotted text's first kQuickHead characters.
+    const Link* headEnd;
   };
+
+ private:
   using Chain = std::shared_ptr<const Link>;
 
  public:
@@ -74,7 +85,14 @@ class AncestorKeys : public Object {
   // Every key followed by a full stop, "1.2." under the keys 1 and 2, built when asked for.
   std::string Dotted() const;
   // The length of Dotted().
-  std::size_t DottedSize() const;
+  std::size_t DottedSize() const { return tail_ ? tail_->length : 0; }
+  // Its first n characters (all of it when shorter), without walking the keys past them
+  // when n is at most kQuickHead.
+  std::string DottedHead(std::size_t n) const;
+  // The innermost key's link; null when there are no keys.
+  const Link* InnermostLink() const { return tail_.get(); }
+  // The link where the first kQuickHead characters end: keys sharing it share those.
+  const Link* HeadLink() const { return tail_ ? tail_->headEnd : nullptr; }
   // Whether these keys are `previous`'s keys, shared, followed by one more: walking
   // blobs nested one in the next, each one's keys then follow from the last one's in
   // time of their own text, not of their depth.

@@ -4,9 +4,14 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "containment_index.h"
 #include "document.h"
@@ -35,23 +40,72 @@ int LeadingNumber(const std::string& key) {
 }  // namespace
 
 struct TBlobList::Impl {
-  std::vector<LevelGroup> groups;  // ascending level
+  // List order: outer levels first, the most recently placed first within a level.
+  static bool ComesBefore(const TBlob& a, const TBlob& b) {
+    const TBlob::ListPlace& pa = PlaceOf(const_cast<TBlob&>(a));
+    const TBlob::ListPlace& pb = PlaceOf(const_cast<TBlob&>(b));
+    return pa.level != pb.level ? pa.level < pb.level : pa.seq > pb.seq;
+  }
+  struct ListOrder {
+    bool operator()(const TBlob* a, const TBlob* b) const { return ComesBefore(*a, *b); }
+  };
+
+  // The blobs lying on one rectangle, in list order. No blob lies inside another of the
+  // same rectangle, so of these only the first in list order can ever be taken as a
+  // container: the containment queries look at one entry per rectangle.
+  struct Footprint {
+    RECT rect{};
+    std::set<TBlob*, ListOrder> blobs;
+    // The first in list order other than `gone`; null when there is none.
+    TBlob* First(const TBlob* gone) const {
+      for (TBlob* b : blobs)
+        if (b != gone) return b;
+      return nullptr;
+    }
+  };
+
+  // By ascending level; a map, so that a level coming or going, as moving a blob with its
+  // descendants in deep nesting does at every level below, leaves the others in place.
+  std::map<int16, LevelGroup> groups;
   int16 firstId = 1;
   std::size_t count = 0;
   std::uint64_t nextSeq = 1;
   IdentifierIndex<TBlob, &TBlobList::IdLinkOf> ids;
-  ContainmentIndex index;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Footprint>> footprints;  // by rectangle
+  ContainmentIndex<Footprint> index;
+  // Each footprint's left, top, right and bottom side in order, for the scans of a
+  // narrow band of the plane; built at the first scan (a plain load never needs them)
+  // and kept from then on.
+  enum { kLeft, kTop, kRight, kBottom };
+  using SideEntry = std::pair<int, Footprint*>;
+  struct SideOrder {
+    using is_transparent = void;
+    bool operator()(const SideEntry& a, const SideEntry& b) const {
+      return a.first != b.first ? a.first < b.first : std::less<Footprint*>{}(a.second, b.second);
+    }
+    bool operator()(const SideEntry& a, int k) const { return a.first < k; }
+    bool operator()(int k, const SideEntry& a) const { return k < a.first; }
+  };
+  mutable std::array<std::set<SideEntry, SideOrder>, 4> sides;
+  mutable bool sidesKept = false;
+  const std::array<std::set<SideEntry, SideOrder>, 4>& Sides() const {
+    if (!sidesKept) {
+      for (const auto& [key, f] : footprints) AddSides(f.get());
+      sidesKept = true;
+    }
+    return sides;
+  }
+  void AddSides(Footprint* f) const {
+    const auto at = SidesOf(f->rect);
+    for (int s = 0; s < 4; ++s) sides[s].insert({at[s], f});
+  }
   // The boxes of the border strips at the tolerance `borderTol`, built at the first hit
   // test and again whenever the tolerance changed; -1 while not built.
-  mutable ContainmentIndex borders;
+  mutable ContainmentIndex<TBlob> borders;
   mutable int borderTol = -1;
-  // Every listed blob's rectangle side by side, for scans that look at rectangles only.
-  struct Extent {
-    RECT rect{};
-    TBlob* blob = nullptr;
-  };
-  SlotTable<Extent> extents;
-  mutable std::vector<TBlob*> candidates;  // scratch room of GetLevel and the hit test
+  SlotTable<Footprint*> extents;  // each listed blob's footprint
+  mutable std::vector<TBlob*> candidates;  // scratch room of the hit test
+  mutable std::vector<Footprint*> holding;  // scratch room of the containment queries
   // A blob given descendants before it joins the list: the hierarchy inside its
   // rectangle is put right once it is there.
   struct Newcomer {
@@ -60,40 +114,29 @@ struct TBlobList::Impl {
   };
   std::optional<Newcomer> newcomer;
   // Sequential at() walks stay cheap: the group last visited and its first position.
-  mutable std::size_t cursorGroup = 0;
+  mutable std::map<int16, LevelGroup>::iterator cursorGroup = groups.begin();
   mutable std::size_t cursorStart = 0;
 
-  void ResetCursor() { cursorGroup = 0, cursorStart = 0; }
-
-  // List order: outer levels first, the most recently placed first within a level.
-  static bool ComesBefore(const TBlob& a, const TBlob& b) {
-    const TBlob::ListPlace& pa = PlaceOf(const_cast<TBlob&>(a));
-    const TBlob::ListPlace& pb = PlaceOf(const_cast<TBlob&>(b));
-    return pa.level != pb.level ? pa.level < pb.level : pa.seq > pb.seq;
-  }
+  void ResetCursor() { cursorGroup = groups.begin(), cursorStart = 0; }
 
   LevelGroup& GroupFor(int16 level) {
-    auto it = std::lower_bound(groups.begin(), groups.end(), level,
-                               [](const LevelGroup& g, int16 l) { return g.level < l; });
-    if (it == groups.end() || it->level != level) {
-      it = groups.insert(it, LevelGroup{});
-      it->level = level;
-    }
-    return *it;
+    LevelGroup& g = groups[level];
+    g.level = level;
+    return g;
   }
 
   // Takes the blob out of its level group, keeping the others in place.
   std::unique_ptr<TBlob> Unplace(TBlob& blob) {
     const TBlob::ListPlace& place = PlaceOf(blob);
-    auto g = std::lower_bound(groups.begin(), groups.end(), place.level,
-                              [](const LevelGroup& gr, int16 l) { return gr.level < l; });
-    if (g == groups.end() || g->level != place.level) return nullptr;
-    auto it = std::lower_bound(g->blobs.begin(), g->blobs.end(), place.seq,
+    auto g = groups.find(place.level);
+    if (g == groups.end()) return nullptr;
+    auto& blobs = g->second.blobs;
+    auto it = std::lower_bound(blobs.begin(), blobs.end(), place.seq,
                                [](const std::unique_ptr<TBlob>& b, std::uint64_t s) { return PlaceOf(*b).seq < s; });
-    if (it == g->blobs.end() || it->get() != &blob) return nullptr;
+    if (it == blobs.end() || it->get() != &blob) return nullptr;
     std::unique_ptr<TBlob> owned = std::move(*it);
-    g->blobs.erase(it);
-    if (g->blobs.empty()) groups.erase(g);
+    blobs.erase(it);
+    if (blobs.empty()) groups.erase(g);
     --count;
     ResetCursor();
     return owned;
@@ -119,24 +162,67 @@ struct TBlobList::Impl {
     return **it;
   }
 
+  static std::uint64_t RectKey(const RECT& r) {
+    return static_cast<std::uint64_t>(static_cast<uint16>(r.left)) << 48 |
+           static_cast<std::uint64_t>(static_cast<uint16>(r.top)) << 32 |
+           static_cast<std::uint64_t>(static_cast<uint16>(r.right)) << 16 | static_cast<uint16>(r.bottom);
+  }
+
+  static std::array<int, 4> SidesOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
   void IndexRect(TBlob& blob) {
     TBlob::ListPlace& place = PlaceOf(blob);
     place.rect = blob.Rect;
     place.indexed = true;
-    index.Insert(&blob, HoldingBox(place.rect));
+    std::unique_ptr<Footprint>& f = footprints[RectKey(place.rect)];
+    if (!f) {
+      f = std::make_unique<Footprint>();
+      f->rect = place.rect;
+      index.Insert(f.get(), HoldingBox(place.rect));
+      if (sidesKept) AddSides(f.get());
+    }
+    f->blobs.insert(&blob);
     if (borderTol >= 0) borders.Insert(&blob, BorderBox(place.rect, borderTol));
-    extents[place.slot] = {place.rect, &blob};
+    extents[place.slot] = f.get();
   }
 
   void UnindexRect(TBlob& blob) {
     TBlob::ListPlace& place = PlaceOf(blob);
     if (place.indexed) {
-      index.Erase(&blob, HoldingBox(place.rect));
+      Footprint* f = extents[place.slot];
+      f->blobs.erase(&blob);
+      if (f->blobs.empty()) {
+        index.Erase(f, HoldingBox(f->rect));
+        const auto at = SidesOf(f->rect);
+        if (sidesKept)
+          for (int s = 0; s < 4; ++s) sides[s].erase({at[s], f});
+        footprints.erase(RectKey(f->rect));
+      }
       if (borderTol >= 0) borders.Erase(&blob, BorderBox(place.rect, borderTol));
     }
     place.indexed = false;
-    extents[place.slot] = {};
+    extents[place.slot] = nullptr;
   }
+
+  // A blob about to change its place in the list leaves its footprint's order first,
+  // unless it is alone there; true when it left.
+  bool LeaveOrder(TBlob& blob) {
+    if (!PlaceOf(blob).indexed) return false;
+    Footprint* f = extents[PlaceOf(blob).slot];
+    if (f->blobs.size() == 1) return false;
+    f->blobs.erase(&blob);
+    return true;
+  }
+  void JoinOrder(TBlob& blob) { extents[PlaceOf(blob).slot]->blobs.insert(&blob); }
+
+  // The container of r when every footprint holding r holds one of them, m, too: the
+  // walk then takes the first blob on m, or none where m lies outside the walk's start.
+  // Found by scanning the four bands between r's sides and m's, which in nested
+  // diagrams hold next to nothing; empty when the scans would look at more than a few
+  // hundred footprints, or when m is not alone.
+  std::optional<const TBlob*> NestedContainer(RECT r, const TBlob* gone) const;
+  static constexpr std::size_t kFewCandidates = 32;  // walked as they are
+  static constexpr int kScanBudget = 512;
 
   // Sorts by one number a blob, its list position (level, then the newest placed first):
   // a containment query in deep nesting sorts every ancestor, and comparing numbers side
@@ -151,6 +237,7 @@ struct TBlobList::Impl {
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& x, const Ranked& y) { return x.key < y.key; });
     for (std::size_t i = 0; i < blobs.size(); ++i) blobs[i] = ranked[i].blob;
   }
+
   static constexpr std::uint64_t kSeqMask = (std::uint64_t{1} << 48) - 1;  // placings in a session stay below
   struct Ranked {
     std::uint64_t key;
@@ -161,13 +248,60 @@ struct TBlobList::Impl {
   // Visits the blobs in list order; the visitor answers true to stop.
   template <class F>
   TBlob* FirstThat(F&& f) const {
-    for (const LevelGroup& g : groups)
+    for (const auto& [level, g] : groups)
       for (auto it = g.blobs.rbegin(); it != g.blobs.rend(); ++it)
         if (f(**it)) return it->get();
     return nullptr;
   }
 };
 
+
+std::optional<const TBlob*> TBlobList::Impl::NestedContainer(RECT r, const TBlob* gone) const {
+  const int x0 = std::min(r.left, r.right), x1 = std::max(r.left, r.right);
+  const int y0 = std::min(r.top, r.bottom), y1 = std::max(r.top, r.bottom);
+  const auto holds = [&](const Footprint* f) {
+    const RECT& o = f->rect;
+    return o.left <= x0 && x1 < o.right && o.top <= y0 && y1 < o.bottom && f->First(gone);
+  };
+  int budget = kScanBudget;
+  // The holder whose left side is nearest r's; none at all means no container.
+  const Footprint* m = nullptr;
+  const auto& lefts = Sides()[kLeft];
+  for (auto it = lefts.lower_bound(x0 + 1); it != lefts.begin() && !m;) {
+    --it;
+    if (--budget < 0) return std::nullopt;
+    if (holds(it->second)) m = it->second;
+  }
+  if (!m) return nullptr;
+  // A holder that does not hold m has a side strictly between r's and m's; none has its
+  // left side there, as m's is the nearest and m only ever moves inwards. One inside m
+  // takes its place, and the bands are scanned again.
+  for (;;) {
+    const Footprint* inner = nullptr;
+    bool alone = true;
+    const auto clear = [&](int side, int lo, int hi) {  // no other holder with this side in (lo, hi]
+      const auto& band = Sides()[side];
+      for (auto it = band.lower_bound(lo + 1); it != band.end() && it->first <= hi; ++it) {
+        if (--budget < 0) return false;
+        const Footprint* f = it->second;
+        if (f == m || !holds(f)) continue;
+        if (RectInRect(m->rect, f->rect)) inner = f;
+        else alone = false;
+        return false;
+      }
+      return true;
+    };
+    const RECT& o = m->rect;
+    if (clear(kTop, o.top, y0) && clear(kRight, x1, o.right) &&
+        clear(kBottom, y1, o.bottom))
+      break;
+    if (budget < 0 || !alone) return std::nullopt;
+    m = inner;
+  }
+  constexpr RECT kWhole{-32000, -32000, 32000, 32000};
+  if (!RectInRect(kWhole, m->rect)) return nullptr;
+  return m->First(gone);
+}
 
 TBlobList::TBlobList(Document& doc, int16 firstId)
     : NextId(firstId), impl_(std::make_unique<Impl>()), doc_(&doc) {
@@ -231,16 +365,19 @@ void TBlobList::flush() {
 }
 
 void TBlobList::Release() {
-  std::vector<LevelGroup> dying = std::move(impl_->groups);
+  std::map<int16, LevelGroup> dying = std::move(impl_->groups);
   impl_->groups.clear();
   impl_->ids.Clear();
   impl_->index.Clear();
+  impl_->footprints.clear();
+  for (auto& side : impl_->sides) side.clear();
+  impl_->sidesKept = false;
   impl_->borders.Clear();
   impl_->newcomer.reset();
   impl_->extents.Clear();
   impl_->count = 0;
   impl_->ResetCursor();
-  for (auto& g : dying)
+  for (auto& [level, g] : dying)
     for (auto& b : g.blobs) PlaceOf(*b) = TBlob::ListPlace{};
   dying.clear();
 }
@@ -249,12 +386,12 @@ std::size_t TBlobList::count() const { return impl_->count; }
 
 TBlob& TBlobList::at(std::size_t i) const {
   Impl& m = *impl_;
-  if (i < m.cursorStart || m.cursorGroup >= m.groups.size()) m.ResetCursor();
-  while (i >= m.cursorStart + m.groups[m.cursorGroup].blobs.size()) {
-    m.cursorStart += m.groups[m.cursorGroup].blobs.size();
+  if (i < m.cursorStart || m.cursorGroup == m.groups.end()) m.ResetCursor();
+  while (i >= m.cursorStart + m.cursorGroup->second.blobs.size()) {
+    m.cursorStart += m.cursorGroup->second.blobs.size();
     ++m.cursorGroup;
   }
-  const auto& blobs = m.groups[m.cursorGroup].blobs;
+  const auto& blobs = m.cursorGroup->second.blobs;
   return *blobs[blobs.size() - 1 - (i - m.cursorStart)];
 }
 
@@ -286,19 +423,32 @@ int TBlobList::RectInRect(RECT outer, RECT inner) {
   return PtInRect(outer, {inner.left, inner.top}) && PtInRect(outer, {inner.right, inner.bottom}) ? 1 : 0;
 }
 
-// Walks, in list order, only the blobs that hold r's top-left corner: the others can
-// never be taken, so the answer is that of the walk over the whole list.
+// Walks, in list order, only the first blob on each rectangle that holds r: the others
+// can never be taken, so the answer is that of the walk over the whole list. Where many
+// rectangles hold r, as in deep nesting, the bands around r usually show the answer
+// without the walk.
 const TBlob* TBlobList::Container(RECT r, const TBlob* gone) const {
-  std::vector<TBlob*>& holding = impl_->candidates;
+  Impl& m = *impl_;
+  std::vector<Impl::Footprint*>& holding = m.holding;
   holding.clear();
-  impl_->index.Candidates({r.left, r.top}, holding);
-  holding.erase(std::remove_if(holding.begin(), holding.end(),
-                               [&](const TBlob* b) { return b == gone || !RectInRect(b->Rect, r); }),
-                holding.end());
-  impl_->SortInListOrder(holding);
+  // On the plane shifted as the index keeps it.
+  const unsigned x0 = std::min(r.left, r.right) + 32768, x1 = std::max(r.left, r.right) + 32768;
+  const unsigned y0 = std::min(r.top, r.bottom) + 32768, y1 = std::max(r.top, r.bottom) + 32768;
+  const auto holds = [&](const Box& b, const Impl::Footprint* f) {
+    return b.x0 <= x0 && x1 < b.x1 && b.y0 <= y0 && y1 < b.y1 && f->First(gone);
+  };
+  if (!m.index.Candidates({r.left, r.top}, holding, Impl::kFewCandidates, holds)) {
+    if (const std::optional<const TBlob*> found = m.NestedContainer(r, gone)) return *found;
+    holding.clear();
+    m.index.Candidates({r.left, r.top}, holding, std::numeric_limits<std::size_t>::max(), holds);
+  }
+  std::vector<TBlob*>& firsts = m.candidates;
+  firsts.clear();
+  for (const Impl::Footprint* f : holding) firsts.push_back(f->First(gone));
+  m.SortInListOrder(firsts);
   RECT best{-32000, -32000, 32000, 32000};
   const TBlob* taken = nullptr;
-  for (const TBlob* b : holding) {
+  for (const TBlob* b : firsts) {
     if (!RectInRect(best, b->Rect)) continue;
     best = b->Rect;
     taken = b;
@@ -325,10 +475,17 @@ int TBlobList::GetDefaultNo(RECT r, int16 parentId) const {
   return result;
 }
 
+// A rectangle inside r has its left side within r's width and its top within r's
+// height: the narrower of the two bands is scanned.
 std::vector<TBlob*> TBlobList::Inside(RECT r) {
   std::vector<TBlob*> inside;
-  for (const Impl::Extent& x : impl_->extents)
-    if (x.blob && RectInRect(r, x.rect)) inside.push_back(x.blob);
+  if (r.right > r.left && r.bottom > r.top) {
+    const bool across = r.right - r.left <= r.bottom - r.top;
+    const auto& band = impl_->Sides()[across ? Impl::kLeft : Impl::kTop];
+    const int hi = across ? r.right : r.bottom;
+    for (auto it = band.lower_bound(across ? r.left : r.top); it != band.end() && it->first < hi; ++it)
+      if (RectInRect(r, it->second->rect)) inside.insert(inside.end(), it->second->blobs.begin(), it->second->blobs.end());
+  }
   impl_->SortInListOrder(inside);
   return inside;
 }
@@ -342,8 +499,10 @@ void TBlobList::RectChanged(TBlob& blob) {
 void TBlobList::Replace(TBlob& blob) {
   if (PlaceOf(blob).list != this || PlaceOf(blob).level == blob.Level) return;
   doc_->Touch(blob);
+  const bool left = impl_->LeaveOrder(blob);
   std::unique_ptr<TBlob> owned = impl_->Unplace(blob);
   if (owned) impl_->Place(std::move(owned));
+  if (left) impl_->JoinOrder(blob);
 }
 
 void TBlobList::UpdateLevel(int16 parentId, int16 newId, const std::string& key, int16 level, RECT r) {
@@ -543,7 +702,7 @@ void TBlobList::Restore(std::vector<Return>& blobs) {
   }
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  for (LevelGroup& g : m.groups) {
+  for (auto& [level, g] : m.groups) {
     if (!std::binary_search(levels.begin(), levels.end(), g.level)) continue;
     std::vector<std::unique_ptr<TBlob>> staying;
     staying.reserve(g.blobs.size());
@@ -569,8 +728,10 @@ void TBlobList::Restore(std::vector<Return>& blobs) {
     if (!r.owner || r.at.list != this) continue;
     TBlob::ListPlace& place = PlaceOf(*r.owner);
     const bool returning = place.list != this;
+    const bool reordered = !returning && m.LeaveOrder(*r.owner);  // its footprint's order changes
     place.level = r.at.level;
     place.seq = r.at.seq;
+    if (reordered) m.JoinOrder(*r.owner);
     if (returning) {
       place.list = this;
       m.ids.Insert(*r.owner, r.owner->Id, r.at.idOrder);
@@ -598,6 +759,6 @@ void TBlobList::Restore(std::vector<Return>& blobs) {
     m.count += incoming.size();
     g.blobs = std::move(merged);
   }
-  std::erase_if(m.groups, [](const LevelGroup& g) { return g.blobs.empty(); });
+  std::erase_if(m.groups, [](const auto& g) { return g.second.blobs.empty(); });
   m.ResetCursor();
 }

@@ -23,12 +23,16 @@ inline std::string FitText(std::string_view s, std::size_t cap) {
 
 // Removes the carriage returns of line breaks. The character after a removed one is not
 // looked at, so of two in a row only the first goes; nor is one in the last place.
+// One pass, keeping characters in place.
 inline void Strip13(std::string& text) {
-  std::size_t i = 0;
-  while (i + 1 < text.size()) {
-    if (text[i] == '\r') text.erase(i, 1);
-    ++i;
+  const std::size_t n = text.size();
+  std::size_t kept = 0, at = 0;
+  while (at + 1 < n) {
+    if (text[at] == '\r') ++at;
+    text[kept++] = text[at++];
   }
+  while (at < n) text[kept++] = text[at++];
+  text.resize(kept);
 }
 
 template <std::size_t N>

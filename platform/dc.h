@@ -120,6 +120,18 @@ class DC {
   virtual void GetTextPrefixWidths(const char* text, int count, int* widths) {
     for (int k = 0; k < count; ++k) widths[k] = GetTextExtent(text, k + 1).cx;
   }
+  // A width measured piece by piece, for a text too long to build each time (a blob's
+  // title under thousands of ancestors): Advance adds the pieces' advances to `sum` in
+  // the order GetTextExtent adds them up, and WidthOfAdvance answers GetTextExtent's
+  // width of the whole text from the sum. False where the surface cannot.
+  virtual bool Advance(double& sum, const char* text, int count) {
+    (void)sum, (void)text, (void)count;
+    return false;
+  }
+  virtual int WidthOfAdvance(double sum) {
+    (void)sum;
+    return 0;
+  }
 
   virtual int GetDeviceCaps(int index) const = 0;
   // The mapping in full precision, where the surface keeps one: DPtoLP wraps at 16 bits.

@@ -19,8 +19,9 @@ class TreeContent {
   virtual TreeNode Parent(TreeNode node) const = 0;
   virtual int Row(TreeNode node) const = 0;
   // Bytes, shown as Windows-1252 characters. Never looks at the diagram: the panel may
-  // paint in the middle of a change to it.
-  virtual const std::string& Label(TreeNode node) const = 0;
+  // paint in the middle of a change to it. Built when asked for: labels under thousands
+  // of ancestors are long, and the panel shows a few at a time.
+  virtual std::string Label(TreeNode node) const = 0;
   // Whether the find text keeps the node (a node is shown with its ancestors).
   virtual bool Kept(TreeNode node) const = 0;
   virtual bool Expanded(TreeNode node) const = 0;
@@ -60,6 +61,17 @@ class TreeEvents {
 
  protected:
   ~TreeEvents() = default;
+};
+
+// For a panel whose user's doings nobody follows (benchmarks, stories of the tree alone).
+class IgnoredTreeEvents final : public TreeEvents {
+ public:
+  void Chosen(TreeNode) override {}
+  void Opened(TreeNode) override {}
+  void DeleteAsked(TreeNode) override {}
+  void ExpandedSet(TreeNode, bool) override {}
+  void FindTextSet(const std::string&) override {}
+  void FindEntered() override {}
 };
 
 class TreePanel : public TreeWatcher {

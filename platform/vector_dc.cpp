@@ -95,6 +95,15 @@ Size VectorDC::GetTextExtent(const char* text, int count) {
   return {static_cast<int>(std::ceil(w - 1e-6)), static_cast<int>(std::ceil(metrics_->LineHeight() - 1e-6))};
 }
 
+bool VectorDC::Advance(double& sum, const char* text, int count) {
+  for (int k = 0; k < count; ++k) sum += metrics_->advance[static_cast<unsigned char>(text[k])];
+  return true;
+}
+
+int VectorDC::WidthOfAdvance(double sum) {
+  return static_cast<int>(std::ceil(sum * metrics_->toLogical - 1e-6));
+}
+
 // One pass: measuring each prefix on its own takes the square of the line's length, and a
 // hierarchy label thousands of levels deep is tens of thousands of bytes long. The sums
 // grow in the order Width adds them up, so each equals the prefix's own measure.

@@ -78,6 +78,8 @@ class VectorDC : public DC {
   void TextOut(int x, int y, const char* text, int count) override;
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
+  bool Advance(double& sum, const char* text, int count) override;
+  int WidthOfAdvance(double sum) override;
   void GetTextPrefixWidths(const char* text, int count, int* widths) override;
 
   int GetDeviceCaps(int index) const override;

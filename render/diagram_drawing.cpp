@@ -148,7 +148,9 @@ ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
 
 }  // namespace
 
-void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible) {
+void DrawDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc, const RECT& visible) {
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   const int margin = TextMargin(dc, look);
   for (const TBlob& b : doc.FuncList)
     if (BlobMeets(b, visible, margin)) DrawMe(dc, look, b);
@@ -240,7 +242,9 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
 
 }  // namespace
 
-void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc) {
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   const std::optional<RECT> visible = VisibleRect(dc);
   if (!visible) {
     DrawDiagram(dc, look, doc);
@@ -258,7 +262,9 @@ RECT SetBoundRect(const Document& doc) {
   return r;
 }
 
-void DrawDiagram(platform::DC& dc, const DrawingLook& look, const Document& doc) {
+void DrawDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc) {
+  const WithTitleMemo titles(given);
+  const DrawingLook& look = titles.look;
   for (const TBlob& b : doc.FuncList) DrawMe(dc, look, b);
   for (const TBlob& b : doc.ProcList) DrawMe(dc, look, b);
   for (const TEdge& e : doc.EdgeList) DrawMe(dc, look, e, platform::R2_COPYPEN);

@@ -7,8 +7,6 @@
 namespace render {
 namespace {
 
-constexpr std::size_t kWrapLimit = 2000;
-
 bool IsBreak(char c) { return c == ' ' || c == '.'; }
 
 }  // namespace

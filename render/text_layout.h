@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "model/ancestor_keys.h"
 #include "model/document.h"
 #include "platform/dc.h"
 
@@ -11,10 +12,13 @@ namespace render {
 // What item drawing reads from a document: the display flags and the character metrics
 // of the drawing font measured at the last paint. The window draws with the document's
 // own; picture export draws a const document with flags and metrics of its own.
+class TitleMemo;
+
 struct DrawingLook {
   const std::array<int16, 7>& display_state;
   int16 GCharH;
   const std::array<int16, 256>& GCharW;
+  TitleMemo* titles = nullptr;  // shared by the blobs of one picture; none: each its own
 
   static DrawingLook Of(const Document& doc) { return {doc.display_state, doc.GCharH, doc.GCharW}; }
 };
@@ -28,6 +32,12 @@ void strip13(std::string& text);
 // cannot measure text; codes outside 32 to 125 count 0.
 int GetTextWidth(const std::array<int16, 256>& GCharW, const char* text, int n);
 inline int GetTextWidth(const Document& doc, const char* text, int n) { return GetTextWidth(doc.GCharW, text, n); }
+
+// Wrapping looks at a text's first characters only, up to this many.
+constexpr std::size_t kWrapLimit = 2000;
+// Titles under many ancestors are drawn from their beginnings, which the keys reach
+// without walking further.
+static_assert(kWrapLimit <= AncestorKeys::kQuickHead);
 
 // Draws the text broken into lines at blanks, periods and line feeds so that each fits
 // r's width, as many lines as fit r's height; answers the number of lines drawn.

@@ -19,7 +19,12 @@ struct Outline::Item {
   Item* parent = nullptr;
   std::vector<Item*> children;  // in key order
   const TBlob* blob = nullptr;  // null for the top-level nodes
-  std::string label;
+  std::string label;            // the top-level nodes'
+  // What a blob's label is made of, as it was last refreshed: the ancestors' keys are
+  // shared with the blob's own, so that deep nesting does not keep a copy of every
+  // ancestor's key in every label.
+  KeyArray ancestors;
+  std::string name;
   std::string key;
   int16 id = 0;
   std::uint64_t serial = 0;  // keeps the order total where keys and identifiers repeat
@@ -82,7 +87,8 @@ bool Outline::FindsIn(const TBlob& b) const {
 
 void Outline::Refresh(Item& item) const {
   const TBlob& b = *item.blob;
-  item.label = render::BlobTitle(b, kTitleParts);
+  item.ancestors = b.Parentage;
+  item.name = b.Name.str();
   item.key = b.Key.str();
   item.id = b.Id;
   item.match = FindsIn(b);
@@ -241,7 +247,8 @@ void Outline::Insert(Item& item, Item& parent) {
 void Outline::Move(Item& item, Item& parent) {
   Item& from = *item.parent;
   const int fromRow = Row(&item);
-  const std::string label = item.label;
+  const KeyArray ancestors = item.ancestors;
+  const std::string name = item.name, key = item.key;
   const bool match = item.match;
   const TBlob& b = *item.blob;
   const Less::Place wanted{b.Key.str(), b.Id, item.serial};
@@ -259,7 +266,9 @@ void Outline::Move(Item& item, Item& parent) {
     item.parent = &parent;
     if (watcher_) watcher_->DidMove();
   }
-  if (watcher_ && (item.label != label || item.match != match)) watcher_->Relabelled(&item);
+  const bool relabelled = (!item.ancestors.isEqual(ancestors) || item.name != name || item.key != key) &&
+                          render::BlobTitle(ancestors, key, name, kTitleParts) != Label(&item);
+  if (watcher_ && (relabelled || item.match != match)) watcher_->Relabelled(&item);
 }
 
 void Outline::Remove(Item& item) {
@@ -339,7 +348,11 @@ int Outline::Row(Node node) const {
   return static_cast<int>(std::find(siblings.begin(), siblings.end(), item) - siblings.begin());
 }
 
-const std::string& Outline::Label(Node node) const { return ItemOf(node)->label; }
+std::string Outline::Label(Node node) const {
+  const Item& item = *ItemOf(node);
+  if (!item.blob) return item.label;
+  return render::BlobTitle(item.ancestors, item.key, item.name, kTitleParts);
+}
 
 bool Outline::Kept(Node node) const {
   const Item* item = ItemOf(node);

@@ -61,7 +61,7 @@ class Outline : public platform::TreeContent {
   Node Child(Node parent, int row) const override;
   Node Parent(Node node) const override;
   int Row(Node node) const override;
-  const std::string& Label(Node node) const override;
+  std::string Label(Node node) const override;
   bool Kept(Node node) const override;
   bool Expanded(Node node) const override;
 

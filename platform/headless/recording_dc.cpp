@@ -114,6 +114,14 @@ Size RecordingDC::GetTextExtent(const char* /*text*/, int count) {
   return {std::max(count, 0) * options_.charWidth, options_.lineHeight};
 }
 
+// Every character is as wide as the next: the sum counts them.
+bool RecordingDC::Advance(double& sum, const char* /*text*/, int count) {
+  sum += std::max(count, 0);
+  return true;
+}
+
+int RecordingDC::WidthOfAdvance(double sum) { return static_cast<int>(sum) * options_.charWidth; }
+
 int RecordingDC::GetDeviceCaps(int index) const {
   switch (index) {
     case TECHNOLOGY:

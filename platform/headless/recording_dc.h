@@ -69,6 +69,8 @@ class RecordingDC : public DC {
   void TextOut(int x, int y, const char* text, int count) override;
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
+  bool Advance(double& sum, const char* text, int count) override;
+  int WidthOfAdvance(double sum) override;
 
   int GetDeviceCaps(int index) const override;
 

@@ -490,6 +490,11 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   const MeasuredFont& f = *measured_;
   const double scale = mapping_.ScaleX() * host_.PixelRatio() * f.toLogical;  // device pixels per reference pixel
   if (!host_.IsRaster() || !f.raw.isValid() || scale <= 0 || mapping_.ScaleY() != mapping_.ScaleX()) return false;
+  QImage* image = host_.PaintedImage();
+  // A line none of whose glyphs can reach the picture leaves it as it is: each band of a
+  // zoomed-out repaint passes over the titles lying in the others.
+  const double reach = 2 * std::ceil(cell.height()) + 3;
+  if (image && !cell.adjusted(-reach, -reach, reach, reach).intersects(QRectF(image->rect()))) return true;
   SizedFont& font = DeviceFont(f.raw.pixelSize() * scale);
   const auto n = static_cast<std::size_t>(count);
   glyphs_.resize(n);
@@ -502,7 +507,6 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
     advance += f.advance[b] * scale;
   }
   const double baseline = std::round(origin.y() + f.ascent * scale);
-  QImage* image = host_.PaintedImage();
   if (rop_ != R2_NOTXORPEN && image) {
     if (fillCell && host_.Acquire(this)) {
       const QRect c = cell.intersected(DeviceBounds()).toRect();
@@ -565,6 +569,16 @@ void PainterDC::GetTextPrefixWidths(const char* text, int count, int* widths) {
     sum += f.advance[static_cast<unsigned char>(text[k])];
     widths[k] = static_cast<int>(std::ceil(sum * f.toLogical - 1e-6));
   }
+}
+
+bool PainterDC::Advance(double& sum, const char* text, int count) {
+  const MeasuredFont& f = *measured_;
+  for (int k = 0; k < count; ++k) sum += f.advance[static_cast<unsigned char>(text[k])];
+  return true;
+}
+
+int PainterDC::WidthOfAdvance(double sum) {
+  return static_cast<int>(std::ceil(sum * measured_->toLogical - 1e-6));
 }
 
 int PainterDC::GetDeviceCaps(int index) const {

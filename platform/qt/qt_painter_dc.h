@@ -87,6 +87,8 @@ class PainterDC : public DC {
   void ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) override;
   Size GetTextExtent(const char* text, int count) override;
   void GetTextPrefixWidths(const char* text, int count, int* widths) override;
+  bool Advance(double& sum, const char* text, int count) override;
+  int WidthOfAdvance(double sum) override;
 
   int GetDeviceCaps(int index) const override;
   std::unique_ptr<BandedDrawing> SplitIntoBands(int count, int margin) override;

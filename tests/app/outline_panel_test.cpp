@@ -240,14 +240,7 @@ TEST_F(OutlinePanelTest, APasteAndItsUndoAndRedoShowInThePanel) {
   ASSERT_EQ(doc().FuncList.count(), 9u);
   const auto fresh = [&] {
     Outline outline(doc());
-    struct : platform::TreeEvents {
-      void Chosen(platform::TreeNode) override {}
-      void Opened(platform::TreeNode) override {}
-      void DeleteAsked(platform::TreeNode) override {}
-      void ExpandedSet(platform::TreeNode, bool) override {}
-      void FindTextSet(const std::string&) override {}
-      void FindEntered() override {}
-    } none;
+    platform::IgnoredTreeEvents none;
     platform::headless::HeadlessTreePanel copy(outline, none);
     return copy.Shown();
   };

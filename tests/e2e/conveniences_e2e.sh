@@ -37,12 +37,7 @@ fail() {
   exit 1
 }
 
-WID=""
-for _ in $(seq 300); do
-  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(main_window_of "$EDITOR_PID")
 [ -n "$WID" ] || fail "the editor's window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
 

@@ -52,12 +52,7 @@ fail() {
   exit 1
 }
 
-WID=""
-for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Tessaly Drawing Tool- ' 2>/dev/null | head -n1 || true)
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(main_window_of "$EDITOR_PID")
 [ -n "$WID" ] || fail "the editor's window did not appear"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT

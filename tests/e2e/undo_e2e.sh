@@ -35,12 +35,7 @@ cp "$DIAGRAM" "$WORK/opened.tsy"
 QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/opened.tsy" >"$WORK/editor.log" 2>&1 &
 EDITOR_PID=$!
 
-WID=""
-for _ in $(seq 300); do
-  WID=$(window_of "$EDITOR_PID" '^Tessaly Drawing Tool- ')
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(main_window_of "$EDITOR_PID")
 [ -n "$WID" ] || fail "the editor's window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
 

@@ -44,6 +44,18 @@ window_of() {
   xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1 || true
 }
 
+# The main window of the editor process $1 once it shows, waiting up to thirty seconds;
+# nothing when it never does.
+main_window_of() {
+  local wid=""
+  for _ in $(seq 300); do
+    wid=$(window_of "$1" '^Tessaly Drawing Tool- ')
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  echo "$wid"
+}
+
 # Stops a process of the check and waits until it has gone: an editor told to stop
 # still writes its recovery copy into WORK, which must not be removed under it.
 stop_process() {

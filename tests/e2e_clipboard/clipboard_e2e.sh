@@ -79,12 +79,7 @@ if [ -z "$EDITOR" ] || ! command -v xdotool >/dev/null; then
 fi
 "$EDITOR" "$DIAGRAM" >"$WORK/editor.log" 2>&1 &
 COPIER_PID=$!
-WID=""
-for _ in $(seq 300); do
-  WID=$(window_of "$COPIER_PID" '^Tessaly Drawing Tool- ')
-  [ -n "$WID" ] && break
-  sleep 0.1
-done
+WID=$(main_window_of "$COPIER_PID")
 [ -n "$WID" ] || fail "the editor's window did not appear"
 sleep 3  # let it read the diagram and paint, also on a busy machine
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT

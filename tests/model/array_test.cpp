@@ -45,6 +45,29 @@ TEST(KeyArrays, NestedBlobsShareTheirAncestorsKeys) {
   EXPECT_EQ(Keys(alsoChanged).back(), "k");
 }  // the long chains go without unwinding one call per key
 
+TEST(KeyArrays, TheDottedTextsBeginningAndLengthFollowEveryRewrite) {
+  // Keys of every length, empty ones too, deep enough to pass the quickly reached head.
+  KeyArray keys;
+  for (int i = 0; i < 3000; ++i) keys.emplace(std::string(static_cast<std::size_t>(i % 6), static_cast<char>('a' + i % 26)));
+  KeyArray::Rewrites shared;
+  const auto check = [](const KeyArray& k) {
+    const std::string whole = k.Dotted();
+    EXPECT_EQ(k.DottedSize(), whole.size());
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1999}, std::size_t{2000},
+                          KeyArray::kQuickHead, KeyArray::kQuickHead + 1, whole.size() - 1, whole.size(), whole.size() + 5})
+      EXPECT_EQ(k.DottedHead(n), whole.substr(0, n)) << n;
+  };
+  check(keys);
+  keys.insertAt(2, std::make_unique<String>("inserted"), &shared);
+  keys.placeAt(900, std::make_unique<String>("placed"));
+  keys.removeAt(0);
+  check(keys);
+  KeyArray inner;
+  inner.Extend(keys, "k");
+  check(inner);
+  EXPECT_EQ(KeyArray().DottedHead(10), "");
+}
+
 TEST(EdgeReferences, DestroyingTheArrayLeavesTheEdges) {
   Document doc;
   TEdge& e = Connect(doc, 1, 0, 0, {}, 0, 0, {5, 5});

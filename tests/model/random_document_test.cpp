@@ -13,19 +13,20 @@ namespace {
 
 // The hierarchy walk as the list defines it, over every blob in list order.
 int16 LinearLevel(const TBlobList& list, RECT r, int16* parentId, std::vector<std::string>* keys) {
-  int16 level = 1;
   *parentId = 0;
   keys->clear();
   RECT best{-32000, -32000, 32000, 32000};
+  const TBlob* taken = nullptr;
   for (const TBlob& b : list) {
     if (!TBlobList::RectInRect(best, b.Rect) || !TBlobList::RectInRect(b.Rect, r)) continue;
     best = b.Rect;
-    level = static_cast<int16>(b.Level + 1);
-    *parentId = b.Id;
-    *keys = Keys(b.Parentage);
-    keys->push_back(b.Key.str());
+    taken = &b;
   }
-  return level;
+  if (!taken) return 1;
+  *parentId = taken->Id;
+  *keys = Keys(taken->Parentage);
+  keys->push_back(taken->Key.str());
+  return static_cast<int16>(taken->Level + 1);
 }
 
 const TBlob* LinearTouch(const TBlobList& list, POINT p) {
@@ -402,5 +403,109 @@ TEST(RandomDiagrams, OverlappingBlobsKeepEveryChainSound) {
       }
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+namespace {
+
+// Nests hundreds deep as hand-made or hostile files hold them: each blob mostly a little
+// inside the one before, now and then on the very same rectangle (a pile of them at
+// times), across it, beside an earlier one, inverted, or reaching past the plane's rim.
+class DeepNest {
+ public:
+  explicit DeepNest(unsigned seed) : rng_(seed) {
+    const int rim = Pick(2) ? 32100 : 30000;
+    last_ = SetRect(-rim, -rim, rim, rim);
+  }
+
+  // Reads one blob as loading a file does, first checking its hierarchy against the walk.
+  void ReadNext() {
+    const int what = Pick(100);
+    if (what < 3) {
+      for (int n = 30 + Pick(50); n-- > 0;) Read(last_);
+      return;
+    }
+    RECT r = last_;
+    if (what < 70) {
+      r = SetRect(last_.left + Pick(3), last_.top + Pick(3), last_.right - Pick(3), last_.bottom - Pick(3));
+    } else if (what < 78) {
+      const int dx = Pick(7) - 3, dy = Pick(7) - 3;
+      r = SetRect(last_.left + dx, last_.top + dy, last_.right + dx, last_.bottom + dy);
+    } else if (what < 92 && !list().empty()) {
+      r = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect;
+    } else if (what < 96) {
+      r = SetRect(last_.right, last_.top, last_.left, last_.bottom);
+    }
+    Read(r);
+    if (what < 78) last_ = r;
+  }
+
+  // A rectangle near one of the blobs: its own, slightly inside or slightly across it.
+  RECT NearBlob() {
+    const RECT b = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect;
+    if (Pick(4) == 0) return b;
+    return SetRect(b.left + Pick(4) - 1, b.top + Pick(4) - 1, b.right - Pick(4) + 1, b.bottom - Pick(4) + 1);
+  }
+
+  void CompareLevel(RECT r) {
+    int16 parent = 0, linearParent = 0;
+    KeyArray parentage;
+    std::vector<std::string> keys;
+    EXPECT_EQ(list().GetLevel(r, &parent, &parentage), LinearLevel(list(), r, &linearParent, &keys)) << r;
+    EXPECT_EQ(parent, linearParent) << r;
+    EXPECT_EQ(Keys(parentage), keys) << r;
+  }
+
+  void EditOne() {
+    TBlob& b = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count()))));
+    const int what = Pick(3);
+    if (what == 0) b.MoveBy({static_cast<int16>(Pick(5) - 2), static_cast<int16>(Pick(5) - 2)});
+    else if (what == 1) b.Resize(NearBlob());
+    else {
+      list().RemoveAsParentOf(b);
+      list().destroy(b);
+    }
+  }
+
+  TBlobList& list() { return doc.FuncList; }
+  Document doc;
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  void Read(RECT r) {
+    CompareLevel(r);
+    auto blob = std::make_unique<TBlob>(doc, 0, ++lastId_, 1, kind::Function, r, std::to_string(Pick(99) + 1), "", "", "");
+    blob->Level = list().GetLevel(r, &blob->ParentId, &blob->Parentage);
+    list().NoteIdentifier(blob->Id);
+    list().add(std::move(blob));
+  }
+
+  std::mt19937 rng_;
+  RECT last_{};
+  int16 lastId_ = 0;
+};
+
+}  // namespace
+
+TEST(RandomDiagrams, DeepNestsAndPilesGiveThePlainWalksHierarchy) {
+  for (unsigned seed : {21u, 22u, 23u, 24u}) {
+    SCOPED_TRACE(seed);
+    DeepNest nest(seed);
+    while (nest.list().count() < 400 && !::testing::Test::HasFailure()) nest.ReadNext();
+    EXPECT_EQ(BrokenHierarchy(nest.list()), "");
+    for (int i = 0; i < 300; ++i) nest.CompareLevel(nest.NearBlob());
+    for (int i = 0; i < 12 && !::testing::Test::HasFailure(); ++i) {
+      nest.doc.History.Open("Step");
+      nest.EditOne();
+      nest.doc.History.Close();
+      for (int q = 0; q < 10; ++q) nest.CompareLevel(nest.NearBlob());
+    }
+    EXPECT_EQ(BrokenHierarchy(nest.list()), "");
+    // Undoing every edit puts the blobs back in their places, and the queries follow.
+    while (nest.doc.History.Undo()) {
+    }
+    EXPECT_EQ(BrokenHierarchy(nest.list()), "");
+    for (int i = 0; i < 100; ++i) nest.CompareLevel(nest.NearBlob());
   }
 }

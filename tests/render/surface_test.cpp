@@ -329,3 +329,38 @@ TEST(DocumentSurfaces, PrefixWidthsMeasureAsEachPrefixAlone) {
   surfaces.push_back(platform::CreatePdfSurface(&pdf, 64, 64));
   for (const auto& surface : surfaces) ExpectPrefixWidthsAsEachPrefixAlone(*surface->CreateDC());
 }
+
+// A text too long to build can be measured in pieces: the pieces' advances summed in
+// order come to the width of the whole text, on every kind of surface.
+TEST(Surfaces, TextMeasuredInPiecesIsAsWideAsTheWholeText) {
+  std::vector<std::uint8_t> svgBytes;
+  auto raster = CreateRasterSurface(100, 100);
+  auto svg = CreateSvgSurface(&svgBytes, 100, 100);
+  std::vector<std::unique_ptr<DC>> dcs;
+  dcs.push_back(raster->CreateDC());
+  dcs.push_back(svg->CreateDC());
+  dcs.push_back(std::make_unique<RecordingDC>());
+  LogFont odd;
+  odd.lfHeight = -37;
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += static_cast<char>(1 + (i * 37) % 255);
+  for (auto& dc : dcs) {
+    for (const bool zoomed : {false, true}) {
+      if (zoomed) {
+        dc->SelectFont(odd);
+        dc->SetMapMode(MM_ISOTROPIC);
+        dc->SetWindowExt(300, 300);
+        dc->SetViewportExt(100, 100);
+      }
+      for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{999}, text.size()}) {
+        double sum = 0;
+        for (std::size_t at = 0; at < n;) {
+          const std::size_t piece = std::min<std::size_t>(n - at, 1 + at % 13);
+          ASSERT_TRUE(dc->Advance(sum, text.data() + at, static_cast<int>(piece)));
+          at += piece;
+        }
+        EXPECT_EQ(dc->WidthOfAdvance(sum), dc->GetTextExtent(text.data(), static_cast<int>(n)).cx) << n;
+      }
+    }
+  }
+}

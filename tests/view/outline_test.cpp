@@ -18,14 +18,6 @@ namespace {
 
 using platform::headless::HeadlessTreePanel;
 
-struct NoEvents : platform::TreeEvents {
-  void Chosen(platform::TreeNode) override {}
-  void Opened(platform::TreeNode) override {}
-  void DeleteAsked(platform::TreeNode) override {}
-  void ExpandedSet(platform::TreeNode, bool) override {}
-  void FindTextSet(const std::string&) override {}
-  void FindEntered() override {}
-};
 
 // A plant of three levels among Functions, and two Processes:
 //   1 Plant (-300,-200)-(0,100) holding 1.1 Intake and 1.2 Pumps, which holds 1.2.1 Motor;
@@ -84,7 +76,7 @@ class OutlineStory : public ::testing::Test {
   }
 
   Document doc;
-  NoEvents events;
+  platform::IgnoredTreeEvents events;
   TBlob *plant, *intake, *pumps, *motor, *office, *order, *ship;
   std::unique_ptr<Outline> outline;
   std::unique_ptr<HeadlessTreePanel> panel;
