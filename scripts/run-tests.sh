@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tessaly twice (plain, and with the address and
 # undefined-behaviour sanitizers) and runs the whole test suite of each through CTest,
-# then fuzzes the diagram reader for a short while.
+# then fuzzes the reader and the whole document for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
