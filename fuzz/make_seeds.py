@@ -75,6 +75,10 @@ def same_edge_identifier(count):
 
 def main():
     args = [a for a in sys.argv[1:] if a != "--full"]
+    if any(a.startswith("-") for a in args) or len(args) > 1:
+        sys.exit("usage: make_seeds.py [--full] [FOLDER]\n"
+                 "writes the hostile seed files (with --full also the large ones) into FOLDER, "
+                 "fuzz/seeds by default")
     out = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds")
     files = {
         "hostile_font_16600.tsy": large_font(-16600),
