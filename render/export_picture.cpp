@@ -85,7 +85,11 @@ Bytes PngPicture(const Document& doc, const Extent& e, const PictureOptions& o) 
 Bytes SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
   double w = o.width, h = o.height;
   FitSize(e, w, h, e.w, kMaxPixels * 4.0);
+  // Room for the usual few hundred bytes an item, taken at once: growing by doubling
+  // would hold the old and the new copy together at the end. Pages never written cost nothing.
+  const std::size_t items = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
   Bytes bytes;
+  bytes.reserve(std::min<std::size_t>(items * 512 + (1 << 20), std::size_t{1} << 28));
   auto surface = platform::CreateSvgSurface(&bytes, static_cast<int>(w), static_cast<int>(h), false);
   {
     auto dc = surface->CreateDC();
