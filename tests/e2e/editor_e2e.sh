@@ -7,21 +7,9 @@
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-WORK=$(mktemp -d)
-XVFB_PID=""
-EDITOR_PID=""
-cleanup() {
-  stop_process "$EDITOR_PID"
-  stop_process "$XVFB_PID"
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 . "$(dirname "$0")/xvfb.sh"
+begin_check Xvfb xdotool import convert
+
 start_xvfb
 # Recovery copies of the user's own editors are not this check's to offer or make.
 export XDG_STATE_HOME="$WORK/state"

@@ -7,19 +7,8 @@
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-WORK=$(mktemp -d)
-XVFB_PID=""
-EDITOR_PID=""
-cleanup() {
-  stop_process "$EDITOR_PID"
-  stop_process "$XVFB_PID"
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/xvfb.sh"
+begin_check Xvfb xdotool import convert
 
 fail() {
   echo "FAIL: $*"
@@ -27,7 +16,6 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
 cp "$DIAGRAM" "$WORK/opened.tsy"

@@ -1,5 +1,5 @@
 # Sourced by the end-to-end checks: starts a virtual X server and exports DISPLAY. Uses
-# the caller's WORK folder and sets XVFB_PID for the caller's cleanup. The editor's
+# the caller's WORK folder (begin_check makes it and cleans up) and sets XVFB_PID. The editor's
 # settings, recent files and recovery copies stay in WORK, so a check never reads or
 # writes the user's own.
 #
@@ -10,6 +10,26 @@
 # server we started is still running and answers there, and drawn again otherwise.
 # The server never resets: a reset when its last client goes (an editor killed, each
 # short xdotool call) refuses the clients that connect meanwhile.
+# Starts a check: skips it (exit 77) unless every tool named is installed, makes its
+# work folder WORK, and at exit stops the editor (EDITOR_PID) and the X server and
+# removes WORK.
+begin_check() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  WORK=$(mktemp -d)
+  XVFB_PID=""
+  EDITOR_PID=""
+  trap end_check EXIT
+}
+
+end_check() {
+  stop_process "$EDITOR_PID"
+  stop_process "$XVFB_PID"
+  rm -rf "$WORK"
+}
+
 start_xvfb() {
   export XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
   local n attempt
