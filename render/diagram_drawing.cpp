@@ -1,6 +1,7 @@
 #include "render/diagram_drawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <condition_variable>
@@ -67,6 +68,7 @@ bool BlobMeets(const TBlob& b, const RECT& v, int margin) {
 constexpr int kDecorationReach = 16;
 constexpr int kBandMargin = 96;  // device rows
 constexpr std::size_t kItemsWorthBands = 3000;
+constexpr unsigned kMostThreads = 16;
 
 // `placed` receives the label where one is shown.
 std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const TEdge& e, PlacedLabel* placed = nullptr) {
@@ -145,9 +147,12 @@ struct Items {
 // Where an item reaches, worked out once for every band: the rows of the plane it
 // covers if it meets the visible rectangle's columns.
 struct ItemRows {
+  struct Span {
+    long top, bottom;
+  };
   enum : std::uint8_t { Never, Rows, Always } draw = Never;
   long top = 0, bottom = 0;
-  bool Meets(const RECT& rows) const { return draw == Always || (draw == Rows && top < rows.bottom && rows.top < bottom); }
+  bool Meets(const Span& rows) const { return draw == Always || (draw == Rows && top < rows.bottom && rows.top < bottom); }
 };
 
 ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
@@ -156,7 +161,9 @@ ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
   return {ItemRows::Rows, reach->top, reach->bottom};
 }
 
-// Threads kept waiting for the bands of the next repaint.
+// Threads kept waiting for the bands of the next repaint. The jobs of a run are taken
+// in turn by whichever thread is free, so that a thread the machine keeps waiting
+// holds up no more than the job it has.
 class Workers {
  public:
   Workers() = default;
@@ -171,39 +178,47 @@ class Workers {
     for (std::thread& t : threads_) t.join();
   }
 
-  // job(i) for every i below count, each on a thread of its own (0 on the caller's);
+  // job(i) for every i below count, on the calling thread and up to `helpers` others;
   // returns when all are done.
-  void Run(int count, const std::function<void(int)>& job) {
+  void Run(int count, int helpers, const std::function<void(int)>& job) {
     if (count <= 0) return;
+    helpers = std::clamp(helpers, 0, count - 1);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      while (static_cast<int>(threads_.size()) < count - 1) {
-        const int index = static_cast<int>(threads_.size()) + 1;
+      while (static_cast<int>(threads_.size()) < helpers) {
+        const int index = static_cast<int>(threads_.size());
         threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
       }
       job_ = &job;
       count_ = count;
-      pending_ = count - 1;
+      helpers_ = helpers;
+      pending_ = helpers;
+      next_.store(0, std::memory_order_relaxed);
       ++generation_;
     }
     wake_.notify_all();
-    job(0);
+    Take(job);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     job_ = nullptr;
   }
 
  private:
+  void Take(const std::function<void(int)>& job) {
+    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed))
+      job(i);
+  }
+
   void Serve(int index, std::uint64_t seen) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
-      if (index >= count_) continue;
+      if (index >= helpers_) continue;
       const std::function<void(int)>* job = job_;
       lock.unlock();
-      (*job)(index);
+      Take(*job);
       lock.lock();
       if (--pending_ == 0) done_.notify_all();
     }
@@ -213,7 +228,8 @@ class Workers {
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
   const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0, pending_ = 0;
+  int count_ = 0, helpers_ = 0, pending_ = 0;
+  std::atomic<int> next_{0};
   std::uint64_t generation_ = 0;
   bool stop_ = false;
 };
@@ -223,6 +239,7 @@ class Workers {
 struct RepaintCache::Kept {
   std::vector<BlobLayouts> blobs;  // by place in drawing order
   std::vector<PlacedLabel> labels;  // this repaint's, by place in drawing order
+  std::vector<std::vector<std::uint32_t>> lists;  // the items of each share for each band
   Workers workers;
   bool keepsLayouts = true;  // a single repaint would only pay for keeping them
 };
@@ -270,63 +287,69 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
 }
 
 // Zoomed out, a repaint draws many small items: bands of the picture are drawn on
-// several threads, each passing over the items that cannot reach its rows.
+// several threads, each drawing only the items that can reach its rows.
 bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible,
                  RepaintCache::Kept& kept) {
   const int device = dc.GetDeviceCaps(platform::VERTRES);
-  const unsigned threads = std::min(std::thread::hardware_concurrency(), 8u);
+  const int threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), kMostThreads));
   const std::size_t count = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
   if (threads < 2 || device < 200 || count < kItemsWorthBands) return false;
   const Items items(doc);
   const int margin = TallestFigure(dc, look, items, visible, device);
   if (margin <= 0) return false;
-  auto bands = dc.SplitIntoBands(static_cast<int>(threads), margin);
+  auto bands = dc.SplitIntoBands(threads, margin);
   if (!bands) return false;
+  const int bandCount = bands->Count();
   const long span = long{visible.bottom} - visible.top;
   const platform::IsotropicMapping* m = dc.PlaneMapping();
   const auto planeY = [&](long row) {
     return m ? m->ToLogicalY(static_cast<double>(row)) : visible.top + static_cast<double>(row) * span / device;
   };
-  // Each band's thread first finds the reach of a share of the items, laying out the
-  // texts of those that will be drawn, then draws the items reaching its own rows: the
-  // same as passing over the others band by band.
+  // Each band's own rows in drawing units, with a few rows more either way: a point is
+  // drawn on its nearest row, and strokes and glyphs spill a pixel or so beyond the
+  // reach of their figure. What lies in the rest of the band's margin is not kept.
+  constexpr int kSpill = 3;
+  std::vector<ItemRows::Span> rows(static_cast<std::size_t>(bandCount));
+  for (int i = 0; i < bandCount; ++i) {
+    rows[static_cast<std::size_t>(i)] = {static_cast<long>(std::floor(planeY(long{bands->Top(i)} - kSpill))) - 1,
+                                         static_cast<long>(std::ceil(planeY(long{bands->Bottom(i)} + kSpill))) + 2};
+  }
+  // Each thread first finds where a share of the items reaches, laying out the texts of
+  // those that will be drawn, and lists them for the bands they meet; each band then
+  // draws the lists of every share in turn, so the items keep their drawing order.
   const int textMargin = TextMargin(dc, look);
   const std::size_t blobs = items.blobs.size(), total = blobs + items.edges.size();
-  std::vector<ItemRows> reach(total);
   kept.blobs.resize(kept.keepsLayouts ? blobs : 0);
   kept.labels.resize(items.edges.size());
-  const auto share = [&](int i) { return total * static_cast<std::size_t>(i) / static_cast<std::size_t>(bands->Count()); };
-  kept.workers.Run(bands->Count(), [&](int i) {
+  const auto shares = static_cast<std::size_t>(bandCount);
+  kept.lists.resize(shares * shares);
+  const auto share = [&](std::size_t i) { return total * i / shares; };
+  kept.workers.Run(bandCount, threads - 1, [&](int i) {
     platform::DC& band = bands->Band(i);
-    for (std::size_t k = share(i); k < share(i + 1); ++k) {
+    const auto own = static_cast<std::size_t>(i);
+    for (std::size_t b = 0; b < shares; ++b) kept.lists[own * shares + b].clear();
+    for (std::size_t k = share(own); k < share(own + 1); ++k) {
+      ItemRows reach;
       if (k < blobs) {
-        reach[k] = RowsOf(BlobReach(*items.blobs[k], textMargin), visible);
-        if (kept.keepsLayouts && reach[k].draw != ItemRows::Never) PrepareLayouts(band, look, *items.blobs[k], kept.blobs[k]);
+        reach = RowsOf(BlobReach(*items.blobs[k], textMargin), visible);
+        if (kept.keepsLayouts && reach.draw != ItemRows::Never) PrepareLayouts(band, look, *items.blobs[k], kept.blobs[k]);
       } else {
-        reach[k] = RowsOf(EdgeReach(band, look, *items.edges[k - blobs], &kept.labels[k - blobs]), visible);
+        reach = RowsOf(EdgeReach(band, look, *items.edges[k - blobs], &kept.labels[k - blobs]), visible);
       }
+      if (reach.draw == ItemRows::Never) continue;
+      for (std::size_t b = 0; b < shares; ++b)
+        if (reach.Meets(rows[b])) kept.lists[own * shares + b].push_back(static_cast<std::uint32_t>(k));
     }
   });
-  std::vector<RECT> rows(static_cast<std::size_t>(bands->Count()));
-  for (int i = 0; i < bands->Count(); ++i) {
-    // The band's rows and its margin in drawing units, a unit more either way.
-    const long top = static_cast<long>(std::floor(planeY(long{bands->Top(i)} - margin))) - 1;
-    const long bottom = static_cast<long>(std::ceil(planeY(long{bands->Bottom(i)} + margin))) + 2;
-    RECT& r = rows[static_cast<std::size_t>(i)];
-    r = visible;
-    r.top = static_cast<int16>(std::clamp<long>(top, visible.top, visible.bottom));
-    r.bottom = static_cast<int16>(std::clamp<long>(bottom, visible.top, visible.bottom));
-  }
-  kept.workers.Run(bands->Count(), [&](int i) {
+  kept.workers.Run(bandCount, threads - 1, [&](int i) {
     platform::DC& band = bands->Band(i);
-    const RECT& r = rows[static_cast<std::size_t>(i)];
-    for (std::size_t k = 0; k < blobs; ++k) {
-      if (!reach[k].Meets(r)) continue;
-      if (kept.keepsLayouts) DrawMe(band, look, *items.blobs[k], kept.blobs[k]);
-      else DrawMe(band, look, *items.blobs[k]);
+    for (std::size_t s = 0; s < shares; ++s) {
+      for (const std::uint32_t k : kept.lists[s * shares + static_cast<std::size_t>(i)]) {
+        if (k >= blobs) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN, kept.labels[k - blobs]);
+        else if (kept.keepsLayouts) DrawMe(band, look, *items.blobs[k], kept.blobs[k]);
+        else DrawMe(band, look, *items.blobs[k]);
+      }
     }
-    for (std::size_t k = blobs; k < total; ++k)
-      if (reach[k].Meets(r)) DrawMe(band, look, *items.edges[k - blobs], platform::R2_COPYPEN, kept.labels[k - blobs]);
   });
   bands->Finish();
   return true;

@@ -201,10 +201,10 @@ QRectF SizedFont::DeviceBox(quint32 glyph) const {
   return QRectF(box.left() * r, box.top() * r, box.width() * r, box.height() * r);
 }
 
-const GlyphMask& SizedFont::MakeMask(quint32 glyph, int byte, int step) {
-  auto& slot = masks_[static_cast<std::size_t>(byte)][static_cast<std::size_t>(step)];
+void SizedFont::MakeMask(quint32 glyph, int byte, int step) {
+  Slot& slot = slots_[static_cast<std::size_t>(byte * kSteps + step)];
   const std::lock_guard<std::mutex> lock(FontEngineLock());
-  if (const GlyphMask* m = slot.load(std::memory_order_relaxed)) return *m;
+  if (slot.made.load(std::memory_order_relaxed)) return;
   const QRectF box = DeviceBox(glyph);
   const bool fits = rawAtSize_ && box.width() <= cacheLimit_ && box.height() <= cacheLimit_;
   std::unique_ptr<GlyphMask> made;
@@ -215,9 +215,11 @@ const GlyphMask& SizedFont::MakeMask(quint32 glyph, int byte, int step) {
     made = std::make_unique<GlyphMask>();
     made->direct = true;
   }
-  slot.store(made.get(), std::memory_order_release);
+  slot.direct = made->direct;
+  slot.left = made->left, slot.top = made->top, slot.width = made->width, slot.height = made->height;
+  slot.coverage = made->coverage.data();
   owned_.push_back(std::move(made));
-  return *owned_.back();
+  slot.made.store(true, std::memory_order_release);
 }
 
 void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
@@ -238,21 +240,26 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
       step = 0;
       fx += 1;
     }
-    const GlyphMask& m = Mask(glyphs[i], bytes[i], step);
+    const Slot& m = SlotOf(glyphs[i], bytes[i], step);
     if (m.direct) {
       const std::lock_guard<std::mutex> lock(FontEngineLock());
       BlendDirect(image, glyphs[i], DeviceBox(glyphs[i]), fx + static_cast<double>(step) / kSteps, baseline);
       continue;
     }
+    if (m.width == 0) continue;
     // Placed in full precision first: a pen far outside the picture is passed over.
     const double left = fx + m.left, top = baseline + m.top;
     if (!(left < iw && left + m.width > 0 && top < ih && top + m.height > 0)) continue;
     const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+    if (m.width == 1 && m.height == 1) {  // most glyphs of a zoomed-out picture
+      Darken(reinterpret_cast<QRgb*>(bits + y0 * stride)[x0], m.coverage[0]);
+      continue;
+    }
     const int xs = std::max(0, -x0), xe = std::min(m.width, iw - x0);
     const int ys = std::max(0, -y0), ye = std::min(m.height, ih - y0);
     for (int y = ys; y < ye; ++y) {
       auto* row = reinterpret_cast<QRgb*>(bits + (y0 + y) * stride) + x0;
-      const std::uint8_t* cov = m.coverage.data() + y * m.width;
+      const std::uint8_t* cov = m.coverage + y * m.width;
       for (int xx = xs; xx < xe; ++xx) Darken(row[xx], cov[xx]);
     }
   }

@@ -41,10 +41,6 @@ class SizedFont {
   // The face at the device size, as far as the font engine can scale it.
   const QRawFont& Raw() const { return raw_; }
   static constexpr int kSteps = 4;  // positions between whole pixels
-  const GlyphMask& Mask(quint32 glyph, int byte, int step) {
-    const GlyphMask* m = masks_[static_cast<std::size_t>(byte)][static_cast<std::size_t>(step)].load(std::memory_order_acquire);
-    return m ? *m : MakeMask(glyph, byte, step);
-  }
   // Blends black text into an RGB32 image: glyph `glyphs[i]` for byte `bytes[i]` with its
   // pen at x[i] (fractional) on the baseline row `baseline` (a whole number).
   void Blend(QImage& image, const unsigned char* bytes, const quint32* glyphs, const double* x, int count,
@@ -53,7 +49,20 @@ class SizedFont {
   std::size_t CachedBytes() const { return cachedBytes_.load(std::memory_order_relaxed); }
 
  private:
-  const GlyphMask& MakeMask(quint32 glyph, int byte, int step);
+  // What blending one glyph at one position needs, side by side for every byte, so that
+  // a line of tiny glyphs costs little more than its pixels.
+  struct Slot {
+    std::atomic<bool> made{false};
+    bool direct = false;
+    int left = 0, top = 0, width = 0, height = 0;
+    const std::uint8_t* coverage = nullptr;
+  };
+  const Slot& SlotOf(quint32 glyph, int byte, int step) {
+    const Slot& s = slots_[static_cast<std::size_t>(byte * kSteps + step)];
+    if (!s.made.load(std::memory_order_acquire)) MakeMask(glyph, byte, step);
+    return s;
+  }
+  void MakeMask(quint32 glyph, int byte, int step);
   // The glyph's box from the pen position, in device pixels.
   QRectF DeviceBox(quint32 glyph) const;
   void BlendDirect(QImage& image, quint32 glyph, const QRectF& box, double x, double baseline);
@@ -66,7 +75,7 @@ class SizedFont {
   // Bands of one picture blend on several threads: a glyph is rendered once, under a
   // lock, and published whole.
   std::atomic<std::size_t> cachedBytes_ = 0;
-  std::array<std::array<std::atomic<GlyphMask*>, kSteps>, 256> masks_{};
+  std::array<Slot, 256 * kSteps> slots_{};
   std::vector<std::unique_ptr<GlyphMask>> owned_;
 };
 

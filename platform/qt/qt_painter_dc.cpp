@@ -456,9 +456,11 @@ void PainterDC::InvertRect(const RECT& rect) {
 void PainterDC::DrawText(int x, int y, const char* text, int count, bool fillCell) {
   if (count <= 0) return;
   const MeasuredFont& f = *measured_;
-  const double w = f.Width(text, count), h = f.LineHeight();
-  const QRectF cell = QRectF(QPointF(X(x), Y(y)), QPointF(X(x + w), Y(y + h))).normalized();
+  const double h = f.LineHeight();
   const QPointF origin(X(x), Y(y));
+  if (!fillCell && BlendGlyphs(origin, Y(y + h) - origin.y(), text, count)) return;
+  const double w = f.Width(text, count);
+  const QRectF cell = QRectF(origin, QPointF(X(x + w), Y(y + h))).normalized();
   if (DrawGlyphs(cell, origin, text, count, fillCell)) return;
   const double ratio = host_.PixelRatio();
   const double sx = mapping_.ScaleX() * ratio * f.toLogical, sy = mapping_.ScaleY() * ratio * f.toLogical;
@@ -483,6 +485,43 @@ SizedFont& PainterDC::DeviceFont(double pixelSize) {
   return *deviceFont_;
 }
 
+// Each byte's glyph and its pen, at the measured advances; returns the line's advance.
+double PainterDC::PlaceGlyphs(double originX, const char* text, int count, double scale) {
+  const MeasuredFont& f = *measured_;
+  const auto n = static_cast<std::size_t>(count);
+  glyphs_.resize(n);
+  pens_.resize(n);
+  double advance = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    glyphs_[i] = f.glyph[b];
+    pens_[i] = originX + advance;
+    advance += f.advance[b] * scale;
+  }
+  return advance;
+}
+
+// Plain text in copy mode on the raster picture: the glyphs go straight into its
+// pixels, each clipped as it is blended, so no measured cell is needed. False where
+// this is not the way the surface draws the line.
+bool PainterDC::BlendGlyphs(QPointF origin, double cellHeight, const char* text, int count) {
+  const MeasuredFont& f = *measured_;
+  const double scale = mapping_.ScaleX() * host_.PixelRatio() * f.toLogical;
+  if (rop_ == R2_NOTXORPEN || !raster_ || !f.raw.isValid() || scale <= 0 || mapping_.ScaleY() != mapping_.ScaleX())
+    return false;
+  QImage* image = host_.PaintedImage();
+  if (!image) return false;
+  SizedFont& font = DeviceFont(f.raw.pixelSize() * scale);
+  const double advance = PlaceGlyphs(origin.x(), text, count, scale);
+  // As in DrawGlyphs, with a pixel more: the advance stands in for the measured width.
+  const double reach = 2 * std::ceil(cellHeight) + 4;
+  const QRectF around(origin.x() - reach, origin.y() - reach, advance + 2 * reach, cellHeight + 2 * reach);
+  if (!around.intersects(QRectF(image->rect()))) return true;
+  const double baseline = std::round(origin.y() + f.ascent * scale);
+  font.Blend(*image, reinterpret_cast<const unsigned char*>(text), glyphs_.data(), pens_.data(), count, baseline);
+  return true;
+}
+
 // On raster surfaces each byte's glyph is placed at the measured advance, without
 // shaping: the line looks exactly as wide as it measured, and a repaint of a large
 // diagram stays fast. Pictures and pages keep real text, so that it can be searched.
@@ -497,15 +536,7 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
   if (image && !cell.adjusted(-reach, -reach, reach, reach).intersects(QRectF(image->rect()))) return true;
   SizedFont& font = DeviceFont(f.raw.pixelSize() * scale);
   const auto n = static_cast<std::size_t>(count);
-  glyphs_.resize(n);
-  pens_.resize(n);
-  double advance = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    glyphs_[i] = f.glyph[b];
-    pens_[i] = origin.x() + advance;
-    advance += f.advance[b] * scale;
-  }
+  PlaceGlyphs(origin.x(), text, count, scale);
   const double baseline = std::round(origin.y() + f.ascent * scale);
   if (rop_ != R2_NOTXORPEN && image) {
     if (fillCell && host_.Acquire(this)) {

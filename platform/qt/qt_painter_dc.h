@@ -140,6 +140,8 @@ class PainterDC : public DC {
   void DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target);
   void DrawText(int x, int y, const char* text, int count, bool fillCell);
   bool DrawGlyphs(const QRectF& cell, QPointF origin, const char* text, int count, bool fillCell);
+  bool BlendGlyphs(QPointF origin, double cellHeight, const char* text, int count);
+  double PlaceGlyphs(double originX, const char* text, int count, double scale);
   SizedFont& DeviceFont(double pixelSize);
 
   PainterHost& host_;
