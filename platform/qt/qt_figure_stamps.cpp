@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::qt {
 namespace {
@@ -26,13 +27,30 @@ bool FigureStamps::ShapeOf(const QPoint* corners, int count, std::uint32_t pen, 
   return true;
 }
 
+bool FigureStamps::RoundedShapeOf(QPoint topLeft, QPoint bottomRight, double rx, double ry, std::uint32_t pen,
+                                  std::uint32_t brush, Shape& shape) {
+  const QPoint corners[] = {topLeft, bottomRight};
+  if (!ShapeOf(corners, 2, pen, brush, shape)) return false;
+  shape.rounded = true;
+  shape.rx = rx;
+  shape.ry = ry;
+  return true;
+}
+
 std::size_t FigureStamps::Hash(const Shape& s) {
   std::size_t h = 1469598103934665603ull;
   const auto mix = [&](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
   mix(s.pen);
   mix(s.brush);
   mix(s.corners);
+  mix(s.rounded);
   for (std::int8_t o : s.offsets) mix(static_cast<std::uint8_t>(o));
+  for (double radius : {s.rx, s.ry}) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &radius, sizeof bits);
+    mix(static_cast<std::uint32_t>(bits));
+    mix(static_cast<std::uint32_t>(bits >> 32));
+  }
   return h ^ (h >> 29);
 }
 

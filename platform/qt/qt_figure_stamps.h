@@ -22,11 +22,14 @@ class FigureStamps {
   static constexpr int kLargest = 24;
   static constexpr int kMostCorners = 8;
 
-  // A shape: its corners from the first, and the colours of outline and fill.
+  // A shape: its corners from the first, and the colours of outline and fill. A rounded
+  // rectangle has two corners, top left and bottom right, and the radii of its corners.
   struct Shape {
     std::uint32_t pen = 0, brush = 0;  // brush 0: hollow
     std::uint8_t corners = 0;
+    bool rounded = false;
     std::array<std::int8_t, 2 * kMostCorners> offsets{};
+    double rx = 0, ry = 0;
     bool operator==(const Shape&) const = default;
   };
   // What one figure changes: each pixel from the corner of the shape's box, margin included.
@@ -39,6 +42,9 @@ class FigureStamps {
 
   // The shape of a polygon with whole-pixel corners, if small enough to keep.
   static bool ShapeOf(const QPoint* corners, int count, std::uint32_t pen, std::uint32_t brush, Shape& shape);
+  // The shape of a rectangle with whole-pixel corners and the given corner radii.
+  static bool RoundedShapeOf(QPoint topLeft, QPoint bottomRight, double rx, double ry, std::uint32_t pen,
+                             std::uint32_t brush, Shape& shape);
   // The stamp of `shape`, drawn by `paint` (onto an image, with the first corner at the
   // given point) the first time. Null once the store is full.
   const Stamp* Find(const Shape& shape, const std::function<void(QImage&, QPoint)>& paint);

@@ -219,10 +219,11 @@ QPen PainterDC::QtPen() const {
   return p;
 }
 
-QBrush PainterDC::QtBrush() const {
-  if (brush_ == BLACK_BRUSH) return QBrush(Qt::black);
-  if (brush_ == WHITE_BRUSH) return QBrush(Qt::white);
-  return Qt::NoBrush;
+// Brushes of the DC's own, so that drawing on several threads shares no brush data.
+const QBrush& PainterDC::QtBrush() const {
+  if (brush_ == BLACK_BRUSH) return blackBrush_;
+  if (brush_ == WHITE_BRUSH) return whiteBrush_;
+  return noBrush_;
 }
 
 template <class Figure>
@@ -360,13 +361,13 @@ void PainterDC::Polygon(const POINT* points, int count) {
   poly.reserve(count);
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
   const QPen pen = QtPen();
-  const QBrush brush = QtBrush();
+  const QBrush& brush = QtBrush();
   if (StampPolygon(poly, pen, brush)) return;
   Draw(BoundsOf(poly, 2 + pen.widthF()), [&](QPainter& p) {
     p.setPen(pen);
     p.setBrush(brush);
     p.drawPolygon(poly, Qt::OddEvenFill);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(noBrush_);
   });
 }
 
@@ -415,12 +416,12 @@ void PainterDC::Rectangle(int left, int top, int right, int bottom) {
   const double inset = host_.IsRaster() ? 1.0 : 0.0;
   const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
   const QPen pen = QtPen();
-  const QBrush brush = QtBrush();
+  const QBrush& brush = QtBrush();
   Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
     p.setPen(pen);
     p.setBrush(brush);
     p.drawRect(outline);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(noBrush_);
   });
 }
 
@@ -432,13 +433,41 @@ void PainterDC::RoundRect(int left, int top, int right, int bottom, int ellipseW
   const double rx = std::min(std::abs(ellipseW) * scale / 2, outline.width() / 2);
   const double ry = std::min(std::abs(ellipseH) * scale / 2, outline.height() / 2);
   const QPen pen = QtPen();
-  const QBrush brush = QtBrush();
+  const QBrush& brush = QtBrush();
+  if (StampRoundRect(outline, rx, ry, pen, brush)) return;
   Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
     p.setPen(pen);
     p.setBrush(brush);
     p.drawRoundedRect(outline, rx, ry, Qt::AbsoluteSize);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(noBrush_);
   });
+}
+
+// Small rounded outlines, as Process blobs are zoomed out, recur in few sizes: each is
+// drawn by the painter once, as the polygons are.
+bool PainterDC::StampRoundRect(const QRectF& outline, double rx, double ry, const QPen& pen, const QBrush& brush) {
+  FigureStamps* stamps = host_.Stamps();
+  if (!stamps || !Raw()) return false;
+  if (std::abs(outline.left()) > 1e6 || std::abs(outline.top()) > 1e6) return false;
+  const QPoint tl(static_cast<int>(outline.left()), static_cast<int>(outline.top()));
+  const QPoint br(static_cast<int>(outline.right()), static_cast<int>(outline.bottom()));
+  // Whole pixels only: a shape moved by whole pixels covers the same pixels.
+  if (tl.x() != outline.left() || tl.y() != outline.top() || br.x() != outline.right() || br.y() != outline.bottom())
+    return false;
+  FigureStamps::Shape shape;
+  const std::uint32_t fill = brush.style() == Qt::NoBrush ? 0 : 0xFF000000u | brush.color().rgb();
+  if (!FigureStamps::RoundedShapeOf(tl, br, rx, ry, pen.color().rgb(), fill, shape)) return false;
+  QImage& image = *host_.PaintedImage();
+  const QRect box = QRect(tl, br).adjusted(-4, -4, 4, 4);
+  if (!QRect(0, 0, image.width(), image.height()).contains(box)) return false;
+  const FigureStamps::Stamp* stamp = stamps->Find(shape, [&](QImage& scratch, QPoint first) {
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawRoundedRect(QRectF(QPointF(first), outline.size()), rx, ry, Qt::AbsoluteSize);
+  });
+  return stamp && FigureStamps::Put(image, *stamp, tl);
 }
 
 void PainterDC::InvertRect(const RECT& rect) {

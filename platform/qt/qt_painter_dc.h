@@ -128,11 +128,12 @@ class PainterDC : public DC {
   std::optional<RawPixels> Raw();
   bool InvertPlainLines(const std::vector<QPoint>& points);
   bool StampPolygon(const QPolygonF& poly, const QPen& pen, const QBrush& brush);
+  bool StampRoundRect(const QRectF& outline, double rx, double ry, const QPen& pen, const QBrush& brush);
   // Paints onto white scratch pixels covering `bounds` (painter units), then inverts with them.
   template <class Paint>
   void InvertOnScratch(const QRect& bounds, const Paint& paint);
   QPen QtPen() const;
-  QBrush QtBrush() const;
+  const QBrush& QtBrush() const;
   // Draws a figure covering `bounds` (painter units) with the current raster operation.
   template <class Figure>
   void Draw(const QRectF& bounds, const Figure& figure);
@@ -163,6 +164,7 @@ class PainterDC : public DC {
   std::vector<QPointF> positions_;
   std::vector<double> pens_;
   QGlyphRun run_;
+  const QBrush blackBrush_{Qt::black}, whiteBrush_{Qt::white}, noBrush_{Qt::NoBrush};
   // The Qt pen for the selected pen at the current scale.
   mutable QPen qtPen_;
   mutable Pen qtPenOf_;

@@ -1,6 +1,6 @@
-// Arrowheads and label boxes on raster pictures are copied from shapes the painter drew
-// once: the picture is the one the painter gives drawing each of them, pixel for pixel,
-// at any zoom and direction, and beside the picture's edges.
+// Arrowheads, label boxes and small rounded outlines on raster pictures are copied from
+// shapes the painter drew once: the picture is the one the painter gives drawing each of
+// them, pixel for pixel, at any zoom and direction, and beside the picture's edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "platform/qt/qt_raster_dc.h"
 #include "platform/surfaces.h"
+#include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
 #include "render/text_layout.h"
 #include "render_test_support.h"
@@ -42,6 +43,17 @@ void Compass(Document& doc, RECT world) {
   }
 }
 
+// Process blobs of many small sizes, at positions strewn over the picture and on its
+// borders, so that their rounded outlines fall at every offset between the pixels.
+void RoundedCrowd(Document& doc, RECT world) {
+  const int w = world.right - world.left, h = world.bottom - world.top;
+  for (int i = 0; i < 160; ++i) {
+    const int x = world.left + (i * 7919) % w - w / 20, y = world.top + (i * 104729) % h - h / 20;
+    const int bw = w / 200 + (i * 37) % (w / 12), bh = h / 150 + (i * 53) % (h / 8);
+    AddBlob(doc, kind::Process, SetRect(x, y, x + bw, y + bh), "");
+  }
+}
+
 std::vector<std::uint32_t> Picture(const Document& doc, RECT world, bool stampFigures) {
   platform::EnsureGui();
   platform::qt::QtRasterSurface surface(kWidth, kHeight, 1.0, stampFigures);
@@ -57,15 +69,17 @@ std::vector<std::uint32_t> Picture(const Document& doc, RECT world, bool stampFi
   render::MeasureCharacters(*dc, charH, charW);
   const render::DrawingLook look{doc.display_state, charH, charW};
   // Twice over: the second pass copies every shape the first one kept.
-  for (int pass = 0; pass < 2; ++pass)
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const TBlob& b : doc.ProcList) render::DrawMe(*dc, look, b);
     for (const TEdge& e : doc.EdgeList) render::DrawMe(*dc, look, e, platform::R2_COPYPEN);
+  }
   dc.reset();
   return surface.Pixels();
 }
 
 }  // namespace
 
-TEST(FigureStamps, ArrowheadsAndLabelsLookAsThePainterDrawsThem) {
+TEST(FigureStamps, ArrowheadsLabelsAndRoundedOutlinesLookAsThePainterDrawsThem) {
   const struct {
     const char* story;
     int unitsAcross;
@@ -77,6 +91,7 @@ TEST(FigureStamps, ArrowheadsAndLabelsLookAsThePainterDrawsThem) {
     const RECT world = SetRect(-z.unitsAcross / 2, -h / 2, z.unitsAcross / 2, h / 2);
     Document doc;
     Compass(doc, world);
+    RoundedCrowd(doc, world);
     const std::vector<std::uint32_t> painted = Picture(doc, world, false), copied = Picture(doc, world, true);
     ASSERT_EQ(painted.size(), copied.size());
     std::size_t differing = 0, inked = 0;
