@@ -64,7 +64,14 @@ namespace {
 // Rows of the picture with a margin above and below, copied out to be drawn apart.
 class BandHost : public PainterHost {
  public:
-  BandHost(PainterHost& whole, QImage rows) : whole_(whole), image_(std::move(rows)) {}
+  // The whole picture's size and ratio stay as they are while its bands are drawn.
+  BandHost(PainterHost& whole, QImage rows)
+      : whole_(whole),
+        image_(std::move(rows)),
+        technology_(whole.Technology()),
+        width_(whole.DeviceWidth()),
+        height_(whole.DeviceHeight()),
+        ratio_(whole.PixelRatio()) {}
   ~BandHost() override {
     if (painter_.isActive()) painter_.end();
   }
@@ -78,10 +85,10 @@ class BandHost : public PainterHost {
   void Release(PainterDC*) override {
     if (painter_.isActive()) painter_.end();
   }
-  int Technology() const override { return whole_.Technology(); }
-  int DeviceWidth() const override { return whole_.DeviceWidth(); }
-  int DeviceHeight() const override { return whole_.DeviceHeight(); }
-  double PixelRatio() const override { return whole_.PixelRatio(); }
+  int Technology() const override { return technology_; }
+  int DeviceWidth() const override { return width_; }
+  int DeviceHeight() const override { return height_; }
+  double PixelRatio() const override { return ratio_; }
   bool IsRaster() const override { return true; }
   QImage* PaintedImage() override { return &image_; }
   FigureStamps* Stamps() override { return whole_.Stamps(); }
@@ -90,6 +97,8 @@ class BandHost : public PainterHost {
   PainterHost& whole_;
   QImage image_;
   QPainter painter_;
+  const int technology_, width_, height_;
+  const double ratio_;
 };
 
 class Bands : public BandedDrawing {
