@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/isotropic_mapping.h"
+#include "platform/processors.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
 
@@ -291,7 +292,7 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
 bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc, const RECT& visible,
                  RepaintCache::Kept& kept) {
   const int device = dc.GetDeviceCaps(platform::VERTRES);
-  const int threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), kMostThreads));
+  const int threads = static_cast<int>(std::min(platform::UsableProcessors(), kMostThreads));
   const std::size_t count = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
   if (threads < 2 || device < 200 || count < kItemsWorthBands) return false;
   const Items items(doc);

@@ -1,6 +1,7 @@
 // The whole diagram: its bounds, the drawing order, the page mapping, and inverting
 // feedback over a drawn diagram.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processors.h"
 #include "platform/surfaces.h"
 #include "render/blob_drawing.h"
 #include "render/diagram_drawing.h"
@@ -215,10 +217,35 @@ void Crowd(Document& doc) {
   }
 }
 
+// While it lives, the calling thread (and the threads it starts) may run only on the
+// first `count` processors it was allowed, as under `taskset`.
+class OnlyProcessors {
+ public:
+  explicit OnlyProcessors(int count) {
+    CPU_ZERO(&before_);
+    if (count <= 0 || sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t fewer;
+    CPU_ZERO(&fewer);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+      if (CPU_ISSET(cpu, &before_)) CPU_SET(cpu, &fewer), ++taken;
+    restricted_ = sched_setaffinity(0, sizeof fewer, &fewer) == 0;
+  }
+  OnlyProcessors(const OnlyProcessors&) = delete;
+  OnlyProcessors& operator=(const OnlyProcessors&) = delete;
+  ~OnlyProcessors() {
+    if (restricted_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+
+ private:
+  cpu_set_t before_;
+  bool restricted_ = false;
+};
+
 }  // namespace
 
-// Zoomed out the window draws bands of its picture on several threads: the picture is
-// the one drawing every item in turn gives, pixel for pixel.
+// Zoomed out the window draws bands of its picture on several threads, as many as the
+// processors it may use: the picture is the one drawing every item in turn gives, pixel
+// for pixel, however many there are.
 TEST(DrawingInBands, ShowsThePictureOfOneDrawingPixelForPixel) {
   Document doc;
   Crowd(doc);
@@ -228,13 +255,18 @@ TEST(DrawingInBands, ShowsThePictureOfOneDrawingPixelForPixel) {
     const char* story;
     RECT world;
     int w, h;
+    int processors;  // 0: all
   } views[] = {
-      {"the whole diagram", bounds, 1600, 1000},
-      {"a third of it", SetRect(-4000, -3000, 4000, 2000), 1200, 900},
-      {"a corner", SetRect(-9000, -5000, -5000, -2000), 800, 600},
+      {"the whole diagram", bounds, 1600, 1000, 0},
+      {"a third of it", SetRect(-4000, -3000, 4000, 2000), 1200, 900, 0},
+      {"a corner", SetRect(-9000, -5000, -5000, -2000), 800, 600, 0},
+      {"the whole diagram on two processors", bounds, 1600, 1000, 2},
+      {"the whole diagram on three processors", bounds, 1600, 1000, 3},
   };
   for (const auto& v : views) {
     SCOPED_TRACE(v.story);
+    const OnlyProcessors only(v.processors);
+    if (v.processors) EXPECT_LE(platform::UsableProcessors(), static_cast<unsigned>(v.processors));
     std::vector<std::uint32_t> pictures[2];
     for (int banded = 0; banded < 2; ++banded) {
       auto surface = platform::CreateRasterSurface(v.w, v.h);
