@@ -33,8 +33,13 @@ void FillWhite(QPainter& p, const QRectF& r, bool raster, const QRectF& device) 
 // Whole pixels stay within what int holds at any zoom.
 int ToPixel(double d) { return static_cast<int>(std::clamp(d, -268435456.0, 268435456.0)); }
 
-QRectF BoundsOf(const QPolygonF& points, double margin) {
-  return points.boundingRect().adjusted(-margin, -margin, margin, margin);
+QRectF Grown(const QRectF& r, double margin) { return r.adjusted(-margin, -margin, margin, margin); }
+
+QRectF BoundsOf(const QPolygonF& points, double margin) { return Grown(points.boundingRect(), margin); }
+
+// The brush as a stamp's shape records it: 0 for none.
+std::uint32_t StampFill(const QBrush& brush) {
+  return brush.style() == Qt::NoBrush ? 0 : 0xFF000000u | brush.color().rgb();
 }
 
 }  // namespace
@@ -250,6 +255,16 @@ void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
 // that every pixel it covers is changed exactly once, however often its parts overlap;
 // white leaves a pixel as it is, and drawing the same figure again restores it.
 template <class Figure>
+void PainterDC::DrawFilled(const QRectF& bounds, const QPen& pen, const QBrush& brush, const Figure& figure) {
+  Draw(bounds, [&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    figure(p);
+    p.setBrush(noBrush_);
+  });
+}
+
+template <class Figure>
 void PainterDC::DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target) {
   const double ratio = host_.PixelRatio();
   const QRect device(0, 0, static_cast<int>(std::ceil(host_.DeviceWidth() * ratio)),
@@ -330,11 +345,10 @@ void PainterDC::LineTo(int x, int y) {
   current_ = {Wrap16(x), Wrap16(y)};
   if (InvertPlainLines({Pixel(from.x, from.y), Pixel(x, y)})) return;
   const QPen pen = QtPen();
-  Draw(QRectF(a, b).normalized().adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()),
-       [&](QPainter& p) {
-         p.setPen(pen);
-         p.drawLine(a, b);
-       });
+  Draw(Grown(QRectF(a, b).normalized(), 2 + pen.widthF()), [&](QPainter& p) {
+    p.setPen(pen);
+    p.drawLine(a, b);
+  });
 }
 
 void PainterDC::Polyline(const POINT* points, int count) {
@@ -372,12 +386,7 @@ void PainterDC::Polygon(const POINT* points, int count) {
   const QPen pen = QtPen();
   const QBrush& brush = QtBrush();
   if (StampPolygon(poly, pen, brush)) return;
-  Draw(BoundsOf(poly, 2 + pen.widthF()), [&](QPainter& p) {
-    p.setPen(pen);
-    p.setBrush(brush);
-    p.drawPolygon(poly, Qt::OddEvenFill);
-    p.setBrush(noBrush_);
-  });
+  DrawFilled(BoundsOf(poly, 2 + pen.widthF()), pen, brush, [&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
 }
 
 // Arrowheads and other small polygons in plain copy-pen drawing are drawn by the
@@ -394,20 +403,24 @@ bool PainterDC::StampPolygon(const QPolygonF& poly, const QPen& pen, const QBrus
   }
   const int count = static_cast<int>(poly.size());
   FigureStamps::Shape shape;
-  const std::uint32_t fill = brush.style() == Qt::NoBrush ? 0 : 0xFF000000u | brush.color().rgb();
-  if (!FigureStamps::ShapeOf(corners.data(), count, pen.color().rgb(), fill, shape)) return false;
+  if (!FigureStamps::ShapeOf(corners.data(), count, pen.color().rgb(), StampFill(brush), shape)) return false;
+  return PutStamp(*stamps, shape, poly.boundingRect().toAlignedRect(), corners[0], pen, brush,
+                  [&](QPainter& p, QPoint first) { p.drawPolygon(poly.translated(QPointF(first - corners[0])), Qt::OddEvenFill); });
+}
+
+bool PainterDC::PutStamp(FigureStamps& stamps, const FigureStamps::Shape& shape, const QRect& box, QPoint at,
+                         const QPen& pen, const QBrush& brush, const std::function<void(QPainter&, QPoint)>& figure) {
   // Nothing is copied near the picture's edge, where the painter clips.
   QImage& image = *host_.PaintedImage();
-  const QRect box = poly.boundingRect().toAlignedRect().adjusted(-4, -4, 4, 4);
-  if (!QRect(0, 0, image.width(), image.height()).contains(box)) return false;
-  const FigureStamps::Stamp* stamp = stamps->Find(shape, [&](QImage& scratch, QPoint first) {
+  if (!QRect(0, 0, image.width(), image.height()).contains(box.adjusted(-4, -4, 4, 4))) return false;
+  const FigureStamps::Stamp* stamp = stamps.Find(shape, [&](QImage& scratch, QPoint first) {
     QPainter p(&scratch);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
     p.setBrush(brush);
-    p.drawPolygon(poly.translated(QPointF(first - corners[0])), Qt::OddEvenFill);
+    figure(p, first);
   });
-  return stamp && FigureStamps::Put(image, *stamp, corners[0]);
+  return stamp && FigureStamps::Put(image, *stamp, at);
 }
 
 // The outline runs along the inside of (left, top, right, bottom): the right and bottom
@@ -422,34 +435,28 @@ void PainterDC::Rectangle(int left, int top, int right, int bottom) {
     raw->Outline(tl, br);
     return;
   }
-  const double inset = host_.IsRaster() ? 1.0 : 0.0;
-  const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
+  const QRectF outline = OutlineOf(r);
   const QPen pen = QtPen();
-  const QBrush& brush = QtBrush();
-  Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
-    p.setPen(pen);
-    p.setBrush(brush);
-    p.drawRect(outline);
-    p.setBrush(noBrush_);
-  });
+  DrawFilled(Grown(r, 2 + pen.widthF()), pen, QtBrush(), [&](QPainter& p) { p.drawRect(outline); });
+}
+
+// A raster outline is drawn along the inside of the rectangle's right and bottom edges.
+QRectF PainterDC::OutlineOf(const QRectF& r) const {
+  const double inset = host_.IsRaster() ? 1.0 : 0.0;
+  return {r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset))};
 }
 
 void PainterDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) {
   const QRectF r = MapRect(left, top, right, bottom);
-  const double inset = host_.IsRaster() ? 1.0 : 0.0;
-  const QRectF outline(r.topLeft(), QSizeF(std::max(0.0, r.width() - inset), std::max(0.0, r.height() - inset)));
+  const QRectF outline = OutlineOf(r);
   const double scale = mapping_.Scale() * host_.PixelRatio();
   const double rx = std::min(std::abs(ellipseW) * scale / 2, outline.width() / 2);
   const double ry = std::min(std::abs(ellipseH) * scale / 2, outline.height() / 2);
   const QPen pen = QtPen();
   const QBrush& brush = QtBrush();
   if (StampRoundRect(outline, rx, ry, pen, brush)) return;
-  Draw(r.adjusted(-2 - pen.widthF(), -2 - pen.widthF(), 2 + pen.widthF(), 2 + pen.widthF()), [&](QPainter& p) {
-    p.setPen(pen);
-    p.setBrush(brush);
-    p.drawRoundedRect(outline, rx, ry, Qt::AbsoluteSize);
-    p.setBrush(noBrush_);
-  });
+  DrawFilled(Grown(r, 2 + pen.widthF()), pen, brush,
+             [&](QPainter& p) { p.drawRoundedRect(outline, rx, ry, Qt::AbsoluteSize); });
 }
 
 // Small rounded outlines, as Process blobs are zoomed out, recur in few sizes: each is
@@ -464,19 +471,10 @@ bool PainterDC::StampRoundRect(const QRectF& outline, double rx, double ry, cons
   if (tl.x() != outline.left() || tl.y() != outline.top() || br.x() != outline.right() || br.y() != outline.bottom())
     return false;
   FigureStamps::Shape shape;
-  const std::uint32_t fill = brush.style() == Qt::NoBrush ? 0 : 0xFF000000u | brush.color().rgb();
-  if (!FigureStamps::RoundedShapeOf(tl, br, rx, ry, pen.color().rgb(), fill, shape)) return false;
-  QImage& image = *host_.PaintedImage();
-  const QRect box = QRect(tl, br).adjusted(-4, -4, 4, 4);
-  if (!QRect(0, 0, image.width(), image.height()).contains(box)) return false;
-  const FigureStamps::Stamp* stamp = stamps->Find(shape, [&](QImage& scratch, QPoint first) {
-    QPainter p(&scratch);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(pen);
-    p.setBrush(brush);
+  if (!FigureStamps::RoundedShapeOf(tl, br, rx, ry, pen.color().rgb(), StampFill(brush), shape)) return false;
+  return PutStamp(*stamps, shape, QRect(tl, br), tl, pen, brush, [&](QPainter& p, QPoint first) {
     p.drawRoundedRect(QRectF(QPointF(first), outline.size()), rx, ry, Qt::AbsoluteSize);
   });
-  return stamp && FigureStamps::Put(image, *stamp, tl);
 }
 
 void PainterDC::InvertRect(const RECT& rect) {

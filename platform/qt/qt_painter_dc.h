@@ -3,6 +3,7 @@
 // raster and printer surfaces. Coordinates are mapped to device units here,
 // so the painter itself always works untransformed.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -129,6 +130,12 @@ class PainterDC : public DC {
   bool InvertPlainLines(const std::vector<QPoint>& points);
   bool StampPolygon(const QPolygonF& poly, const QPen& pen, const QBrush& brush);
   bool StampRoundRect(const QRectF& outline, double rx, double ry, const QPen& pen, const QBrush& brush);
+  // Copies the stamp of `shape` with its first point at `at`, painting it first with the
+  // pen and brush by `figure(painter, first)` when new; false where `box` (the figure's
+  // pixels) comes near the picture's edge.
+  bool PutStamp(FigureStamps& stamps, const FigureStamps::Shape& shape, const QRect& box, QPoint at,
+                const QPen& pen, const QBrush& brush, const std::function<void(QPainter&, QPoint)>& figure);
+  QRectF OutlineOf(const QRectF& r) const;
   // Paints onto white scratch pixels covering `bounds` (painter units), then inverts with them.
   template <class Paint>
   void InvertOnScratch(const QRect& bounds, const Paint& paint);
@@ -137,6 +144,9 @@ class PainterDC : public DC {
   // Draws a figure covering `bounds` (painter units) with the current raster operation.
   template <class Figure>
   void Draw(const QRectF& bounds, const Figure& figure);
+  // As Draw, filled with `brush`; the painter is left with no brush.
+  template <class Figure>
+  void DrawFilled(const QRectF& bounds, const QPen& pen, const QBrush& brush, const Figure& figure);
   template <class Figure>
   void DrawInverting(const QRectF& bounds, const Figure& figure, QPainter& target);
   void DrawText(int x, int y, const char* text, int count, bool fillCell);

@@ -27,16 +27,8 @@ fail() {
   cat "$WORK"/editor*.log 2>/dev/null || true
   exit 1
 }
-# The first window whose name matches, waited for.
-window() {
-  local wid=""
-  for _ in $(seq 300); do
-    wid=$(window_of "$EDITOR_PID" "$1")
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  echo "$wid"
-}
+# The first window of the editor whose name matches, waited for.
+window() { window_shown "$EDITOR_PID" "$1"; }
 items() { grep -c -e '"<Function>"' -e '"<Process>"' -e '"<Edge>"' "$1" || true; }
 untouched() { cmp -s "$PLAN" "$WORK/original.tsy" || fail "the diagram file changed before Save ($1)"; }
 

@@ -64,17 +64,19 @@ window_of() {
   xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1 || true
 }
 
-# The main window of the editor process $1 once it shows, waiting up to thirty seconds;
-# nothing when it never does.
-main_window_of() {
+# As window_of, waiting up to thirty seconds for the window to show; nothing when it never does.
+window_shown() {
   local wid=""
   for _ in $(seq 300); do
-    wid=$(window_of "$1" '^Tessaly Drawing Tool- ')
+    wid=$(window_of "$1" "$2")
     [ -n "$wid" ] && break
     sleep 0.1
   done
   echo "$wid"
 }
+
+# The main window of the editor process $1 once it shows.
+main_window_of() { window_shown "$1" '^Tessaly Drawing Tool- '; }
 
 # Stops a process of the check and waits until it has gone: an editor told to stop
 # still writes its recovery copy into WORK, which must not be removed under it.

@@ -217,6 +217,46 @@ void Crowd(Document& doc) {
   }
 }
 
+// The picture of the diagram through `world` on a w x h surface, drawn by `draw` given
+// the part of the plane shown.
+std::vector<std::uint32_t> PictureOf(Document& doc, RECT world, int w, int h,
+                                     const std::function<void(platform::DC&, const RECT&)>& draw) {
+  auto surface = platform::CreateRasterSurface(w, h);
+  auto dc = surface->CreateDC();
+  dc->SetMapMode(platform::MM_ISOTROPIC);
+  dc->SetWindowExt(world.right - world.left, world.bottom - world.top);
+  dc->SetWindowOrg(world.left, world.top);
+  dc->SetViewportExt(w, h);
+  dc->SelectFont(doc.LogFont);
+  dc->SelectBrush(platform::NULL_BRUSH);
+  render::MeasureCharacters(*dc, doc);
+  if (const auto visible = render::VisibleRect(*dc)) draw(*dc, *visible);
+  else ADD_FAILURE() << "no part of the plane is shown";
+  dc.reset();
+  return surface->Pixels();
+}
+
+// With the window's kept layouts when `kept` is given, or drawn afresh item by item.
+std::vector<std::uint32_t> Picture(Document& doc, RECT world, int w, int h, render::RepaintCache* kept) {
+  return PictureOf(doc, world, w, h, [&](platform::DC& dc, const RECT& visible) {
+    if (kept) render::DrawVisibleDiagram(dc, render::DrawingLook::Of(doc), doc, *kept);
+    else render::DrawDiagram(dc, render::DrawingLook::Of(doc), doc, visible);
+  });
+}
+
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::size_t n = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// Repaints through `world` with kept layouts, in bands (`banded`, a large picture) and on
+// one thread (`single`, a picture too short for bands), each as a fresh drawing shows it.
+void ExpectKeptEqualsFresh(Document& doc, RECT world, render::RepaintCache& banded, render::RepaintCache& single) {
+  EXPECT_EQ(Differing(Picture(doc, world, 1600, 1000, &banded), Picture(doc, world, 1600, 1000, nullptr)), 0u);
+  EXPECT_EQ(Differing(Picture(doc, world, 700, 150, &single), Picture(doc, world, 700, 150, nullptr)), 0u);
+}
+
 // While it lives, the calling thread (and the threads it starts) may run only on the
 // first `count` processors it was allowed, as under `taskset`.
 class OnlyProcessors {
@@ -267,60 +307,11 @@ TEST(DrawingInBands, ShowsThePictureOfOneDrawingPixelForPixel) {
     SCOPED_TRACE(v.story);
     const OnlyProcessors only(v.processors);
     if (v.processors) EXPECT_LE(platform::UsableProcessors(), static_cast<unsigned>(v.processors));
-    std::vector<std::uint32_t> pictures[2];
-    for (int banded = 0; banded < 2; ++banded) {
-      auto surface = platform::CreateRasterSurface(v.w, v.h);
-      auto dc = surface->CreateDC();
-      dc->SetMapMode(platform::MM_ISOTROPIC);
-      dc->SetWindowExt(v.world.right - v.world.left, v.world.bottom - v.world.top);
-      dc->SetWindowOrg(v.world.left, v.world.top);
-      dc->SetViewportExt(v.w, v.h);
-      dc->SelectFont(doc.LogFont);
-      dc->SelectBrush(platform::NULL_BRUSH);
-      render::MeasureCharacters(*dc, doc);
-      const auto visible = render::VisibleRect(*dc);
-      ASSERT_TRUE(visible);
-      if (banded) render::DrawVisibleDiagram(*dc, doc);
-      else render::DrawDiagram(*dc, render::DrawingLook::Of(doc), doc, *visible);
-      dc.reset();
-      pictures[banded] = surface->Pixels();
-    }
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
-    EXPECT_EQ(differing, 0u);
+    const std::vector<std::uint32_t> banded = PictureOf(
+        doc, v.world, v.w, v.h, [&](platform::DC& dc, const RECT&) { render::DrawVisibleDiagram(dc, doc); });
+    EXPECT_EQ(Differing(banded, Picture(doc, v.world, v.w, v.h, nullptr)), 0u);
   }
 }
-
-namespace {
-
-// The picture of the diagram through `world` on a w x h surface, with the window's
-// kept layouts when `kept` is given, or drawn afresh item by item.
-std::vector<std::uint32_t> Picture(Document& doc, RECT world, int w, int h, render::RepaintCache* kept) {
-  auto surface = platform::CreateRasterSurface(w, h);
-  auto dc = surface->CreateDC();
-  dc->SetMapMode(platform::MM_ISOTROPIC);
-  dc->SetWindowExt(world.right - world.left, world.bottom - world.top);
-  dc->SetWindowOrg(world.left, world.top);
-  dc->SetViewportExt(w, h);
-  dc->SelectFont(doc.LogFont);
-  dc->SelectBrush(platform::NULL_BRUSH);
-  render::MeasureCharacters(*dc, doc);
-  if (kept) {
-    render::DrawVisibleDiagram(*dc, render::DrawingLook::Of(doc), doc, *kept);
-  } else if (const auto visible = render::VisibleRect(*dc)) {
-    render::DrawDiagram(*dc, render::DrawingLook::Of(doc), doc, *visible);
-  }
-  dc.reset();
-  return surface->Pixels();
-}
-
-std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-  std::size_t n = a.size() == b.size() ? 0 : 1;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
-  return n;
-}
-
-}  // namespace
 
 // The window keeps its texts' layouts from repaint to repaint: after every kind of
 // change (texts, sizes, deleted and undone blobs, font, zoom, display flags) the next
@@ -382,8 +373,7 @@ TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
     SCOPED_TRACE(step.story);
     step.change();
     for (const RECT& world : {bounds, near}) {
-      EXPECT_EQ(Differing(Picture(doc, world, 1600, 1000, &banded), Picture(doc, world, 1600, 1000, nullptr)), 0u);
-      EXPECT_EQ(Differing(Picture(doc, world, 700, 150, &single), Picture(doc, world, 700, 150, nullptr)), 0u);
+      ExpectKeptEqualsFresh(doc, world, banded, single);
     }
   }
 }
@@ -429,8 +419,7 @@ TEST(KeptLayouts, DeepNestRepaintAfterChangesPastTheWrapLimitEqualsAFreshOne) {
     SCOPED_TRACE(step.story);
     step.change();
     for (const RECT& world : {bounds, ends}) {
-      EXPECT_EQ(Differing(Picture(doc, world, 1600, 1000, &banded), Picture(doc, world, 1600, 1000, nullptr)), 0u);
-      EXPECT_EQ(Differing(Picture(doc, world, 700, 150, &single), Picture(doc, world, 700, 150, nullptr)), 0u);
+      ExpectKeptEqualsFresh(doc, world, banded, single);
     }
     std::vector<std::uint32_t> now = Picture(doc, ends, 1600, 1000, nullptr);
     if (!before.empty()) EXPECT_EQ(Differing(before, now) > 0, step.moves);

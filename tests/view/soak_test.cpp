@@ -4,11 +4,10 @@
 // TESSALY_SOAK_GESTURES and TESSALY_SOAK_SEED lengthen the run (scripts/soak.sh).
 #include <cstdlib>
 #include <random>
-#include <set>
-#include <sstream>
 
 #include "drawing_window_fixture.h"
 #include "io/diagram_file.h"
+#include "tests/common/document_invariants.h"
 
 namespace {
 
@@ -121,11 +120,11 @@ class Soak : public DrawingWindow {
     const TSelList& sel = doc.SelectList;
     for (std::size_t i = 0; i < sel.count(); ++i) {
       Object* item = sel.at(i);
-      if (!InLists(item)) return "a selected item is in no list";
+      if (!invariants::InLists(doc, item)) return "a selected item is in no list";
       for (std::size_t j = i + 1; j < sel.count(); ++j)
         if (sel.at(j) == item) return "an item is selected twice";
     }
-    if (doc.LastObject && !InLists(doc.LastObject)) return "LastObject names an item in no list";
+    if (doc.LastObject && !invariants::InLists(doc, doc.LastObject)) return "LastObject names an item in no list";
     if (sel.empty() && !TSelList::IsBoundsEmpty(sel.Bounds)) return "an empty selection has bounds";
     if (TSelList::IsBoundsEmpty(sel.Bounds))
       for (std::size_t i = 4; i < 8; ++i)
@@ -134,15 +133,6 @@ class Soak : public DrawingWindow {
     if (std::string broken = BrokenHierarchy(); !broken.empty()) return broken;
     if (!ScreenIsARepaint()) return "the window does not show what a repaint draws";
     return {};
-  }
-
-  bool InLists(const Object* item) const {
-    for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
-      for (const TBlob& b : *list)
-        if (&b == item) return true;
-    for (const TEdge& e : doc.EdgeList)
-      if (&e == item) return true;
-    return false;
   }
 
   static std::size_t RefsTo(const EdgeRefArray& refs, const TEdge* e) {
@@ -200,30 +190,6 @@ class Soak : public DrawingWindow {
   std::mt19937 rng;
 };
 
-// Every item with what a file keeps of it, in a fixed order. Loading recomputes levels
-// and places blobs of one level in the reverse order, so levels and order are left out:
-// where containers overlap without nesting, the level found depends on that order.
-std::set<std::string> ItemsOf(const Document& doc) {
-  std::set<std::string> items;
-  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
-    for (const TBlob& b : *list) {
-      std::ostringstream os;
-      os << b.Kind << ',' << b.Id << ',' << b.Rect.left << ',' << b.Rect.top << ',' << b.Rect.right << ','
-         << b.Rect.bottom << ',' << b.Key.str() << ',' << b.Name.str() << ',' << b.Definition.str() << ','
-         << b.Comments.str();
-      items.insert(os.str());
-    }
-  for (const TEdge& e : doc.EdgeList) {
-    std::ostringstream os;
-    os << "edge," << e.Id << ',' << e.Style << ',' << e.StartId << ',' << e.StartKind << ',' << e.EndId << ','
-       << e.EndKind << ',' << e.Start.x << ',' << e.Start.y << ',' << e.End.x << ',' << e.End.y << ','
-       << e.StartTangent.x << ',' << e.StartTangent.y << ',' << e.EndTangent.x << ',' << e.EndTangent.y << ','
-       << e.Key.str() << ',' << e.Name.str() << ',' << e.Definition.str() << ',' << e.Comments.str();
-    items.insert(os.str());
-  }
-  return items;
-}
-
 void RunSoak(unsigned seed, int gestures) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   Soak soak(seed);
@@ -238,7 +204,7 @@ void RunSoak(unsigned seed, int gestures) {
   const std::string saved = io::DiagramText(soak.doc);
   Document reloaded;
   io::ReadRecords(reloaded, saved);
-  EXPECT_EQ(ItemsOf(reloaded), ItemsOf(soak.doc)) << "a save and reload gives the same items";
+  EXPECT_EQ(invariants::FileItems(reloaded, false), invariants::FileItems(soak.doc, false)) << "a save and reload gives the same items";
   EXPECT_GT(soak.doc.FuncList.count() + soak.doc.ProcList.count() + soak.doc.EdgeList.count(), 0u);
 }
 
