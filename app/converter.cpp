@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/in_place_save.h"
+#include "io/state_folder.h"
 #include "io/text_table.h"
 #include "render/export_picture.h"
 
@@ -164,20 +167,50 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
   return true;
 }
 
+namespace {
+
+// Saves in place that a kill cut short are put right before anything else is read.
+void TellRepairs() {
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    std::fprintf(stderr, "tessaly: %s\n", line.c_str());
+}
+
+int Convert(const Request& r, std::string& stage) {
+  Document doc;
+  std::string error;
+  std::size_t notKept = 0;
+  stage = r.in + ": not enough memory to read the diagram";
+  switch (io::LoadDiagramFile(doc, r.in, &error, &notKept)) {
+    case io::LoadResult::Loaded: break;
+    case io::LoadResult::Refused: return Fail(error);
+    case io::LoadResult::OutOfMemory: return Fail(stage);
+    default: return Fail("cannot read " + r.in + ": " + error);
+  }
+  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
+  stage = r.out + ": not enough memory to write it";
+  if (!WriteConversion(doc, r.out, r.picture, &error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace
+
 int RunConverter(int argc, char** argv) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
   // The extension is checked before the reading, so that a mistyped name costs nothing.
   if (!KnownExtension(Extension(r.out)))
     return Fail("cannot write " + r.out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
-  Document doc;
-  std::string error;
-  std::size_t notKept = 0;
-  if (io::LoadDiagramFile(doc, r.in, &error, &notKept) != io::LoadResult::Loaded)
-    return Fail("cannot read " + r.in + ": " + error);
-  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
-  if (!WriteConversion(doc, r.out, r.picture, &error)) return Fail(error);
-  return 0;
+  TellRepairs();
+  // Running out of memory is one line and a failure, the output as it was; the stage
+  // is set beforehand, since saying it must not need more memory.
+  std::string stage;
+  stage.reserve(r.in.size() + r.out.size() + 64);
+  try {
+    return Convert(r, stage);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
 }
 
 }  // namespace tessaly

@@ -31,6 +31,9 @@ class TMainWindow : public platform::Window {
   void WMSize(int width, int height) override;
   void WMCommand(int id) override;
   bool CanClose() override;
+  // A command or gesture that ran out of memory: its step is undone, so the drawing is
+  // as before it, and a box says so.
+  void WMOutOfMemory() override;
   // Exit closes the window, which asks CanClose first.
   void CMExit() { CloseWindow(); }
 

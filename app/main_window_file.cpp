@@ -29,6 +29,13 @@ constexpr const char* kNotADiagram = "The file is not a Tessaly diagram.";
 
 bool HasNoName(const std::string& name) { return name.empty() || name == kUntitled || name == kFilePattern; }
 
+// A file that is no diagram, one refused before reading, and one too large for the
+// memory leave the drawing, its name and its changes as they were.
+bool KeepsTheDrawing(io::LoadResult result) {
+  return result == io::LoadResult::NotADiagram || result == io::LoadResult::Refused ||
+         result == io::LoadResult::OutOfMemory;
+}
+
 // Only the last path component decides: a dotted folder gives the file no extension.
 std::string WithExtension(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -87,7 +94,7 @@ void TMainWindow::CMFileOpen() {
   if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
   const io::LoadResult result = ReadAFile(path);
   if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (result != io::LoadResult::NotADiagram) return;
+  if (!KeepsTheDrawing(result)) return;
   doc.FileName = previousName;
   doc.HasChanged = previousChanges;
 }
@@ -96,10 +103,32 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   Document& doc = *doc_;
   std::string reason;
   std::size_t notKept = 0;
+  const bool hadItems = !doc.FuncList.empty() || !doc.ProcList.empty() || !doc.EdgeList.empty();
   const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
   if (result == io::LoadResult::NotADiagram) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
+  }
+  // A pipe, a device or a file larger than any diagram is refused before it is read.
+  if (result == io::LoadResult::Refused) {
+    backend().MessageBox(this, reason, kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  if (result == io::LoadResult::OutOfMemory) {
+    // The drawing could only be lost when the diagram was read once beside it and then
+    // not in its place: it must not be saved over its file empty.
+    const bool lost = hadItems && doc.FuncList.empty() && doc.ProcList.empty() && doc.EdgeList.empty();
+    if (lost) {
+      doc.FileName = kUntitled;
+      ApplyTitle();
+      OutlinePane().Reload();
+      InvalidateRect(true);
+    }
+    backend().MessageBox(this,
+                         path + "\n\nThere is not enough memory to open this diagram." +
+                             (lost ? "" : " The drawing is as it was."),
+                         kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    return lost ? io::LoadResult::Unreadable : result;
   }
   doc.FileName = path;  // a later Save writes here even when the reading failed
   OutlinePane().Reload();
@@ -199,7 +228,7 @@ bool TMainWindow::OpenDiagram(const std::string& path) {
   doc.HasChanged = 0;
   const io::LoadResult result = ReadAFile(path);
   if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (result == io::LoadResult::NotADiagram) {
+  if (KeepsTheDrawing(result)) {
     doc.FileName = previousName;
     doc.HasChanged = previousChanges;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "io/in_place_save.h"
 #include "io/state_folder.h"
 #include "resources/resources.h"
 
@@ -80,6 +81,9 @@ void TTessalyApp::InitInstance() {
     stoppedBySignal_ = true;
     recovery_->WriteNow();
   });
+  // Saves in place that a kill cut short are put right before any recovery copy is offered.
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    backend_->MessageBox(mainWindow_.get(), line, "Tessaly Interrupted Save", platform::MB_OK);
   recovery_->OfferOrphans(*mainWindow_);
 }
 

@@ -158,6 +158,10 @@ class Window {
 
   // Routes a message to its handler: how the back end and SendMessage deliver.
   void Dispatch(const TMessage& msg);
+  // Handling a message ran out of memory (std::bad_alloc): the message and every one it
+  // sent are abandoned, and this runs once the outermost has ended, to put right what
+  // was left half done and tell the user. By default the parent window is told.
+  virtual void WMOutOfMemory();
   void SendMessage(const TMessage& msg) { Dispatch(msg); }
   void SendCommand(int id) { Dispatch(TMessage{WM_COMMAND, static_cast<std::uint16_t>(id), 0, 0}); }
 
@@ -198,6 +202,7 @@ class Window {
   WindowAttr Attr;
 
  private:
+  void Deliver(const TMessage& msg);
   Backend* backend_;
   Window* parent_;
   std::vector<Window*> children_;
