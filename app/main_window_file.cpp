@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/converter.h"
+#include "app/edit_commands.h"
 #include "app/main_window.h"
 #include "app/outline_pane.h"
 #include "app/print_command.h"
@@ -80,6 +81,7 @@ void TMainWindow::CMFileNew() {
   doc.FileName = kUntitled;
   ApplyTitle();
   doc.HasChanged = 0;
+  Know("", std::nullopt);
 }
 
 void TMainWindow::CMFileOpen() {
@@ -104,6 +106,8 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   std::string reason;
   std::size_t notKept = 0;
   const bool hadItems = !doc.FuncList.empty() || !doc.ProcList.empty() || !doc.EdgeList.empty();
+  // Taken before the reading: a change while it reads is a change all the same.
+  const std::optional<io::FileStamp> stamp = io::StampOf(path);
   const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
   if (result == io::LoadResult::NotADiagram) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
@@ -131,6 +135,7 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
     return lost ? io::LoadResult::Unreadable : result;
   }
   doc.FileName = path;  // a later Save writes here even when the reading failed
+  Know(path, result == io::LoadResult::Loaded ? stamp : std::nullopt);
   OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
@@ -151,6 +156,13 @@ void TMainWindow::CMFileSave() {
     return;
   }
   lastSaveSucceeded_ = false;
+  // Another editor, or any program, wrote the file since: its work is not lost unasked.
+  if (ChangedOnDisk()) {
+    const int answer =
+        backend().MessageBox(this, doc.FileName + " has been changed by another program since it was opened.\n\nSave over it?",
+                             kSaveCaption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::ID_YES) return;
+  }
   std::string reason;
   bool created = false;
   if (!io::WriteFileAtomically(doc.FileName, io::DiagramText(doc), &reason, &created)) {
@@ -161,6 +173,7 @@ void TMainWindow::CMFileSave() {
   }
   doc.HasChanged = 0;
   lastSaveSucceeded_ = true;
+  Know(doc.FileName, io::StampOf(doc.FileName));
   DrawingIsSafe();
   NoteRecent(doc.FileName);
 }
@@ -178,7 +191,29 @@ void TMainWindow::CMFileSaveAs() {
   }
   doc_->FileName = path;
   ApplyTitle();
+  // The overwrite question has asked about the file there.
+  Know("", std::nullopt);
   CMFileSave();
+}
+
+bool TMainWindow::ChangedOnDisk() const {
+  if (!known_.stamp || known_.path != doc_->FileName) return false;
+  // A file gone meanwhile is simply written again.
+  const std::optional<io::FileStamp> now = io::StampOf(known_.path);
+  return now && *now != *known_.stamp;
+}
+
+void TMainWindow::WMActivate() {
+  // Unsaved changes are asked about at Save instead; a gesture or a box is left alone.
+  if (doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
+  const std::string path = doc_->FileName;
+  // Asked once for each change on disk.
+  known_.stamp = io::StampOf(path);
+  const int answer = backend().MessageBox(this, path + " has been changed by another program.\n\nRead it again?",
+                                          "File Changed", platform::MB_YESNO | platform::MB_ICONQUESTION);
+  if (answer != platform::ID_YES || doc_->HasChanged != 0) return;
+  OpenDiagram(path);
+  tessaly::ShowUndoAndRedo(*doc_, *this);
 }
 
 void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {
@@ -192,6 +227,7 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   // Unsaved however far back undo goes: the drawing it starts from is in no file.
   doc.HasChanged = 1;
   doc.History.NeverSaved();
+  Know("", std::nullopt);
   InvalidateRect(true);
 }
 

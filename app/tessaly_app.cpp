@@ -1,6 +1,7 @@
 // Start-up: the application object, the main window, accelerators and display defaults.
 #include "app/tessaly_app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -75,11 +76,13 @@ void TTessalyApp::InitInstance() {
   doc_.display_state = display::Defaults;
   TDrawWindow* drawing = mainWindow_->DrawWindow;
   recovery_ = std::make_unique<TRecovery>(
-      doc_, *backend_, [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(), AutosaveDelay());
+      doc_, *backend_, mainWindow_.get(), [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(),
+      AutosaveDelay());
   mainWindow_->SetRecovery(recovery_.get());
   backend_->OnStopSignal([this](int) {
     stoppedBySignal_ = true;
-    recovery_->WriteNow();
+    const std::string kept = recovery_->KeepBeforeStopping();
+    if (!kept.empty()) std::fprintf(stderr, "tessaly: %s\n", kept.c_str());
   });
   // Saves in place that a kill cut short are put right before any recovery copy is offered.
   for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))

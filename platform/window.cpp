@@ -65,6 +65,7 @@ void Window::WMOutOfMemory() {
 void Window::Deliver(const TMessage& msg) {
   switch (msg.message) {
     case WM_SIZE: WMSize(msg.x, msg.y); return;
+    case WM_ACTIVATE: WMActivate(); return;
     case WM_LBUTTONDOWN: WMLButtonDown(msg); return;
     case WM_LBUTTONUP: WMLButtonUp(msg); return;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(msg); return;

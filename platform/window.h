@@ -17,6 +17,7 @@ class Backend;
 
 // Message numbers.
 constexpr int WM_SIZE = 0x0005;
+constexpr int WM_ACTIVATE = 0x0006;  // a top-level window became the active one
 constexpr int WM_COMMAND = 0x0111;
 constexpr int WM_MOUSEMOVE = 0x0200;
 constexpr int WM_LBUTTONDOWN = 0x0201;
@@ -136,6 +137,8 @@ class Window {
 
   // Handlers. Defaults do nothing.
   virtual void WMSize(int width, int height) { (void)width; (void)height; }
+  // The window (a top-level one) became the active window again: the user came back to it.
+  virtual void WMActivate() {}
   virtual void WMLButtonDown(const TMessage&) {}
   virtual void WMLButtonUp(const TMessage&) {}
   virtual void WMLButtonDblClk(const TMessage&) {}
