@@ -18,26 +18,16 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "tests/common/file_text.h"
+#include "tests/common/sanitized.h"
 #include "tests/common/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testfiles::kSanitized;
 using testfiles::Slurp;
 using testfiles::Spit;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 const std::string kOneBlob = "\"<Font>\",-11,\"Serif\",18\r\n"
                              "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Sell\",\"\",\"\",0\r\n";

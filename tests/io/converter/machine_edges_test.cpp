@@ -16,26 +16,16 @@
 #include <vector>
 
 #include "tests/common/file_text.h"
+#include "tests/common/sanitized.h"
 #include "tests/common/unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testfiles::kSanitized;
 using testfiles::Slurp;
 using testfiles::Spit;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the address sanitizer reserves more memory than any limit allows
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 std::string Quoted(const std::string& word) {
   std::string q = "'";
