@@ -282,8 +282,10 @@ class RealProgram : public Converter {
     if (!fs::exists(program)) GTEST_SKIP() << "the editor is not built";
   }
   int Shell(const std::string& words, const std::string& output = "stdout.bin") {
-    const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 " +
-                                words + " >" + output + " 2>stderr.txt";
+    // A sanitizer build's own statistics at exit are not the program's words.
+    const std::string command = "cd '" + dir.string() + "' && export LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" && " +
+                                "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 " + words + " >" + output +
+                                " 2>stderr.txt";
     const int status = std::system(command.c_str());
     out = Slurp(dir / "stdout.bin");
     err = Slurp(dir / "stderr.txt");
@@ -372,7 +374,7 @@ TEST_F(RealProgram, ATerminalIsNeitherWaitedOnNorFilledWithPictureBytes) {
   const std::string name = ::ptsname(terminal);
   EXPECT_EQ(Shell(Tessaly() + " --export x.tsy - <" + name), 1);
   EXPECT_EQ(err, "tessaly: cannot read standard input: it is a terminal (pipe a diagram into it or name the file)\n");
-  const std::string command = "cd '" + dir.string() + "' && timeout 60 " + Tessaly() +
+  const std::string command = "cd '" + dir.string() + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" timeout 60 " + Tessaly() +
                               " --export - --format png in.tsy >" + name + " 2>stderr.txt";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
