@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "io/record_reader.h"
 #include "io/records.h"
-#include "model/text.h"
 
 namespace io {
 
@@ -58,22 +58,9 @@ std::string DiagramText(const Document& doc) {
   return out;
 }
 
-namespace {
-
-constexpr std::size_t kLongestNumber = 6;  // "-32768"
-constexpr std::size_t kLongestTag = 12;    // "\"<Function>\""
-constexpr std::size_t kLongestRecord = kLongestTag + 1 + 14 * (kLongestNumber + 1) + 1 +
-                                       2 * (capacity::Key + capacity::Name + capacity::Definition + capacity::Comments) +
-                                       3 * 3 + 2 + 5 + 2;
-constexpr std::size_t kLongestFontRecord = 128;
-
-}  // namespace
-
-const std::uint64_t kLargestDiagramFile = kLongestFontRecord + std::uint64_t{3} * 65535 * kLongestRecord;
-
 std::optional<std::string> RefusalOf(const std::string& path, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
-  if (static_cast<std::uint64_t>(st.st_size) > kLargestDiagramFile)
+  if (static_cast<std::uint64_t>(st.st_size) > kLargestDiagramBytes)
     return path + " is too large to be a Tessaly diagram";
   return std::nullopt;
 }
@@ -114,7 +101,7 @@ ReadResult ReadFileContent(const std::string& path, std::string& bytes, std::str
       return fail(err);
     }
     // A file growing while it is read stops at the limit all the same.
-    if (bytes.size() + static_cast<std::size_t>(n) > kLargestDiagramFile) {
+    if (bytes.size() + static_cast<std::size_t>(n) > kLargestDiagramBytes) {
       st.st_size = static_cast<off_t>(bytes.size() + static_cast<std::size_t>(n));
       ::close(fd);
       return refuse(st);
@@ -128,6 +115,39 @@ ReadResult ReadFileContent(const std::string& path, std::string& bytes, std::str
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
   return ReadFileContent(path, bytes, error) == ReadResult::Read;
 }
+
+bool ReadStreamBytes(int fd, std::string& bytes, std::string* error, std::size_t limit) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const std::string tooLarge =
+      "too large for a diagram (more than " + std::to_string(limit) + " bytes)";
+  bytes.clear();
+  // A redirected file tells its size: a file too large is refused before it is read.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) return fail(tooLarge);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+      bytes.clear();
+      bytes.shrink_to_fit();
+      return fail(tooLarge);
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+bool IsBlank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Stops at the first record that reads: a diagram is found at once, and only a file
 // that is no diagram is scanned to its end.
@@ -176,8 +196,8 @@ LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* 
     return LoadResult::OutOfMemory;
   };
   try {
-    // An empty file is an empty diagram.
-    if (!bytes.empty() && !HoldsARecord(bytes)) {
+    // An empty file, or one of blank lines only, is an empty diagram.
+    if (!IsBlank(bytes) && !HoldsARecord(bytes)) {
       if (error) *error = "not a Tessaly diagram";
       return LoadResult::NotADiagram;
     }

@@ -26,15 +26,21 @@ std::string NotKeptMessage(std::size_t notKept);
 
 std::string DiagramText(const Document& doc);
 
-// The largest file a diagram can make: every list at 65,535 items, each at its longest
-// record (an edge's fourteen numbers, every text at its capacity and every byte of it
-// escaped).
-extern const std::uint64_t kLargestDiagramFile;
+// The most bytes a diagram file can take: every list at its most items (65,535), every
+// record at its longest as Save writes it, and the font record. Anything longer is no
+// diagram, whatever it holds.
+constexpr std::size_t kLongestFontRecord = 64;
+constexpr std::size_t kLongestBlobRecord = 4200;
+constexpr std::size_t kLongestEdgeRecord = 4240;
+constexpr std::size_t kMostItemsInAList = 65535;
+constexpr std::size_t kLargestDiagramBytes =
+    kLongestFontRecord + kMostItemsInAList * (2 * kLongestBlobRecord + kLongestEdgeRecord);
 
 // Refuses, before a byte is read, what cannot be a diagram's file: anything but a
 // regular file (a pipe would wait for its writer for ever, a device never ends) and a
-// file larger than kLargestDiagramFile. The refusal names the path ("PATH is not a
-// regular file"); nothing when the file may be read.
+// file larger than kLargestDiagramBytes. The refusal names the path ("PATH is not a
+// regular file"); nothing when the file may be read. Standard input ("-") is read
+// through ReadStreamBytes instead.
 std::optional<std::string> RefusalOf(const std::string& path, const struct stat& st);
 
 enum class ReadResult { Read, Failed, Refused };
@@ -44,13 +50,22 @@ ReadResult ReadFileContent(const std::string& path, std::string& bytes, std::str
 // The same, answering whether it was read.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
 
+// What a pipe, a terminal or a redirected file gives until its end (standard input),
+// but never more than `limit` bytes: past that it stops reading and answers false with
+// `error` saying the input is too large for a diagram.
+bool ReadStreamBytes(int fd, std::string& bytes, std::string* error, std::size_t limit = kLargestDiagramBytes);
+
 // Whether the bytes hold at least one font, blob or edge record that can be read.
 bool HoldsARecord(std::string_view bytes);
+// Whether the bytes hold nothing but blank lines (blanks, tabs and line ends), as an
+// empty file does: an empty diagram.
+bool IsBlank(std::string_view bytes);
 
 enum class LoadResult { Loaded, Unreadable, NotADiagram, Refused, OutOfMemory };
-// Empties the document and reads the bytes of a file into it, as Open does (no caption,
-// no view); `notKept`, when given, receives the count ReadRecords answers. Bytes with
-// content but no record at all (a picture, a program) leave the document untouched. A
+// Empties the document and reads the bytes of a file (or of standard input) into it, as
+// Open does (no caption, no view); Unreadable is never answered. `notKept`, when given, receives the count ReadRecords answers. Bytes with
+// content but no record at all (a picture, a program) leave the document untouched; bytes
+// of blank lines only are an empty diagram. A
 // diagram too large for the memory leaves it untouched too (OutOfMemory) unless it was
 // read whole once beside the document's items and then not again in their place, which
 // leaves the document empty.
