@@ -101,7 +101,8 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
   }
-  doc.FileName = path;  // a later Save writes here even when the reading failed
+  // A later Save writes here even when the reading failed, whatever the working folder.
+  doc.FileName = io::AbsolutePath(path);
   OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
@@ -147,7 +148,7 @@ void TMainWindow::CMFileSaveAs() {
                                             platform::MB_YESNO | platform::MB_ICONSTOP);
     if (answer != platform::ID_YES) return;
   }
-  doc_->FileName = path;
+  doc_->FileName = io::AbsolutePath(path);
   ApplyTitle();
   CMFileSave();
 }
