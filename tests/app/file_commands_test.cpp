@@ -440,4 +440,14 @@ TEST_F(FileCommands, AnEmptyFileIsAnEmptyDiagram) {
   EXPECT_EQ(main().GetWindowText(), "Tessaly Drawing Tool- " + Data("empty.tsy"));
 }
 
+TEST_F(FileCommands, AFileOfBlankLinesOpensAsAnEmptyDiagram) {
+  const std::string blank = TempPath("blank.tsy");
+  Spit(blank, "\r\n\r\n  \t\n");
+  Draw();
+  EXPECT_TRUE(Read(blank));
+  EXPECT_TRUE(ui.messageBoxes.empty()) << ui.messageBoxes[0].text;
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_EQ(doc().FileName, blank);
+}
+
 }  // namespace
