@@ -84,21 +84,29 @@ void TMainWindow::CMFileNew() {
   Know("", std::nullopt);
 }
 
+// The changes go only once another diagram takes their place: a cancelled dialog leaves
+// the drawing, its name, its changes, its history and its recovery copy as they were.
 void TMainWindow::CMFileOpen() {
+  if (!SaveQuestion()) return;
+  std::string path = kFilePattern;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
+  ReplaceDrawing(path);
+}
+
+bool TMainWindow::ReplaceDrawing(const std::string& path) {
   Document& doc = *doc_;
-  if (doc.HasChanged != 0 && !CanClose()) return;
-  // A file that is no diagram leaves the drawing as it was, its name and changes too.
   const std::string previousName = doc.FileName;
   const std::uint32_t previousChanges = doc.HasChanged;
   doc.HasChanged = 0;
-  doc.FileName = kFilePattern;
-  std::string path = doc.FileName;
-  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
   const io::LoadResult result = ReadAFile(path);
+  if (KeepsTheDrawing(result)) {
+    doc.FileName = previousName;
+    doc.HasChanged = previousChanges;
+    return false;
+  }
+  DrawingIsSafe();
   if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (!KeepsTheDrawing(result)) return;
-  doc.FileName = previousName;
-  doc.HasChanged = previousChanges;
+  return result == io::LoadResult::Loaded;
 }
 
 io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
@@ -134,8 +142,9 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
                          kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
     return lost ? io::LoadResult::Unreadable : result;
   }
-  doc.FileName = path;  // a later Save writes here even when the reading failed
-  Know(path, result == io::LoadResult::Loaded ? stamp : std::nullopt);
+  // A later Save writes here even when the reading failed, whatever the working folder.
+  doc.FileName = io::AbsolutePath(path);
+  Know(doc.FileName, result == io::LoadResult::Loaded ? stamp : std::nullopt);
   OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
@@ -189,7 +198,7 @@ void TMainWindow::CMFileSaveAs() {
                                             platform::MB_YESNO | platform::MB_ICONSTOP);
     if (answer != platform::ID_YES) return;
   }
-  doc_->FileName = path;
+  doc_->FileName = io::AbsolutePath(path);
   ApplyTitle();
   // The overwrite question has asked about the file there.
   Know("", std::nullopt);
@@ -254,22 +263,8 @@ void TMainWindow::CMFileExport() {
   if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
-// As Open does with the file chosen: a file that is no diagram leaves the drawing, its
-// name and its changes as they were.
-bool TMainWindow::OpenDiagram(const std::string& path) {
-  Document& doc = *doc_;
-  if (doc.HasChanged != 0 && !CanClose()) return false;
-  const std::string previousName = doc.FileName;
-  const std::uint32_t previousChanges = doc.HasChanged;
-  doc.HasChanged = 0;
-  const io::LoadResult result = ReadAFile(path);
-  if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (KeepsTheDrawing(result)) {
-    doc.FileName = previousName;
-    doc.HasChanged = previousChanges;
-  }
-  return result == io::LoadResult::Loaded;
-}
+// As Open does with the file chosen.
+bool TMainWindow::OpenDiagram(const std::string& path) { return SaveQuestion() && ReplaceDrawing(path); }
 
 void TMainWindow::CMFileRecent(int n) {
   tessaly::RecentFiles recent(backend().settings());

@@ -76,9 +76,10 @@ void TRecovery::Tick() {
   WriteCopy();
 }
 
+// The next editor may start in another folder: the path must name the file from there.
 io::RecoveryDescription TRecovery::Description() const {
-  return {doc_.FileName == kUntitled || doc_.FileName == kFilePattern ? "" : doc_.FileName,
-          static_cast<std::int64_t>(std::time(nullptr)), owner_};
+  const bool unnamed = doc_.FileName.empty() || doc_.FileName == kUntitled || doc_.FileName == kFilePattern;
+  return {unnamed ? "" : io::AbsolutePath(doc_.FileName), static_cast<std::int64_t>(std::time(nullptr)), owner_};
 }
 
 // Once for each time copies start failing, never in the middle of a gesture: until a copy
