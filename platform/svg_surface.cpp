@@ -60,6 +60,38 @@ std::string_view FillAttribute(VectorFill f) {
   return {};
 }
 
+// A CSS string: quoted, with its quote and backslash escaped.
+void AppendQuoted(std::string& out, std::string_view name) {
+  out += '\'';
+  for (char c : name) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '\'';
+}
+
+}  // namespace
+
+// The chosen face's family, the families Qt draws its missing characters with, and the
+// generic family the font record names, for renderers that have none of them.
+std::string FontFamilyValue(const TextMetrics& f) {
+  std::vector<std::string> families{f.family};
+  for (const auto& face : f.faces)
+    if (face && std::find(families.begin(), families.end(), face->family) == families.end())
+      families.push_back(face->family);
+  std::string value;
+  for (const std::string& family : families) {
+    if (family.empty()) continue;
+    AppendQuoted(value, family);
+    value += ", ";
+  }
+  if (f.generic == GenericFamily::Monospace) value += "monospace";
+  else value += f.generic == GenericFamily::Serif ? "serif" : "sans-serif";
+  return value;
+}
+
+namespace {
+
 class SvgPicture : public DocumentSurface, private VectorCanvas {
  public:
   SvgPicture(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h, int technology,
@@ -253,7 +285,7 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     font_ = font;
     const TextMetrics& f = *font.metrics;
     out_ << "<g font-family=\"";
-    out_.AttributeText(f.family) << "\" font-size=\"";
+    out_.AttributeText(FontFamilyValue(f)) << "\" font-size=\"";
     out_.Hundredths(font.size) << '"';
     // Spelled out, though they are the initial values, for renderers that let a sibling's leak in.
     out_ << " fill=\"#000\" stroke=\"none\"";
