@@ -5,20 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "platform/pdf/font_bytes.h"
+
 namespace platform {
 namespace {
 
 // The first string identifier past the standard strings.
 constexpr unsigned kFirstCustomString = 391;
 
-void Put16(std::string& out, unsigned v) {
-  out += static_cast<char>((v >> 8) & 0xFF);
-  out += static_cast<char>(v & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
 
 // An INDEX: its items one after the other, with four-byte offsets.
 std::string Index(const std::vector<std::string>& items) {

@@ -8,18 +8,11 @@
 #include <memory>
 
 #include "platform/pdf/cff_font.h"
+#include "platform/pdf/font_bytes.h"
 
 namespace platform {
 namespace {
 
-void Put16(std::string& out, unsigned v) {
-  out += static_cast<char>((v >> 8) & 0xFF);
-  out += static_cast<char>(v & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
 
 std::uint32_t CheckSum(std::string_view t) {
   std::uint32_t sum = 0;
