@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "io/record_reader.h"
 #include "io/records.h"
@@ -55,6 +57,13 @@ std::string DiagramText(const Document& doc) {
   for (const TBlob& b : doc.ProcList) SaveMe(out, b);
   for (const TEdge& e : doc.EdgeList) SaveMe(out, e);
   return out;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {

@@ -22,6 +22,11 @@ std::string NotKeptMessage(std::size_t notKept);
 
 std::string DiagramText(const Document& doc);
 
+// A diagram's path as it is kept for later (its name, the recovery copy's description,
+// the recent files): absolute and normalised, so that it names the same file from any
+// working folder. A path that cannot be made absolute is kept as it is.
+std::string AbsolutePath(const std::string& path);
+
 // The most bytes a diagram file can take: every list at its most items (65,535), every
 // record at its longest as Save writes it, and the font record. Anything longer is no
 // diagram, whatever it holds.

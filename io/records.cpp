@@ -108,6 +108,14 @@ void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
   out += lineEnd;
 }
 
+LogFont FontAsSaved(const LogFont& font) {
+  LogFont kept;
+  kept.lfHeight = font.lfHeight;
+  kept.lfFaceName = std::string(WritableFace(font.lfFaceName));
+  kept.lfPitchAndFamily = font.lfPitchAndFamily;
+  return kept;
+}
+
 void LoadFont(RecordReader& in, LogFont& font) {
   const auto height = in.ReadNumber();
   in.Consume(2);

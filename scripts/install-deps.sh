@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xclip imagemagick poppler-utils qpdf librsvg2-bin
   dbus at-spi2-core python3-dbus
+  appstream desktop-file-utils man-db groff-base dpkg-dev file
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -34,11 +34,20 @@ QString CaptionToQString(const std::string& text) {
 
 // --- Canvas.
 
+Canvas* Canvas::held_ = nullptr;
+
 Canvas::Canvas(QtPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
 }
+
+Canvas::~Canvas() {
+  if (held_ == this) held_ = nullptr;
+}
+
+bool Canvas::Held() { return held_ && QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 void Canvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -48,12 +57,14 @@ void Canvas::paintEvent(QPaintEvent*) {
 void Canvas::resizeEvent(QResizeEvent*) { peer_.ClientResized(); }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
+  held_ = this;
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
   if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONDOWN, *e);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->buttons() == Qt::NoButton && held_ == this) held_ = nullptr;
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONUP, *e);
   if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONUP, *e);
 }
@@ -62,6 +73,7 @@ void Canvas::wheelEvent(QWheelEvent* e) { peer_.Wheel(*e); }
 
 // The second press of a double-click is a double-click only for windows that take them.
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
+  held_ = this;
   if (e->button() == Qt::LeftButton)
     peer_.Mouse(peer_.window().Attr.doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
