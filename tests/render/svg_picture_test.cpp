@@ -22,6 +22,7 @@
 #include "platform/svg_surface.h"
 #include "platform/windows1252.h"
 #include "render_test_support.h"
+#include "tests/common/pixels.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -70,24 +71,10 @@ QImage Render(const QByteArray& svg, QSize size) {
   return image;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
-bool DarkNear(const QImage& image, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p(x + dx, y + dy);
-      if (image.rect().contains(p) && qGray(image.pixel(p)) < 192) return true;
-    }
-  return false;
-}
+using testpixels::Dark;
 
 // Dark pixels of `a` without a darkish pixel near them in `b`.
-int Unmatched(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (Dark(a.pixel(x, y)) && !DarkNear(b, x, y, 1)) ++n;
-  return n;
-}
+int Unmatched(const QImage& a, const QImage& b) { return testpixels::Unmatched(a, b, a.rect()).first; }
 
 int DarkCount(const QImage& a) {
   int n = 0;
