@@ -1,10 +1,17 @@
 #include "app/converter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/atomic_file.h"
@@ -16,29 +23,92 @@ namespace tessaly {
 
 namespace {
 
-using render::ExportPicture;
+using render::PictureFormat;
 using render::PictureOptions;
 
 constexpr const char* kUsage =
     "usage: tessaly [FILE]\n"
     "         open the editor, reading the diagram FILE when given\n"
-    "       tessaly --export OUT IN [--size WxH] [--show LIST]\n"
-    "       tessaly --export=OUT IN [--size WxH] [--show LIST]\n"
+    "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+    "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
     "         read the diagram IN and write OUT, by its extension:\n"
     "           .tsy  the diagram file, as Save writes it\n"
     "           .tsv  the tab-separated text table of every blob and edge\n"
     "           .png, .svg, .pdf  a picture of the whole diagram\n"
+    "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
+    "         --format FORMAT  tsy, tsv, png, svg or pdf, whatever OUT ends in\n"
+    "                      (needed with OUT -)\n"
     "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
     "                      a width alone keeps the height that fits), PDF page size in points\n"
     "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
-    "       tessaly --help\n"
+    "         options may come before or after the file names\n"
+    "       tessaly --help, tessaly -h\n"
     "       tessaly --version\n";
+
+// The formats the converter writes: the name --format takes (the extension without its
+// dot) and what messages call a file of it.
+enum class Format { Tsy, Tsv, Png, Svg, Pdf };
+struct FormatName {
+  Format format;
+  const char* name;
+  const char* title;
+};
+constexpr FormatName kFormats[] = {
+    {Format::Tsy, "tsy", "a diagram"}, {Format::Tsv, "tsv", "a text table"}, {Format::Png, "png", "a PNG"},
+    {Format::Svg, "svg", "an SVG"},    {Format::Pdf, "pdf", "a PDF page"},
+};
+
+const char* TitleOf(Format format) {
+  for (const FormatName& f : kFormats)
+    if (f.format == format) return f.title;
+  return "";
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::optional<Format> FormatNamed(const std::string& name) {
+  const std::string lower = Lower(name);
+  for (const FormatName& f : kFormats)
+    if (lower == f.name) return f.format;
+  return std::nullopt;
+}
+
+// By the extension of the file name; a name that is only an extension (".png") counts.
+std::optional<Format> FormatOfPath(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  return FormatNamed(name.substr(dot + 1));
+}
+
+std::optional<PictureFormat> PictureFormatFor(Format format) {
+  switch (format) {
+    case Format::Png: return PictureFormat::Png;
+    case Format::Svg: return PictureFormat::Svg;
+    case Format::Pdf: return PictureFormat::Pdf;
+    default: return std::nullopt;
+  }
+}
+
+constexpr std::string_view kStandardStream = "-";
+
+bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+
+// The name a path has in messages: "-" is read or written as a stream.
+std::string Named(const std::string& path, const char* stream) { return IsStandardStream(path) ? stream : path; }
 
 struct Request {
   std::string out, in;
+  std::optional<Format> format;  // from --format
   PictureOptions picture;
+  // What --size asked for, before any clamping: 0 where it gave no side, and as given.
+  long long askedWidth = 0, askedHeight = 0;
+  std::string askedWidthText, askedHeightText;
 };
 
 int Fail(const std::string& line, int status = 1) {
@@ -51,23 +121,31 @@ int BadUsage(const std::string& line) {
   return 2;
 }
 
-std::string Extension(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
+// A side's number: digits only, at least 1; a value too large for any picture is kept
+// as the largest int, to be clamped (and said so) later.
+std::optional<long long> ParseSide(std::string_view text) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::nullopt;
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc::result_out_of_range) v = LLONG_MAX;
+  else if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (v <= 0) return std::nullopt;
+  return v;
 }
 
-bool ParseSize(const std::string& text, PictureOptions& options) {
-  int w = 0, h = 0;
-  char x = 0, rest = 0;
-  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
-  if (n == 1 && w > 0) h = 0;  // a width alone: the height that fits
-  else if (n != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0) return false;
-  options.width = w;
-  options.height = h;
+bool ParseSize(const std::string& text, Request& r) {
+  const auto x = text.find_first_of("xX");
+  const auto w = ParseSide(std::string_view(text).substr(0, x));
+  if (!w) return false;
+  std::optional<long long> h;
+  if (x != std::string::npos && !(h = ParseSide(std::string_view(text).substr(x + 1)))) return false;
+  r.askedWidth = *w;
+  r.askedHeight = h.value_or(0);  // a width alone: the height that fits
+  r.askedWidthText = text.substr(0, x);
+  r.askedHeightText = x == std::string::npos ? "" : text.substr(x + 1);
+  r.picture.width = static_cast<int>(std::min<long long>(*w, INT_MAX));
+  r.picture.height = static_cast<int>(std::min<long long>(h.value_or(0), INT_MAX));
   return true;
 }
 
@@ -99,26 +177,36 @@ bool IsOption(const std::string& word, const std::string& option) {
   return word == option || word.rfind(option + "=", 0) == 0;
 }
 
+// The options only the converter takes: any of them makes the command line its own.
+constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show"};
+
+bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
 // Answers an exit status when the command line is not a conversion to run.
 std::optional<int> Parse(int argc, char** argv, Request& r) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word == "--help" || word == "-h") {
+    if (IsHelp(word)) {
       std::fputs(kUsage, stdout);
       return 0;
-    }
-    if (IsOption(word, "--export")) {
+    } else if (word == "--version") {
+      std::printf("tessaly %s\n", VersionText());
+      return 0;
+    } else if (IsOption(word, "--export")) {
       const auto v = Value(word, "--export", i, argc, argv);
       if (!v || v->empty()) return BadUsage("--export needs the file to write");
       r.out = *v;
+    } else if (IsOption(word, "--format")) {
+      const auto v = Value(word, "--format", i, argc, argv);
+      if (!v || !(r.format = FormatNamed(*v))) return BadUsage("--format wants tsy, tsv, png, svg or pdf");
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
-      if (!v || !ParseSize(*v, r.picture)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
+      if (!v || !ParseSize(*v, r)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
-    } else if (word.size() > 1 && word[0] == '-' && word != "-") {
+    } else if (word.size() > 1 && word[0] == '-') {
       return BadUsage("unknown option " + word);
     } else {
       inputs.push_back(word);
@@ -126,57 +214,136 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
   if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
+  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format tsy, tsv, png, svg or pdf");
   r.in = inputs[0];
   return std::nullopt;
 }
 
-bool KnownExtension(const std::string& ext) {
-  return ext == ".tsy" || ext == ".tsv" || ext == ".png" || ext == ".svg" || ext == ".pdf";
-}
+const std::string kUnknownExtension = ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)";
 
 bool Failed(std::string* message, const std::string& line) {
   if (message) *message = line;
   return false;
 }
 
+// The whole of `bytes` on standard output; false with `error` set when it does not all go.
+bool WriteStandardOutput(std::string_view bytes, std::string* error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = std::strerror(n < 0 ? errno : EIO);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes the diagram as `format` to OUT ("-": standard output).
+bool Write(const Document& doc, const std::string& out, Format format, const PictureOptions& options,
+           std::string* message) {
+  std::string text;
+  std::vector<std::uint8_t> picture;
+  std::string_view bytes;
+  if (const auto pictureFormat = PictureFormatFor(format)) {
+    picture = render::PictureBytes(doc, *pictureFormat, options);
+    if (picture.empty()) return Failed(message, "cannot write " + Named(out, "standard output") + ": the picture could not be made");
+    bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
+  } else {
+    text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
+    bytes = text;
+  }
+  std::string error;
+  const bool written =
+      IsStandardStream(out) ? WriteStandardOutput(bytes, &error) : io::WriteFileAtomically(out, bytes, &error);
+  if (!written) return Failed(message, "cannot write " + Named(out, "standard output") + ": " + error);
+  return true;
+}
+
+// Sides asked for beyond what the format draws are drawn at its largest, and said so.
+void NoteClampedSize(const Request& r, Format format) {
+  const auto pictureFormat = PictureFormatFor(format);
+  if (!pictureFormat) return;
+  const long long largest = render::LargestSide(*pictureFormat);
+  const struct {
+    const char* side;
+    long long asked;
+    const std::string& text;
+  } sides[] = {{"wide", r.askedWidth, r.askedWidthText}, {"high", r.askedHeight, r.askedHeightText}};
+  for (const auto& s : sides) {
+    if (s.asked <= largest) continue;
+    std::fprintf(stderr, "tessaly: --size: %s is at most %lld %s %s; drawing %lld instead of %s\n", TitleOf(format),
+                 largest, render::SizeUnit(*pictureFormat), s.side, largest, s.text.c_str());
+  }
+}
+
+// A binary picture is not shown on a terminal: its bytes would only garble the screen.
+bool IsBinary(Format format) { return format == Format::Png || format == Format::Pdf; }
+
+// The diagram IN, "-" reading standard input.
+bool Read(Document& doc, const std::string& in, std::string* message) {
+  std::string error;
+  std::size_t notKept = 0;
+  const std::string name = Named(in, "standard input");
+  io::LoadResult result;
+  if (IsStandardStream(in)) {
+    // Nothing would tell a user typing at the terminal that the diagram is awaited.
+    if (::isatty(STDIN_FILENO))
+      return Failed(message, "cannot read standard input: it is a terminal (pipe a diagram into it or name the file)");
+    std::string bytes;
+    if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
+    result = io::LoadDiagramBytes(doc, bytes, &error, &notKept);
+  } else {
+    result = io::LoadDiagramFile(doc, in, &error, &notKept);
+  }
+  if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
+  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), io::NotKeptMessage(notKept).c_str());
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() { return kUsage; }
 
+const char* VersionText() {
+#ifdef TESSALY_VERSION
+  return TESSALY_VERSION;
+#else
+  return "(unknown)";
+#endif
+}
+
+bool IsConverterCall(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (IsHelp(word) || word == "--version") return true;
+    for (const char* option : kConverterOptions)
+      if (IsOption(word, option)) return true;
+  }
+  return false;
+}
+
 bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
                      std::string* message) {
-  const std::string ext = Extension(out);
-  if (!KnownExtension(ext))
-    return Failed(message, "cannot write " + out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
-  std::string error;
-  bool written = false;
-  if (ext == ".tsy")
-    written = io::WriteFileAtomically(out, io::DiagramText(doc), &error);
-  else if (ext == ".tsv")
-    written = io::WriteFileAtomically(out, io::DiagramTable(doc), &error);
-  else
-    written = ExportPicture(doc, out, options, &error);
-  if (!written) {
-    // A picture's error names the file already.
-    if (error.rfind(out + ": ", 0) == 0) error.erase(0, out.size() + 2);
-    return Failed(message, "cannot write " + out + ": " + error);
-  }
-  return true;
+  const auto format = FormatOfPath(out);
+  if (!format) return Failed(message, "cannot write " + out + kUnknownExtension);
+  return Write(doc, out, *format, options, message);
 }
 
 int RunConverter(int argc, char** argv) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
-  // The extension is checked before the reading, so that a mistyped name costs nothing.
-  if (!KnownExtension(Extension(r.out)))
-    return Fail("cannot write " + r.out + ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)");
+  // The format is known before the reading, so that a mistyped name costs nothing.
+  const auto format = r.format ? r.format : FormatOfPath(r.out);
+  if (!format) return Fail("cannot write " + r.out + kUnknownExtension);
+  if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
+    return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
+  NoteClampedSize(r, *format);
   Document doc;
-  std::string error;
-  std::size_t notKept = 0;
-  if (io::LoadDiagramFile(doc, r.in, &error, &notKept) != io::LoadResult::Loaded)
-    return Fail("cannot read " + r.in + ": " + error);
-  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", r.in.c_str(), io::NotKeptMessage(notKept).c_str());
-  if (!WriteConversion(doc, r.out, r.picture, &error)) return Fail(error);
+  std::string message;
+  if (!Read(doc, r.in, &message)) return Fail(message);
+  if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
   return 0;
 }
 

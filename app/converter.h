@@ -1,16 +1,23 @@
 #pragma once
 // The command-line converter: `tessaly --export OUT IN` (or `--export=OUT`) reads the
 // diagram IN as Open does and writes OUT by its extension (.tsy as Save writes it,
-// .tsv the text table, .png/.svg/.pdf a picture), with no window system. Options:
-// `--size WxH` (PNG pixels, PDF page points) and `--show LIST` (comma-separated among
-// hierarchy, key, name, definition, comments, edge-key, edge-name). `tessaly --help`
-// prints the usage. Errors go to standard error as one line naming the path.
+// .tsv the text table, .png/.svg/.pdf a picture), with no window system. "-" as IN
+// reads standard input, as OUT writes standard output. Options, before or after the
+// file names: `--format FORMAT` (tsy, tsv, png, svg, pdf: whatever OUT ends in; needed
+// with OUT "-"), `--size WxH` (PNG pixels, PDF page points) and `--show LIST`
+// (comma-separated among hierarchy, key, name, definition, comments, edge-key,
+// edge-name). `tessaly --help` (or -h) prints the usage, `tessaly --version` the
+// version. Errors go to standard error as one line naming the path.
 #include <string>
 
 #include "render/export_picture.h"
 #include "model/document.h"
 
 namespace tessaly {
+
+// Whether the command line is the converter's rather than the editor's: it holds one of
+// the converter's options, --help, -h or --version.
+bool IsConverterCall(int argc, char** argv);
 
 // argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
 int RunConverter(int argc, char** argv);
@@ -23,5 +30,7 @@ bool WriteConversion(const Document& doc, const std::string& out, const render::
 
 // The command line's usage, as `--help` prints it.
 const char* UsageText();
+// The program's version, as `--version` prints it after the program's name.
+const char* VersionText();
 
 }  // namespace tessaly

@@ -58,13 +58,16 @@ void TMainWindow::ApplyTitle() {
 }
 
 bool TMainWindow::CanClose() {
+  if (!SaveQuestion()) return false;
+  DrawingIsSafe();  // saved, or its changes given up
+  return true;
+}
+
+bool TMainWindow::SaveQuestion() {
   if (doc_->HasChanged == 0) return true;
   const int answer = backend().MessageBox(this, "Do you want to save?", "Drawing has changed",
                                           platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-  if (answer == platform::ID_NO) {
-    DrawingIsSafe();
-    return true;
-  }
+  if (answer == platform::ID_NO) return true;
   if (answer != platform::ID_YES) return false;
   // Closing after a failed or cancelled save would lose the drawing: stay open instead.
   lastSaveSucceeded_ = false;

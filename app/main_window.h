@@ -110,6 +110,12 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TDrawWindow> drawWindow_;
   std::unique_ptr<TOutlinePane> outlinePane_;
   bool lastSaveSucceeded_ = false;
+  // The save question of a changed drawing (Yes saves it first): whether it may be
+  // replaced or closed. Nothing is given up yet.
+  bool SaveQuestion();
+  // Reads `path` in place of the drawing, whose changes were saved or given up; a file
+  // that is no diagram leaves the drawing, its name and its changes as they were.
+  bool ReplaceDrawing(const std::string& path);
   int historyListener_ = 0;
   TRecovery* recovery_ = nullptr;
   void DrawingIsSafe();

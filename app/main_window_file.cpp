@@ -75,21 +75,29 @@ void TMainWindow::CMFileNew() {
   doc.HasChanged = 0;
 }
 
+// The changes go only once another diagram takes their place: a cancelled dialog leaves
+// the drawing, its name, its changes, its history and its recovery copy as they were.
 void TMainWindow::CMFileOpen() {
+  if (!SaveQuestion()) return;
+  std::string path = kFilePattern;
+  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
+  ReplaceDrawing(path);
+}
+
+bool TMainWindow::ReplaceDrawing(const std::string& path) {
   Document& doc = *doc_;
-  if (doc.HasChanged != 0 && !CanClose()) return;
-  // A file that is no diagram leaves the drawing as it was, its name and changes too.
   const std::string previousName = doc.FileName;
   const std::uint32_t previousChanges = doc.HasChanged;
   doc.HasChanged = 0;
-  doc.FileName = kFilePattern;
-  std::string path = doc.FileName;
-  if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
   const io::LoadResult result = ReadAFile(path);
+  if (result == io::LoadResult::NotADiagram) {
+    doc.FileName = previousName;
+    doc.HasChanged = previousChanges;
+    return false;
+  }
+  DrawingIsSafe();
   if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (result != io::LoadResult::NotADiagram) return;
-  doc.FileName = previousName;
-  doc.HasChanged = previousChanges;
+  return result == io::LoadResult::Loaded;
 }
 
 io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
@@ -101,7 +109,8 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
   }
-  doc.FileName = path;  // a later Save writes here even when the reading failed
+  // A later Save writes here even when the reading failed, whatever the working folder.
+  doc.FileName = io::AbsolutePath(path);
   OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
@@ -147,7 +156,7 @@ void TMainWindow::CMFileSaveAs() {
                                             platform::MB_YESNO | platform::MB_ICONSTOP);
     if (answer != platform::ID_YES) return;
   }
-  doc_->FileName = path;
+  doc_->FileName = io::AbsolutePath(path);
   ApplyTitle();
   CMFileSave();
 }
@@ -189,22 +198,8 @@ void TMainWindow::CMFileExport() {
   if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
-// As Open does with the file chosen: a file that is no diagram leaves the drawing, its
-// name and its changes as they were.
-bool TMainWindow::OpenDiagram(const std::string& path) {
-  Document& doc = *doc_;
-  if (doc.HasChanged != 0 && !CanClose()) return false;
-  const std::string previousName = doc.FileName;
-  const std::uint32_t previousChanges = doc.HasChanged;
-  doc.HasChanged = 0;
-  const io::LoadResult result = ReadAFile(path);
-  if (result == io::LoadResult::Loaded) NoteRecent(path);
-  if (result == io::LoadResult::NotADiagram) {
-    doc.FileName = previousName;
-    doc.HasChanged = previousChanges;
-  }
-  return result == io::LoadResult::Loaded;
-}
+// As Open does with the file chosen.
+bool TMainWindow::OpenDiagram(const std::string& path) { return SaveQuestion() && ReplaceDrawing(path); }
 
 void TMainWindow::CMFileRecent(int n) {
   tessaly::RecentFiles recent(backend().settings());

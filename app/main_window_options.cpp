@@ -1,6 +1,7 @@
 // The Option menu: which texts the drawing shows, and the drawing font.
 #include "app/display_dialog.h"
 #include "app/main_window.h"
+#include "io/records.h"
 
 void TMainWindow::CMOptionDisplay() {
   TDisplayDialog dialog(this, *doc_);
@@ -11,11 +12,13 @@ void TMainWindow::CMOptionDisplay() {
   doc_->display_state = doc_->initial_state;
 }
 
-// The font is stored in the file: a new one is a step, and a change to save.
+// The font is stored in the file: a new one is a step, and a change to save. Only what
+// the file keeps of it is taken, so the drawing shows what the next opening shows.
 void TMainWindow::CMOptionFonts() {
   // A cancelled chooser leaves LogFont as it was; the drawing is repainted either way.
   LogFont chosen = doc_->LogFont;
   backend().ChooseFont(DrawWindow, chosen);
+  chosen = io::FontAsSaved(chosen);
   if (!(chosen == doc_->LogFont)) {
     doc_->History.Open("Font");
     doc_->LogFont = chosen;

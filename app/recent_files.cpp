@@ -4,16 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "io/diagram_file.h"
+
 namespace tessaly {
 namespace {
 
 constexpr const char* kKey = "recentFiles";
-
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
-}
 
 }  // namespace
 
@@ -24,7 +20,7 @@ std::vector<std::string> RecentFiles::Paths() const {
 }
 
 void RecentFiles::Add(const std::string& path) {
-  const std::string absolute = Absolute(path);
+  const std::string absolute = io::AbsolutePath(path);
   std::vector<std::string> paths = Paths();
   paths.erase(std::remove(paths.begin(), paths.end(), absolute), paths.end());
   paths.insert(paths.begin(), absolute);

@@ -72,8 +72,10 @@ void TRecovery::Tick() {
 void TRecovery::WriteCopy() {
   Job job;
   job.write = true;
-  job.description = {doc_.FileName == kUntitled || doc_.FileName == kFilePattern ? "" : doc_.FileName,
-                     static_cast<std::int64_t>(std::time(nullptr)), owner_};
+  // The next editor may start in another folder: the path must name the file from there.
+  const bool unnamed = doc_.FileName.empty() || doc_.FileName == kUntitled || doc_.FileName == kFilePattern;
+  job.description = {unnamed ? "" : io::AbsolutePath(doc_.FileName), static_cast<std::int64_t>(std::time(nullptr)),
+                     owner_};
   job.text = io::DiagramText(doc_);
   changedSince_.reset();
   lastSeen_ = doc_.History.State();

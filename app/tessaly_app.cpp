@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "io/diagram_file.h"
 #include "io/state_folder.h"
 #include "resources/resources.h"
 
@@ -25,7 +26,7 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   doc_.CommandLine = JoinWords(args);
   if (!args.empty()) path_ = args.front();
   name_ = ApplicationName(doc_.CommandLine);
-  if (!doc_.CommandLine.empty()) doc_.FileName = path_;
+  if (!doc_.CommandLine.empty()) doc_.FileName = io::AbsolutePath(path_);
   doc_.TitleString = name_;
 }
 

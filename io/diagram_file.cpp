@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "io/record_reader.h"
 #include "io/records.h"
@@ -58,6 +61,13 @@ std::string DiagramText(const Document& doc) {
   return out;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
   auto fail = [&](int err) {
     if (error) *error = std::strerror(err);
@@ -89,6 +99,39 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
   return true;
 }
 
+bool ReadStreamBytes(int fd, std::string& bytes, std::string* error, std::size_t limit) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  const std::string tooLarge =
+      "too large for a diagram (more than " + std::to_string(limit) + " bytes)";
+  bytes.clear();
+  // A redirected file tells its size: a file too large is refused before it is read.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) return fail(tooLarge);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+      bytes.clear();
+      bytes.shrink_to_fit();
+      return fail(tooLarge);
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+bool IsBlank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 // Stops at the first record that reads: a diagram is found at once, and only a file
 // that is no diagram is scanned to its end.
 bool HoldsARecord(std::string_view bytes) {
@@ -114,8 +157,12 @@ LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* 
     doc.Clear();
     return LoadResult::Unreadable;
   }
-  // An empty file is an empty diagram.
-  if (!bytes.empty() && !HoldsARecord(bytes)) {
+  return LoadDiagramBytes(doc, bytes, error, notKept);
+}
+
+LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error, std::size_t* notKept) {
+  // An empty file, or one of blank lines only, is an empty diagram.
+  if (!IsBlank(bytes) && !HoldsARecord(bytes)) {
     if (error) *error = "not a Tessaly diagram";
     return LoadResult::NotADiagram;
   }

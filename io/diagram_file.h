@@ -22,11 +22,34 @@ std::string NotKeptMessage(std::size_t notKept);
 
 std::string DiagramText(const Document& doc);
 
+// A diagram's path as it is kept for later (its name, the recovery copy's description,
+// the recent files): absolute and normalised, so that it names the same file from any
+// working folder. A path that cannot be made absolute is kept as it is.
+std::string AbsolutePath(const std::string& path);
+
+// The most bytes a diagram file can take: every list at its most items (65,535), every
+// record at its longest as Save writes it, and the font record. Anything longer is no
+// diagram, whatever it holds.
+constexpr std::size_t kLongestFontRecord = 64;
+constexpr std::size_t kLongestBlobRecord = 4200;
+constexpr std::size_t kLongestEdgeRecord = 4240;
+constexpr std::size_t kMostItemsInAList = 65535;
+constexpr std::size_t kLargestDiagramBytes =
+    kLongestFontRecord + kMostItemsInAList * (2 * kLongestBlobRecord + kLongestEdgeRecord);
+
 // The whole content of a regular file; false with `error` set when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
 
+// What a pipe, a terminal or a redirected file gives until its end (standard input),
+// but never more than `limit` bytes: past that it stops reading and answers false with
+// `error` saying the input is too large for a diagram.
+bool ReadStreamBytes(int fd, std::string& bytes, std::string* error, std::size_t limit = kLargestDiagramBytes);
+
 // Whether the bytes hold at least one font, blob or edge record that can be read.
 bool HoldsARecord(std::string_view bytes);
+// Whether the bytes hold nothing but blank lines (blanks, tabs and line ends), as an
+// empty file does: an empty diagram.
+bool IsBlank(std::string_view bytes);
 
 enum class LoadResult { Loaded, Unreadable, NotADiagram };
 // Empties the document and reads the file into it, as Open does (no caption, no view);
@@ -35,5 +58,8 @@ enum class LoadResult { Loaded, Unreadable, NotADiagram };
 // record at all (a picture, a program) leaves it untouched.
 LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error,
                            std::size_t* notKept = nullptr);
+// The same with bytes already read (standard input): Unreadable is never answered.
+LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error,
+                            std::size_t* notKept = nullptr);
 
 }  // namespace io

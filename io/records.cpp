@@ -133,6 +133,14 @@ void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
   WriteFields(out, edge.Fields(), lineEnd);
 }
 
+LogFont FontAsSaved(const LogFont& font) {
+  LogFont kept;
+  kept.lfHeight = font.lfHeight;
+  kept.lfFaceName = std::string(WritableFace(font.lfFaceName));
+  kept.lfPitchAndFamily = font.lfPitchAndFamily;
+  return kept;
+}
+
 void LoadFont(RecordReader& in, LogFont& font) {
   const auto height = in.ReadNumber();
   in.Consume(2);

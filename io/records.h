@@ -17,6 +17,11 @@ void SaveFont(std::string& out, const LogFont& font, std::string_view lineEnd = 
 void SaveMe(std::string& out, const TBlob& blob, std::string_view lineEnd = kFileLineEnd);
 void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd = kFileLineEnd);
 
+// The font as its record keeps it: its height, typeface (as written) and pitch and
+// family, every other property as a new font has it. The drawing uses no more, so that
+// what it shows is what the next opening shows.
+LogFont FontAsSaved(const LogFont& font);
+
 // Takes the font record's height (when its field holds a number), typeface and
 // pitch-and-family byte (when its field holds a number) into `font`; other properties
 // stay. A broken record changes nothing.

@@ -19,20 +19,10 @@ namespace {
 
 constexpr int kDefaultPngWidth = 2000;
 constexpr int kMaxPixels = 16000;  // per side: keeps a mistyped size from exhausting memory
+constexpr int kMaxSvgSide = kMaxPixels * 4;
 constexpr double kA4WidthPt = 595.276;
 constexpr double kA4HeightPt = 841.89;
 constexpr double kMaxPagePt = 14400;  // 200 inches, the largest page PDF readers accept
-
-enum class Format { Png, Svg, Pdf, Unknown };
-
-Format FormatOf(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == ".png") return Format::Png;
-  if (ext == ".svg") return Format::Svg;
-  if (ext == ".pdf") return Format::Pdf;
-  return Format::Unknown;
-}
 
 // The drawing plane's extent that fills the picture: the bounds and the 5 % margin.
 struct Extent {
@@ -84,7 +74,7 @@ Bytes PngPicture(const Document& doc, const Extent& e, const PictureOptions& o) 
 // SVG units are drawing units by default: the picture shows the diagram at 100 %.
 Bytes SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
   double w = o.width, h = o.height;
-  FitSize(e, w, h, e.w, kMaxPixels * 4.0);
+  FitSize(e, w, h, e.w, kMaxSvgSide);
   // Room for the usual few hundred bytes an item, taken at once: growing by doubling
   // would hold the old and the new copy together at the end. Pages never written cost nothing.
   const std::size_t items = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
@@ -121,31 +111,57 @@ void Fail(std::string* error, const std::string& message) {
   if (error) *error = message;
 }
 
-// Why a picture could not be written to `target`: a missing folder by name, else the
-// writer's reason.
-std::string WhyNotWritten(const std::string& target, const std::string& reason) {
-  std::filesystem::path dir = std::filesystem::path(target).parent_path();
-  if (dir.empty()) dir = ".";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return "there is no folder " + dir.string();
-  return reason.empty() ? "the picture could not be written" : reason;
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string ext = name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == ".png") return PictureFormat::Png;
+  if (ext == ".svg") return PictureFormat::Svg;
+  if (ext == ".pdf") return PictureFormat::Pdf;
+  return std::nullopt;
 }
 
-}  // namespace
+int LargestSide(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Png: return kMaxPixels;
+    case PictureFormat::Svg: return kMaxSvgSide;
+    case PictureFormat::Pdf: return static_cast<int>(kMaxPagePt);
+  }
+  return kMaxPixels;
+}
+
+const char* SizeUnit(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Png: return "pixels";
+    case PictureFormat::Svg: return "units";
+    case PictureFormat::Pdf: return "points";
+  }
+  return "pixels";
+}
+
+std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options) {
+  platform::EnsureGui();
+  const Extent extent = ExtentOf(doc);
+  switch (format) {
+    case PictureFormat::Png: return PngPicture(doc, extent, options);
+    case PictureFormat::Svg: return SvgPicture(doc, extent, options);
+    case PictureFormat::Pdf: return PdfPicture(doc, extent, options);
+  }
+  return {};
+}
 
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
                    std::string* error) {
-  const Format format = FormatOf(outPath);
-  if (format == Format::Unknown) {
+  const auto format = PictureFormatOf(outPath);
+  if (!format) {
     Fail(error, outPath + ": pictures are written as .png, .svg or .pdf");
     return false;
   }
-  platform::EnsureGui();
-  const Extent extent = ExtentOf(doc);
-  Bytes bytes;
-  if (format == Format::Png) bytes = PngPicture(doc, extent, options);
-  if (format == Format::Svg) bytes = SvgPicture(doc, extent, options);
-  if (format == Format::Pdf) bytes = PdfPicture(doc, extent, options);
+  const Bytes bytes = PictureBytes(doc, *format, options);
   if (bytes.empty()) {
     Fail(error, outPath + ": the picture could not be made");
     return false;
@@ -153,7 +169,7 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string why;
   if (!io::WriteFileAtomically(outPath, text, &why)) {
-    Fail(error, outPath + ": " + WhyNotWritten(outPath, why));
+    Fail(error, outPath + ": " + why);
     return false;
   }
   return true;

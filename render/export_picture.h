@@ -1,7 +1,10 @@
 #pragma once
 // Drawing a whole diagram into a picture file, as printing draws it.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/document.h"
 
@@ -12,6 +15,21 @@ struct PictureOptions {
   int height = 0;  // 0: the height that fits the diagram
   std::array<int16, 7> show = display::Defaults;
 };
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+// The format a file name's extension asks for (in any case); a name that is only an
+// extension (".png") counts.
+std::optional<PictureFormat> PictureFormatOf(const std::string& path);
+
+// The largest side a picture of the format takes, in its unit (PNG pixels, SVG units,
+// PDF points): larger sizes are clamped to it.
+int LargestSide(PictureFormat format);
+// The unit of sizes in the format, for messages ("pixels", "units", "points").
+const char* SizeUnit(PictureFormat format);
+
+// The picture file's bytes, made in memory; empty when it cannot be made.
+std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options);
 
 // Writes OUT by its extension (.png, .svg, .pdf). On failure OUT is left as it was and
 // `error` says why.

@@ -12,12 +12,6 @@
 
 namespace {
 
-bool IsConverterCall(int argc, char** argv) {
-  if (argc < 2) return false;
-  const std::string first = argv[1];
-  return first.rfind("--export", 0) == 0 || first == "--help";
-}
-
 // A word that asks for something the editor does not know: the user meant an option.
 bool IsUnknownOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
@@ -35,11 +29,7 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write (and the save says so) instead of killing
   // the program with every unsaved change.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::printf("tessaly %s\n", TESSALY_VERSION);
-    return 0;
-  }
-  if (IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
+  if (tessaly::IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
   if (!HasDisplay()) {
     std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
                stderr);

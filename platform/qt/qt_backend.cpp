@@ -37,7 +37,8 @@ class KeyFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || widget->window() != QtBackend::WidgetOf(&main_)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (Claims(*widget, *key)) return false;
+    // During a gesture the drawing has the keys (Escape cancels it), whoever had them.
+    if (!Canvas::Held() && Claims(*widget, *key)) return false;
     const int command = Translate(*key);
     if (command == 0) return false;
     main_.SendCommand(command);

@@ -1,7 +1,9 @@
 // Message boxes, the file dialog, the font chooser and template dialogs.
 #include "platform/qt/qt_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -15,10 +17,12 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -137,25 +141,56 @@ constexpr double kPointsPerUnit = 72.0 / 96.0;
 constexpr std::uint8_t FIXED_PITCH = 1, VARIABLE_PITCH = 2, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30;
 }  // namespace
 
+namespace {
+
+// The diagram file keeps a font's height, typeface and pitch, nothing of its style: the
+// dialog offers no choice of style (the style list, its label and field) nor effects
+// (underline, strikeout) that would show until the next opening. Qt's own dialog makes
+// its family list, style list and size list in that order, side by side in a grid; the
+// sample takes the style list's place.
+void OfferOnlyWhatTheFileKeeps(QFontDialog& dialog) {
+  for (auto* group : dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+    if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+  const auto lists = dialog.findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+  if (lists.size() != 3) return;
+  QWidget* styles = lists[1];
+  std::vector<QWidget*> styleParts{styles};
+  for (auto* field : dialog.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+    if (field->focusProxy() == styles) styleParts.push_back(field);
+  for (auto* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (std::find(styleParts.begin(), styleParts.end(), label->buddy()) != styleParts.end()) styleParts.push_back(label);
+  for (QWidget* part : styleParts) part->hide();
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  const auto* sampleText = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+  QWidget* sample = sampleText ? sampleText->parentWidget() : nullptr;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  if (!grid || !sample || grid->indexOf(styles) < 0) return;
+  grid->getItemPosition(grid->indexOf(styles), &row, &column, &rows, &columns);
+  grid->removeWidget(sample);
+  grid->addWidget(sample, 0, column, row + 1, 1);
+}
+
+}  // namespace
+
 bool RunFontDialog(QWidget* owner, LogFont& font) {
   QFont initial = QGuiApplication::font();
   if (font.lfHeight != 0) {
     initial = QFont(QString::fromLatin1(font.lfFaceName.c_str()));
     initial.setPointSizeF(std::abs(font.lfHeight) * kPointsPerUnit);
-    initial.setWeight(static_cast<QFont::Weight>(std::clamp<int>(font.lfWeight, 100, 900)));
-    initial.setItalic(font.lfItalic != 0);
     // A face this system lacks is drawn with a substitute: offer that one, so that OK
     // without a change keeps the drawing as it looks.
     if (!QFontDatabase::hasFamily(initial.family())) initial.setFamily(QFontInfo(initial).family());
   }
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, owner, "Font", QFontDialog::ScalableFonts);
-  if (!ok) return false;
+  // Qt's own dialog, whose parts can be left out, rather than the desktop's.
+  QFontDialog dialog(owner);
+  dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(initial);
+  dialog.setWindowTitle(QStringLiteral("Font"));
+  OfferOnlyWhatTheFileKeeps(dialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QFont chosen = dialog.selectedFont();
   const QFontInfo info(chosen);
   font.lfHeight = static_cast<std::int16_t>(-std::max(1L, std::lround(chosen.pointSizeF() / kPointsPerUnit)));
-  font.lfWidth = 0;
-  font.lfWeight = static_cast<std::int16_t>(chosen.weight());
-  font.lfItalic = chosen.italic() ? 1 : 0;
   font.lfFaceName = QStringToBytes(chosen.family()).substr(0, kFaceNameCapacity);
   if (info.fixedPitch())
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;

@@ -1,6 +1,6 @@
 #pragma once
-// Settings kept with the desktop's settings store (QSettings), each value as bytes so
-// that file names come back exactly as they were given.
+// Settings kept with the desktop's settings store (QSettings), as readable text: each
+// value comes back as exactly the bytes it was given, so file names stay as they were.
 #include <memory>
 
 #include "platform/settings.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -83,6 +84,12 @@ class QtTreePanel : public TreePanel {
     dock_->setWidget(body);
     main->addDockWidget(Qt::RightDockWidgetArea, dock_);
     dock_->hide();
+    // Hidden (by F4 or its close button), it gives the keyboard back to the drawing.
+    QObject::connect(dock_, &QDockWidget::visibilityChanged, dock_, [this, main](bool visible) {
+      QWidget* focus = QApplication::focusWidget();
+      if (!visible && focus && dock_->isAncestorOf(focus) && main->centralWidget())
+        main->centralWidget()->setFocus(Qt::OtherFocusReason);
+    });
     Connect();
     ApplyExpansion();
   }

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +34,20 @@ QString CaptionToQString(const std::string& text) {
 
 // --- Canvas.
 
+Canvas* Canvas::held_ = nullptr;
+
 Canvas::Canvas(QtPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
 }
+
+Canvas::~Canvas() {
+  if (held_ == this) held_ = nullptr;
+}
+
+bool Canvas::Held() { return held_ && QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 void Canvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -47,12 +57,14 @@ void Canvas::paintEvent(QPaintEvent*) {
 void Canvas::resizeEvent(QResizeEvent*) { peer_.ClientResized(); }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
+  held_ = this;
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
   if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONDOWN, *e);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->buttons() == Qt::NoButton && held_ == this) held_ = nullptr;
   if (e->button() == Qt::LeftButton) peer_.Mouse(WM_LBUTTONUP, *e);
   if (e->button() == Qt::MiddleButton) peer_.Mouse(WM_MBUTTONUP, *e);
 }
@@ -61,6 +73,7 @@ void Canvas::wheelEvent(QWheelEvent* e) { peer_.Wheel(*e); }
 
 // The second press of a double-click is a double-click only for windows that take them.
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
+  held_ = this;
   if (e->button() == Qt::LeftButton)
     peer_.Mouse(peer_.window().Attr.doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, *e);
   if (e->button() == Qt::RightButton) peer_.Mouse(WM_RBUTTONDOWN, *e);
@@ -270,14 +283,46 @@ void QtPeer::SubmenuChanged(int popupCommand) {
   }
 }
 
+// The place is kept as readable text, "WIDTHxHEIGHT+X+Y" as X11 geometries are written,
+// followed by " maximized" or " full-screen" when the window was shown so.
+namespace {
+constexpr const char* kMaximized = "maximized";
+constexpr const char* kFullScreen = "full-screen";
+}  // namespace
+
 std::string QtPeer::Placement() const {
   if (!frame_ || window_.Parent()) return "";
-  return frame_->saveGeometry().toBase64().toStdString();
+  const QRect normal = frame_->normalGeometry().isValid() ? frame_->normalGeometry() : frame_->geometry();
+  char text[96];
+  std::snprintf(text, sizeof text, "%dx%d%+d%+d", normal.width(), normal.height(), normal.x(), normal.y());
+  std::string placement = text;
+  if (frame_->isFullScreen()) placement += std::string(" ") + kFullScreen;
+  else if (frame_->isMaximized()) placement += std::string(" ") + kMaximized;
+  return placement;
 }
 
 void QtPeer::SetPlacement(const std::string& placement) {
   if (!frame_ || window_.Parent() || placement.empty()) return;
-  frame_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
+  int w = 0, h = 0, x = 0, y = 0, end = 0;
+  if (std::sscanf(placement.c_str(), "%dx%d%d%d%n", &w, &h, &x, &y, &end) != 4 || w <= 0 || h <= 0) {
+    // Earlier versions kept Qt's own binary geometry, in base64.
+    frame_->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(placement)));
+    return;
+  }
+  // A screen that has gone since, or a smaller one: the window stays whole on a screen.
+  QRect place(x, y, w, h);
+  QScreen* screen = QGuiApplication::screenAt(place.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect room = screen->availableGeometry();
+    place.setSize(place.size().boundedTo(room.size()));
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() - place.width() + 1));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() - place.height() + 1));
+  }
+  frame_->setGeometry(place);
+  const std::string state = placement.substr(static_cast<std::size_t>(end));
+  if (state.find(kFullScreen) != std::string::npos) frame_->setWindowState(Qt::WindowFullScreen);
+  else if (state.find(kMaximized) != std::string::npos) frame_->setWindowState(Qt::WindowMaximized);
 }
 
 double QtPeer::ScreenScale() const {

@@ -24,10 +24,16 @@ namespace platform::qt {
 class QtBackend;
 class QtPeer;
 
-// The client area: shows the back buffer and passes the mouse on as messages.
+// The client area: shows the back buffer and passes the mouse on as messages. A click
+// on it takes the keyboard, so that the keys reach the accelerators from it whatever
+// held them before (the outline's tree, the menu bar after a menu closed with Escape).
 class Canvas : public QWidget {
  public:
   Canvas(QtPeer& peer, QWidget* parent);
+  ~Canvas() override;
+  // Whether a mouse button pressed on one of the canvases is still held: a gesture.
+  // (A release taken by a dialog the press opened never comes here.)
+  static bool Held();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -40,6 +46,7 @@ class Canvas : public QWidget {
 
  private:
   QtPeer& peer_;
+  static Canvas* held_;
 };
 
 // A child window's frame: an optional one-pixel border, the canvas and the scroll bars.

@@ -82,7 +82,7 @@ TEST_F(ExportTest, AFailureIsShownWithThePathAndTheReasonAndLeavesNothing) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a folder that is not there", TempPath("missing/out.png"), "there is no folder"},
+      {"a folder that is not there", TempPath("missing/out.png"), "No such file or directory"},
       {"a kind that is not offered", TempPath("out.bmp"), "unknown extension"},
   };
   for (const Case& c : cases) {

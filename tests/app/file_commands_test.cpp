@@ -12,6 +12,9 @@
 
 #include "app_fixture.h"
 #include "io/diagram_file.h"
+#include "io/recovery_copies.h"
+#include "io/state_folder.h"
+#include "app/recovery.h"
 #include "tests/common/file_text.h"
 #include "tests/common/unprivileged.h"
 
@@ -83,20 +86,70 @@ TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
   EXPECT_EQ(doc().LogFont.lfFaceName, "Serif");
 }
 
-TEST_F(FileCommands, CancellingOpenAfterDiscardingKeepsTheDrawingAndSaveThenAsksForAName) {
-  Draw();
+// No to the save question and Cancel in the file dialog: the drawing keeps its name and
+// caption, its changes (closing asks again, the recovery copy stays) and its history,
+// and Save writes to its file without asking for a name.
+TEST_F(FileCommands, ACancelledOpenChangesNothing) {
+  const fs::path file = dir / "plan.tsy";
+  Spit(file, kOneBlob);
+  ui.AnswerFileDialog(file.string());
+  ui.Key('O', false, true);
+  ASSERT_EQ(doc().FuncList.count(), 1u);
+  ui.Key('A', false, true);
+  ui.Key(platform::VK_DELETE);
+  ASSERT_TRUE(doc().FuncList.empty());
+  ui.AdvanceClock(30 * 1000);
+  const io::RecoveryCopy copy = io::CopyOf(io::RecoveryFolder(), io::ThisProcess());
+  app->Recovery()->Flush();
+  ASSERT_TRUE(fs::exists(copy.copyPath));
+  const std::uint32_t changes = doc().HasChanged;
+  const std::string caption = ui.Peer(main()).caption;
+
   ui.AnswerMessageBox(platform::ID_NO);
   ui.CancelFileDialog();
-  main().CMFileOpen();
-  EXPECT_EQ(ui.messageBoxes.at(0).caption, "Drawing has changed");
-  EXPECT_EQ(doc().FuncList.count(), 1u);
-  EXPECT_EQ(main().GetWindowText(), "Tessaly Drawing Tool- Untitled");
-  EXPECT_EQ(doc().HasChanged, 0u);
-  EXPECT_EQ(doc().FileName, "*.tsy");
-  ui.CancelFileDialog();
-  EXPECT_FALSE(Save());
+  ui.Key('O', false, true);
+  EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed");
   ASSERT_EQ(ui.fileDialogs.size(), 2u);
-  EXPECT_EQ(ui.fileDialogs[1].mode, platform::FileDialogMode::Save);
+  EXPECT_TRUE(doc().FuncList.empty()) << "the changes are still on screen";
+  EXPECT_EQ(doc().FileName, file.string());
+  EXPECT_EQ(ui.Peer(main()).caption, caption);
+  EXPECT_EQ(doc().HasChanged, changes);
+  ui.AdvanceClock(60 * 1000);
+  app->Recovery()->Flush();
+  EXPECT_TRUE(fs::exists(copy.copyPath)) << "the changes are still unsaved";
+  ui.AnswerMessageBox(platform::ID_CANCEL);
+  EXPECT_FALSE(main().CanClose());
+  EXPECT_EQ(ui.LastMessageBox().caption, "Drawing has changed") << "closing asks";
+  ui.Key('Z', false, true);
+  EXPECT_EQ(doc().FuncList.count(), 1u) << "the deletion can still be undone";
+  ui.Key('Y', false, true);
+  ASSERT_TRUE(doc().FuncList.empty());
+
+  ui.Key('S', false, true);
+  EXPECT_EQ(ui.fileDialogs.size(), 2u) << "Save knows the name";
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_EQ(Slurp(file), io::DiagramText(doc()));
+}
+
+// The same for a file that is no diagram: nothing is given up either.
+TEST_F(FileCommands, OpeningAFileThatIsNoDiagramKeepsTheChangesAndTheirCopy) {
+  Draw();
+  doc().FileName = (dir / "mine.tsy").string();
+  ui.AdvanceClock(30 * 1000);
+  const io::RecoveryCopy copy = io::CopyOf(io::RecoveryFolder(), io::ThisProcess());
+  app->Recovery()->Flush();
+  ASSERT_TRUE(fs::exists(copy.copyPath));
+  const fs::path picture = dir / "picture.png";
+  Spit(picture, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, 'x'));
+  ui.AnswerMessageBox(platform::ID_NO);
+  ui.AnswerFileDialog(picture.string());
+  ui.Key('O', false, true);
+  EXPECT_EQ(ui.LastMessageBox().caption, "File Open Error");
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FileName, (dir / "mine.tsy").string());
+  EXPECT_EQ(doc().HasChanged, 3u);
+  app->Recovery()->Flush();
+  EXPECT_TRUE(fs::exists(copy.copyPath));
 }
 
 TEST_F(FileCommands, OpenIsCancelledByTheSaveQuestion) {
@@ -385,6 +438,16 @@ TEST_F(FileCommands, AnEmptyFileIsAnEmptyDiagram) {
   EXPECT_TRUE(doc().FuncList.empty());
   EXPECT_EQ(doc().FileName, Data("empty.tsy"));
   EXPECT_EQ(main().GetWindowText(), "Tessaly Drawing Tool- " + Data("empty.tsy"));
+}
+
+TEST_F(FileCommands, AFileOfBlankLinesOpensAsAnEmptyDiagram) {
+  const std::string blank = TempPath("blank.tsy");
+  Spit(blank, "\r\n\r\n  \t\n");
+  Draw();
+  EXPECT_TRUE(Read(blank));
+  EXPECT_TRUE(ui.messageBoxes.empty()) << ui.messageBoxes[0].text;
+  EXPECT_TRUE(doc().FuncList.empty());
+  EXPECT_EQ(doc().FileName, blank);
 }
 
 }  // namespace

@@ -70,3 +70,34 @@ TEST_F(OptionsTest, TheFontChooserWorksOnTheDrawingFont) {
   EXPECT_GT(ui.Peer(drawing()).invalidations, before);
   EXPECT_EQ(doc().HasChanged, 1u) << "the font is stored in the file: closing now asks";
 }
+
+// A chooser that answers styles the file cannot keep (bold, italic, a width, a quote in
+// the face): the drawing takes the height, the face as it is written and the pitch, as
+// the file keeps them, so saving and opening again shows the same font.
+TEST_F(OptionsTest, TheDrawingFontIsWhatTheFileKeeps) {
+  const std::string path = TempPath("plan.tsy");
+  std::filesystem::copy_file(Data("small.tsy"), path);
+  Start({path});
+  ui.OnChooseFont([](LogFont& f) {
+    f.lfHeight = -24;
+    f.lfWidth = 9;
+    f.lfWeight = 700;
+    f.lfItalic = 1;
+    f.lfFaceName = "Serif\"Bold";
+    f.lfPitchAndFamily = 0x12;
+    return true;
+  });
+  main().SendCommand(cmd::OptionFonts);
+  LogFont expected;
+  expected.lfHeight = -24;
+  expected.lfFaceName = "Serif";
+  expected.lfPitchAndFamily = 0x12;
+  EXPECT_EQ(doc().LogFont, expected);
+  const LogFont shown = doc().LogFont;
+
+  ui.Key('S', false, true);
+  ASSERT_EQ(doc().HasChanged, 0u);
+  ui.AnswerFileDialog(path);
+  ui.Key('O', false, true);
+  EXPECT_EQ(doc().LogFont, shown) << "the next opening shows what was shown";
+}

@@ -163,6 +163,55 @@ TEST_F(RecoveryTest, CopiesOfEditorsThatAreGoneAreOfferedNewestFirst) {
   EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
 }
 
+// The working folder of one part of a story, put back after it.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+  ~WorkingFolder() { fs::current_path(before_); }
+
+ private:
+  fs::path before_;
+};
+
+// Started on a name relative to one folder, killed, recovered by an editor started in
+// another: the copy names the diagram absolutely, so Save writes where it came from.
+TEST_F(RecoveryTest, ARecoveredDrawingIsSavedToItsOwnFileFromAnotherFolder) {
+  const fs::path first = Scratch() / "first", second = Scratch() / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  fs::copy_file(Data("small.tsy"), first / "r.tsy");
+  const std::string original = Slurp((first / "r.tsy").string());
+  io::RecoveryDescription left;
+  std::string copied;
+  {
+    const WorkingFolder in(first);
+    Start({"r.tsy"});
+    ui.Drag(drawing(), {1, 1}, {760, 595});
+    ui.Key(platform::VK_DELETE);
+    ASSERT_TRUE(doc().FuncList.empty());
+    ui.AdvanceClock(30 * kSecond);
+    ASSERT_TRUE(HasOwnCopy());
+    std::string text;
+    ASSERT_TRUE(io::ReadFileBytes(OwnCopy().descriptionPath, text, nullptr));
+    left = *io::ParseDescription(text);
+    copied = Slurp(OwnCopy().copyPath);
+    app.reset();
+  }
+  EXPECT_EQ(left.diagramPath, (first / "r.tsy").string());
+  Orphan(left.diagramPath, left.time, copied);  // what the killed editor leaves behind
+
+  const WorkingFolder in(second);
+  ui.AnswerMessageBox(platform::ID_YES);
+  Start();
+  ASSERT_TRUE(doc().FuncList.empty()) << "the recovered drawing is shown";
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + (first / "r.tsy").string());
+  EXPECT_EQ(Slurp((first / "r.tsy").string()), original) << "the file waits for Save";
+  ui.Key('S', false, true);
+  EXPECT_EQ(doc().HasChanged, 0u);
+  EXPECT_FALSE(fs::exists(second / "r.tsy")) << "no new file in the folder the editor started in";
+  EXPECT_EQ(Slurp((first / "r.tsy").string()), io::DiagramText(doc()));
+}
+
 // The recovered drawing is in no file: undoing back to it still leaves it unsaved, so
 // closing asks and the copy stays.
 TEST_F(RecoveryTest, UndoingBackToTheRecoveredDrawingKeepsItUnsaved) {

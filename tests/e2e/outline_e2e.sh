@@ -4,8 +4,10 @@
 # entries must be the two hierarchies' top-level labels with the blobs under them.
 # Then clicks the entry of one blob and copies: the clipboard must hold that blob
 # alone, so the click selected it in the drawing. Exit 77 (skipped) when the tools are
-# missing. Then Delete in the outline deletes that blob, and typing in the find field
-# (Ctrl+F) keeps the blobs found, with the blobs enclosing them.
+# missing. F4 hides the panel and gives the keys back to the drawing: Down then moves
+# nothing in the hidden tree, so Office alone is still selected. Then Delete in the
+# outline deletes that blob, and typing in the find field (Ctrl+F) keeps the blobs
+# found, with the blobs enclosing them.
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
@@ -90,6 +92,30 @@ done
 echo "copied: $COPIED"
 grep -q "Office" <<<"$COPIED" || fail "the click on the entry did not select Office in the drawing"
 if grep -q -e "Plant" -e "Depot" -e "Order" <<<"$COPIED"; then fail "more than Office was selected"; fi
+
+# The clipboard's text once it differs from $1.
+copied_after() {
+  local now=""
+  for _ in $(seq 50); do
+    now=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$now" != "$1" ] && break
+    sleep 0.2
+  done
+  echo "$now"
+}
+xdotool key F4
+sleep 0.5
+xdotool key Down Down
+sleep 0.3
+echo "changed" | xclip -selection clipboard
+xdotool key ctrl+c
+COPIED=$(copied_after "changed")
+grep -q "Office" <<<"$COPIED" || fail "Down after hiding the outline changed the selection: $COPIED"
+if grep -q -e "Plant" -e "Depot" -e "Order" <<<"$COPIED"; then fail "Down after hiding the outline chose in it"; fi
+xdotool key F4
+sleep 0.5
+xdotool mousemove $((BX + BW / 2)) $((BY + BH / 2)) click 1
+sleep 0.3
 
 # The entries until they are the expected ones, or a failure.
 expect_entries() {

@@ -2,7 +2,9 @@
 # Crash recovery of the real editor under Xvfb: open a copy of a diagram, delete
 # everything (band-select, then Delete), wait for the recovery copy, kill -9 the
 # editor, start it again on no file: the recovery question appears; Yes, then Ctrl+S:
-# the saved file holds no items, and the file was untouched until that Save. Then
+# the saved file holds no items, and the file was untouched until that Save. The first
+# editor is given the diagram's name relative to its folder and the second starts in
+# another folder: the Save still goes to the diagram's own file. Then
 # SIGTERM: an editor with unsaved changes writes its copy at once, keeps it and ends.
 # The recovery copy is asked for after 2 s instead of 30 (TESSALY_AUTOSAVE_SECONDS);
 # HOME and XDG_STATE_HOME are private to the check. Exit 77 (skipped) when the X
@@ -45,8 +47,12 @@ delete_everything() {
   xdotool key Delete
 }
 
-QT_QPA_PLATFORM=xcb "$EDITOR" "$PLAN" >"$WORK/editor1.log" 2>&1 &
+ELSEWHERE="$WORK/elsewhere"
+mkdir -p "$ELSEWHERE"
+cd "$WORK"
+QT_QPA_PLATFORM=xcb "$EDITOR" plan.tsy >"$WORK/editor1.log" 2>&1 &
 EDITOR_PID=$!
+cd "$ELSEWHERE"
 WID=$(window '^Tessaly Drawing Tool- ')
 [ -n "$WID" ] || fail "the editor's window did not appear"
 sleep 3  # let it read the diagram and paint, also on a busy machine
@@ -80,7 +86,7 @@ xdotool windowfocus --sync "$BOX" 2>/dev/null || true
 xdotool key Return  # Yes is the box's default button
 
 WID=$(window "^Tessaly Drawing Tool- $PLAN\$")
-[ -n "$WID" ] || fail "the recovered drawing is not shown under its own name"
+[ -n "$WID" ] || fail "the recovered drawing is not shown under its own name: $(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name . getwindowname %@ 2>&1)"
 echo "caption: $(xdotool getwindowname "$WID")"
 untouched "after recovering"
 sleep 1
@@ -93,6 +99,7 @@ for _ in $(seq 100); do
 done
 cmp -s "$PLAN" "$WORK/original.tsy" && fail "Ctrl+S did not save the recovered drawing"
 [ "$(items "$PLAN")" = 0 ] || fail "the saved file still holds items: $(cat "$PLAN")"
+[ -e "$ELSEWHERE/plan.tsy" ] && fail "the recovered drawing was saved into the folder the editor started in"
 grep -q '"<Font>"' "$PLAN" || fail "the saved file is no diagram: $(cat "$PLAN")"
 for _ in $(seq 50); do
   [ -z "$(ls "$RECOVERY"/copy-* 2>/dev/null)" ] && break

@@ -3,6 +3,8 @@
 # and deleted; Ctrl+Z brings it back and Save As writes exactly what the converter
 # writes for the file opened. Then a blob drawn with the mouse and named in its dialog
 # is taken back with Ctrl+Z, made again with Ctrl+Y and saved: the file holds it.
+# Last, after the Edit menu opened with Alt+E and closed with Escape, Escape in the
+# middle of dragging a blob by its side cancels the move: the file saved is the same.
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 EDITOR=$1
@@ -136,4 +138,37 @@ BLOBS_AFTER=$(grep -c '^"<Function>"' "$WORK/saved.tsy" || true)
 [ "$BLOBS_AFTER" = $((BLOBS_BEFORE + 1)) ] ||
   fail "the saved file holds $BLOBS_AFTER Function blobs, expected $((BLOBS_BEFORE + 1)): $(cat "$WORK/saved.tsy")"
 echo "draw, undo, redo, save: the blob is there"
+
+# The first dark pixel of row $2 of shot $1 right of the palette: Plan's left side.
+first_ink_in_row() {
+  convert "$WORK/$1.png" -crop "$((WIDTH - 60))x1+$((X + 40))+$2" +repage -colorspace Gray -threshold 50% txt:- |
+    awk -F '[,:]' '!found && /#000000|black/ { print $1 + X0; found = 1 }' X0=$((X + 40))
+}
+shot moved
+ROW=$((TOP + 150))
+SIDE=$(first_ink_in_row moved "$ROW")
+[ -n "$SIDE" ] || fail "no blob side found in row $ROW"
+xdotool mousemove $((X + 17)) $((TOP + 16)) click 1  # the select tool
+sleep 0.3
+xdotool key alt+e
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+xdotool mousemove "$SIDE" "$ROW" mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((SIDE + step * 16)) $((ROW + step * 16))
+  sleep 0.2
+done
+xdotool key Escape
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+cp "$WORK/saved.tsy" "$WORK/before_escape.tsy"
+rm -f "$WORK/saved.tsy"
+xdotool key ctrl+s
+wait_for_file "$WORK/saved.tsy" || fail "Save wrote no file"
+sleep 0.5
+cmp -s "$WORK/before_escape.tsy" "$WORK/saved.tsy" ||
+  fail "Escape after a menu did not cancel the move: $(diff "$WORK/before_escape.tsy" "$WORK/saved.tsy" || true)"
+echo "Escape after a menu: the gesture is cancelled"
 echo "PASS"

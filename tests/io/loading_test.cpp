@@ -2,8 +2,13 @@
 // result.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "io/diagram_file.h"
 
@@ -166,6 +171,84 @@ TEST(Loading, AFileHoldsADiagramWhenAtLeastOneRecordReads) {
       {"a font record broken by the end of input", "\"<Font>\",-11", false},
   };
   for (const auto& c : cases) EXPECT_EQ(io::HoldsARecord(c.bytes), c.diagram) << c.what;
+}
+
+}  // namespace
+
+namespace {
+
+// The size every larger input is refused by holds the longest records Save writes: the
+// widest numbers and texts whose every byte is escaped.
+TEST(Loading, TheLargestDiagramHoldsTheLongestRecordsSaveWrites) {
+  auto escaped = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += "\\\"";
+    return text;
+  };
+  const std::string texts = "\"" + escaped(5) + "\",\"" + escaped(32) + "\",\"" + escaped(1000) + "\",\"" +
+                            escaped(1000) + "\",65535\r\n";
+  const std::string blob = "\"<Function>\",-32768,-32768,-32768,1,-32768,-32768,-32767,-32767," + texts;
+  const std::string edge =
+      "\"<Edge>\",-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768,-32768," +
+      texts;
+  const std::string font = "\"<Font>\",-32768,\"" + std::string(40, 'F') + "\",255\r\n";
+  Document doc;
+  io::ReadRecords(doc, font + blob + edge);
+  ASSERT_EQ(doc.FuncList.count(), 1u);
+  ASSERT_EQ(doc.EdgeList.count(), 1u);
+  const std::string saved = io::DiagramText(doc);
+  std::vector<std::size_t> lengths;
+  for (std::size_t start = 0; start < saved.size();) {
+    const std::size_t end = saved.find("\r\n", start) + 2;
+    lengths.push_back(end - start);
+    start = end;
+  }
+  ASSERT_EQ(lengths.size(), 3u) << saved;
+  EXPECT_LE(lengths[0], io::kLongestFontRecord);
+  EXPECT_LE(lengths[1], io::kLongestBlobRecord);
+  EXPECT_LE(lengths[2], io::kLongestEdgeRecord);
+  EXPECT_GT(lengths[1], io::kLongestBlobRecord - 100) << "the bound stays close to the record";
+}
+
+TEST(Loading, AFileOfBlankLinesIsAnEmptyDiagram) {
+  for (const std::string bytes : {"", "\n", "\r\n\r\n", "  \t\r\n\n \n"}) {
+    Document doc;
+    io::ReadRecords(doc, Func(1, {0, 0, 10, 10}, "1"));
+    std::string error;
+    EXPECT_EQ(io::LoadDiagramBytes(doc, bytes, &error), io::LoadResult::Loaded) << error;
+    EXPECT_EQ(doc.FuncList.count(), 0u) << "the previous drawing goes";
+  }
+  Document doc;
+  std::string error;
+  EXPECT_EQ(io::LoadDiagramBytes(doc, "\n x\n", &error), io::LoadResult::NotADiagram);
+  EXPECT_EQ(error, "not a Tessaly diagram");
+}
+
+// A stream that never ends (a pipe from /dev/zero) is read only up to the limit.
+TEST(Loading, AStreamIsReadNoFurtherThanTheLimit) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  auto* oldHandler = ::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    const std::string block(4096, '\0');
+    while (::write(ends[1], block.data(), block.size()) > 0) {
+    }
+    ::close(ends[1]);
+  });
+  std::string bytes, error;
+  EXPECT_FALSE(io::ReadStreamBytes(ends[0], bytes, &error, 1 << 20));
+  EXPECT_EQ(error, "too large for a diagram (more than 1048576 bytes)");
+  EXPECT_TRUE(bytes.empty());
+  ::close(ends[0]);  // the writer stops at the broken pipe
+  writer.join();
+  ::signal(SIGPIPE, oldHandler);
+
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "\"<Font>\",-11,\"Serif\",18\r\n", 25), 25);
+  ::close(ends[1]);
+  EXPECT_TRUE(io::ReadStreamBytes(ends[0], bytes, &error, 25));
+  EXPECT_EQ(bytes.size(), 25u) << "the limit itself is allowed";
+  ::close(ends[0]);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Converting diagrams on the command line, without a display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +139,9 @@ TEST_F(Converter, FailuresNameThePathAndLeaveTheOutputAsItWas) {
       {"no input", {"--export", kept.string()}, "--export", 2},
       {"bad size", {"--export", (dir / "a.png").string(), in.string(), "--size", "wide"}, "--size", 2},
       {"bad show", {"--export", (dir / "a.png").string(), in.string(), "--show", "colour"}, "--show", 2},
+      {"bad format", {"--export", (dir / "a.png").string(), in.string(), "--format", "gif"}, "--format", 2},
+      {"standard output without a format", {"--export", "-", in.string()}, "--export - needs --format", 2},
+      {"an unknown option after the file", {in.string(), "--export", kept.string(), "--colour"}, "--colour", 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), c.status) << c.what;
@@ -148,11 +154,84 @@ TEST_F(Converter, FailuresNameThePathAndLeaveTheOutputAsItWas) {
 }
 
 TEST_F(Converter, HelpShowsBothTheEditorAndTheConverterForms) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(Run({"--help"}), 0);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("tessaly [FILE]"), std::string::npos);
-  EXPECT_NE(out.find("tessaly --export OUT IN"), std::string::npos);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"},
+                                               {"--export", "a.png", "in.tsy", "-h"}}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Run(args), 0) << args.back();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("tessaly [FILE]"), std::string::npos) << args.back();
+    EXPECT_NE(out.find("tessaly --export OUT IN"), std::string::npos) << args.back();
+    EXPECT_EQ(err, "");
+  }
+  EXPECT_FALSE(fs::exists("a.png"));
+}
+
+// The file names and the options in any order.
+TEST_F(Converter, OptionsMayComeAfterTheFileNames) {
+  struct Case {
+    std::vector<std::string> args;
+    fs::path out;
+    std::string magic;
+  } cases[] = {
+      {{in.string(), "--export", (dir / "a.pdf").string()}, dir / "a.pdf", "%PDF"},
+      {{in.string(), "--size", "300", "--export=" + (dir / "b.png").string()}, dir / "b.png", "\x89PNG"},
+      {{"--format", "png", in.string(), "--export", (dir / "picture").string()}, dir / "picture", "\x89PNG"},
+      {{"--export", (dir / "d.tsv").string(), in.string(), "--format=TSV"}, dir / "d.tsv", "Blob (1)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 0) << c.out << ": " << err;
+    EXPECT_EQ(Slurp(c.out).rfind(c.magic, 0), 0u) << c.out;
+  }
+}
+
+// Item by item what a user meets at the edges: a name that is only an extension, a
+// folder that is not there, sizes past what a picture takes, a file of blank lines.
+TEST_F(Converter, AnOutputNamedOnlyByItsExtensionIsWrittenInThatFormat) {
+  for (const char* name : {".png", ".svg", ".tsy"}) {
+    EXPECT_EQ(Run({"--export", (dir / name).string(), in.string()}), 0) << name << ": " << err;
+    EXPECT_FALSE(Slurp(dir / name).empty()) << name;
+  }
+  EXPECT_EQ(Slurp(dir / ".png").rfind("\x89PNG", 0), 0u);
+}
+
+TEST_F(Converter, AMissingFolderReadsTheSameForEveryFormat) {
+  for (const char* ext : {".tsy", ".tsv", ".png", ".svg", ".pdf"}) {
+    const std::string out = (dir / "no" / (std::string("out") + ext)).string();
+    EXPECT_EQ(Run({"--export", out, in.string()}), 1) << ext;
+    EXPECT_EQ(err, "tessaly: cannot write " + out + ": No such file or directory\n");
+  }
+  EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(Converter, ClampedSizesAreSaidOnStandardError) {
+  struct Case {
+    const char* out;
+    const char* size;
+    std::string said;
+  } cases[] = {
+      {"a.png", "20000x100", "tessaly: --size: a PNG is at most 16000 pixels wide; drawing 16000 instead of 20000\n"},
+      {"a.svg", "70000", "tessaly: --size: an SVG is at most 64000 units wide; drawing 64000 instead of 70000\n"},
+      {"a.pdf", "100x99999999999999999999",
+       "tessaly: --size: a PDF page is at most 14400 points high; drawing 14400 instead of 99999999999999999999\n"},
+      {"b.png", "16000x10", ""},  // at the largest
+      {"b.tsv", "99999", ""},  // no picture, no size
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({"--export", (dir / c.out).string(), in.string(), "--size", c.size}), 0) << c.size << ": " << err;
+    EXPECT_EQ(err, c.said) << c.size;
+    EXPECT_TRUE(fs::exists(dir / c.out)) << c.size;
+  }
+}
+
+TEST_F(Converter, AFileOfBlankLinesIsAnEmptyDiagramAsAnEmptyFileIs) {
+  const fs::path empty = dir / "empty.tsy", blank = dir / "blank.tsy";
+  Spit(empty, "");
+  Spit(blank, "\n\r\n  \t\r\n\n");
+  ASSERT_EQ(Run({"--export", (dir / "from-empty.tsy").string(), empty.string()}), 0) << err;
+  ASSERT_EQ(Run({"--export", (dir / "from-blank.tsy").string(), blank.string()}), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Slurp(dir / "from-blank.tsy"), Slurp(dir / "from-empty.tsy"));
+  EXPECT_EQ(Slurp(dir / "from-blank.tsy"), io::DiagramText(Document()));
 }
 
 }  // namespace
@@ -187,6 +266,121 @@ TEST_F(Converter, AFileSizeLimitIsAWriteFailureOfTheRealProgram) {
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"in.tsy", "out.tsy"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The built program through the shell, as a user runs it: standard output and standard
+// error kept apart, the exit status answered. A `timeout` stops a program that waits.
+class RealProgram : public Converter {
+ protected:
+  void SetUp() override {
+    Converter::SetUp();
+    program = std::string(TESSALY_BINARY_DIR) + "/app/tessaly";
+    if (!fs::exists(program)) GTEST_SKIP() << "the editor is not built";
+  }
+  int Shell(const std::string& words, const std::string& output = "stdout.bin") {
+    // A sanitizer build's own statistics at exit are not the program's words.
+    const std::string command = "cd '" + dir.string() + "' && export LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" && " +
+                                "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 " + words + " >" + output +
+                                " 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    out = Slurp(dir / "stdout.bin");
+    err = Slurp(dir / "stderr.txt");
+    fs::remove(dir / "stdout.bin");
+    fs::remove(dir / "stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Tessaly() const { return "'" + program + "'"; }
+
+  std::string program, out;
+};
+
+TEST_F(RealProgram, HelpAndVersionAnswerWithoutADisplay) {
+  for (const char* word : {"-h", "--help"}) {
+    EXPECT_EQ(Shell(Tessaly() + " " + word), 0) << word;
+    EXPECT_EQ(out.rfind("usage: tessaly [FILE]", 0), 0u) << word << ": " << out;
+    EXPECT_EQ(err, "") << word;
+  }
+  EXPECT_EQ(Shell(Tessaly() + " --version"), 0);
+  EXPECT_EQ(out.rfind("tessaly ", 0), 0u) << out;
+  EXPECT_EQ(out.back(), '\n');
+}
+
+TEST_F(RealProgram, TheFileNameMayComeFirst) {
+  EXPECT_EQ(Shell(Tessaly() + " in.tsy --export o.pdf"), 0) << err;
+  EXPECT_EQ(Slurp(dir / "o.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_EQ(Shell("env QT_QPA_PLATFORM=offscreen " + Tessaly() + " in.tsy --colour"), 2)
+      << "without --export it is the editor's command line";
+  EXPECT_NE(err.find("unknown option --colour"), std::string::npos) << err;
+}
+
+// "-" as OUT writes standard output, in the format --format names; nothing is written
+// when the conversion fails, and a full output is a failure.
+TEST_F(RealProgram, StandardOutputTakesTheFormatNamed) {
+  Document doc;
+  io::ReadRecords(doc, kInput);
+  EXPECT_EQ(Shell(Tessaly() + " --export - --format tsy in.tsy"), 0) << err;
+  EXPECT_EQ(out, io::DiagramText(doc));
+  EXPECT_EQ(Shell(Tessaly() + " --format=png in.tsy --export -"), 0) << err;
+  EXPECT_EQ(out.rfind("\x89PNG\r\n", 0), 0u);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Shell(Tessaly() + " --export - in.tsy"), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("--export - needs --format"), std::string::npos) << err;
+  EXPECT_EQ(Shell(Tessaly() + " --export - --format svg missing.tsy"), 1);
+  EXPECT_EQ(out, "");
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(Shell(Tessaly() + " --export - --format tsv in.tsy", "/dev/full"), 1);
+    EXPECT_EQ(err, "tessaly: cannot write standard output: No space left on device\n");
+  }
+}
+
+// "-" as IN reads standard input: a pipe, a redirected file; what is no diagram, or too
+// large for one, is refused without reading on; a terminal is refused at once.
+TEST_F(RealProgram, StandardInputIsReadAsAFileIs) {
+  EXPECT_EQ(Shell("cat in.tsy | " + Tessaly() + " --export from-pipe.tsv -"), 0) << err;
+  EXPECT_EQ(Shell(Tessaly() + " --export from-file.tsv in.tsy"), 0) << err;
+  EXPECT_EQ(Slurp(dir / "from-pipe.tsv"), Slurp(dir / "from-file.tsv"));
+  EXPECT_EQ(Shell(Tessaly() + " - --export - --format tsy </dev/null"), 0) << "nothing at all is an empty diagram";
+  EXPECT_EQ(out, io::DiagramText(Document()));
+
+  Spit(dir / "junk.bin", std::string(5000, '\x01'));
+  EXPECT_EQ(Shell(Tessaly() + " --export x.tsy - <junk.bin"), 1);
+  EXPECT_EQ(err, "tessaly: cannot read standard input: not a Tessaly diagram\n");
+  // Larger than any diagram: the redirected file's size is enough to refuse it.
+  {
+    std::ofstream huge(dir / "huge.tsy");
+    huge.seekp(static_cast<std::streamoff>(io::kLargestDiagramBytes));
+    huge << '\n';
+  }
+  EXPECT_EQ(Shell(Tessaly() + " --export x.tsy - <huge.tsy"), 1);
+  EXPECT_NE(err.find("cannot read standard input: too large for a diagram"), std::string::npos) << err;
+  fs::remove(dir / "huge.tsy");
+  // The stream's "3 records were not kept" names standard input.
+  std::string edges;
+  for (int i = 0; i < 32767 + 3; ++i) edges += "\"<Edge>\",0,0,0,0,1,5,0,0,9,9,1,1,1,1,\"\",\"\",\"\",\"\",0\r\n";
+  Spit(dir / "edges.tsy", edges);
+  EXPECT_EQ(Shell(Tessaly() + " --export x.tsv - <edges.tsy"), 0);
+  EXPECT_EQ(err, "tessaly: standard input: 3 records were not kept: the diagram has no identifiers left for them.\n");
+  EXPECT_FALSE(fs::exists(dir / "x.tsy"));
+}
+
+TEST_F(RealProgram, ATerminalIsNeitherWaitedOnNorFilledWithPictureBytes) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) GTEST_SKIP() << "no terminals here";
+  const std::string name = ::ptsname(terminal);
+  EXPECT_EQ(Shell(Tessaly() + " --export x.tsy - <" + name), 1);
+  EXPECT_EQ(err, "tessaly: cannot read standard input: it is a terminal (pipe a diagram into it or name the file)\n");
+  const std::string command = "cd '" + dir.string() + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" timeout 60 " + Tessaly() +
+                              " --export - --format png in.tsy >" + name + " 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Slurp(dir / "stderr.txt"),
+            "tessaly: cannot write standard output: it is a terminal (redirect it to a file or a program)\n");
+  ::close(terminal);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The editor on the real window system (offscreen): where the keys go (the drawing keeps
+// them whatever held the keyboard before: a hidden outline, a menu closed with Escape),
+// and what the font dialog offers. Keys and clicks come through the window system as
+// the user's do.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/commands.h"
+#include "app/tessaly_app.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDiagram =
+    "\"<Font>\",-16,\"Arial\",34\r\n"
+    "\"<Function>\",0,1,1,1,0,0,300,200,\"1\",\"Plant\",\"\",\"\",0\r\n"
+    "\"<Function>\",0,2,1,1,400,0,700,200,\"2\",\"Office\",\"\",\"\",0\r\n"
+    "\"<Function>\",0,3,1,1,0,300,300,500,\"3\",\"Depot\",\"\",\"\",0\r\n";
+
+class QtEditor : public ::testing::Test {
+ protected:
+  QtEditor() : folder_(fs::temp_directory_path() / ("tessaly_qt_" + std::to_string(::getpid()))) {
+    fs::create_directories(folder_);
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder_ / "state").c_str(), 1);
+    std::ofstream(folder_ / "plan.tsy", std::ios::binary) << kDiagram;
+  }
+  ~QtEditor() override {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // The editor on the diagram, with `story` run inside its message loop once its window
+  // is shown; the loop ends after it.
+  void Run(const std::function<void()>& story) {
+    int argc = 1;
+    char name[] = "tessaly";
+    char* argv[] = {name, nullptr};
+    platform::qt::QtBackend backend(argc, argv);
+    TTessalyApp editor(backend, {(folder_ / "plan.tsy").string()});
+    app_ = &editor;
+    QTimer::singleShot(0, [&] {
+      QWidget* frame = platform::qt::QtBackend::WidgetOf(editor.MainWindow());
+      frame->resize(900, 700);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+      QTest::qWait(50);
+      story();
+      // Leaves the loop without the save question that closing would ask.
+      QCoreApplication::exit(0);
+    });
+    editor.Run();
+    app_ = nullptr;
+  }
+
+  Document& doc() { return app_->doc(); }
+  TDrawWindow& drawing() { return *app_->MainWindow()->DrawWindow; }
+  QWidget* Frame() { return platform::qt::QtBackend::WidgetOf(app_->MainWindow()); }
+  QWindow* Window() { return Frame()->windowHandle(); }
+  // A point of the drawing window's client area, in the main window's coordinates.
+  QPoint InDrawing(int x, int y) {
+    auto* peer = dynamic_cast<platform::qt::QtPeer*>(drawing().peer());
+    return peer->canvas()->mapTo(Frame(), QPoint(x, y));
+  }
+  // A key as the keyboard gives it: to the window that has the keyboard.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : Window();
+    QTest::keyClick(target, key, modifiers);
+    QTest::qWait(20);
+  }
+  void Click(QPoint at) {
+    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(20);
+  }
+  QTreeView* Tree() { return Frame()->findChild<QTreeView*>(); }
+  // The middle of a Function blob's left side (a blob is taken by its outline), in the
+  // main window's coordinates.
+  QPoint OutlineOf(int16 id) {
+    const RECT r = doc().FuncList.Find(id)->Rect;
+    POINT at{r.left, static_cast<int16>((r.top + r.bottom) / 2)};
+    const auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    dc->LPtoDP(&at, 1);
+    return InDrawing(at.x, at.y);
+  }
+
+  TTessalyApp* app_ = nullptr;
+
+ private:
+  fs::path folder_;
+};
+
+// F4, a click on an entry, F4 again: the keys move the view again at once, and after a
+// click on the empty drawing; Down selects nothing in the hidden tree, and Delete
+// deletes the blob clicked.
+TEST_F(QtEditor, HidingTheOutlineGivesTheKeysBackToTheDrawing) {
+  Run([&] {
+    drawing().ZoomAboutCentre(4);  // room to scroll in every direction
+    Key(Qt::Key_F4);
+    QTreeView* tree = Tree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    tree->expandAll();
+    const QModelIndex office = tree->model()->index(1, 0, tree->model()->index(0, 0));
+    ASSERT_TRUE(office.isValid());
+    const QPoint entry = tree->viewport()->mapTo(Frame(), tree->visualRect(office).center());
+    Click(entry);
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    Key(Qt::Key_F4);
+    ASSERT_FALSE(tree->isVisible());
+    const int top = drawing().scroller().y;
+    Key(Qt::Key_Down);
+    EXPECT_GT(drawing().scroller().y, top) << "Down scrolls as soon as the outline is hidden";
+    Key(Qt::Key_Down);
+    EXPECT_EQ(doc().SelectList.count(), 1u) << "the hidden tree chose nothing";
+
+    Click(InDrawing(5, 5));
+    EXPECT_TRUE(doc().SelectList.empty());
+    const platform::Scroller before = drawing().scroller();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Right);
+    EXPECT_GT(drawing().scroller().y, before.y) << "Down scrolls";
+    EXPECT_GT(drawing().scroller().x, before.x) << "Right scrolls";
+    const int y = drawing().scroller().y;
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(drawing().scroller().y, y) << "Page Down scrolls";
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(doc().SelectList.empty()) << "the hidden tree chose nothing";
+
+    drawing().ZoomAboutCentre(0.25);
+    app_->MainWindow()->ZoomOut();
+    QTest::qWait(20);
+    Click(OutlineOf(1));
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(doc().FuncList.Find(1), nullptr) << "Delete deletes the blob clicked";
+  });
+}
+
+// Alt+E opens the Edit menu and Escape closes it; Escape in the middle of a drag that
+// follows still cancels the move.
+TEST_F(QtEditor, EscapeCancelsADragAfterAMenuWasClosed) {
+  Run([&] {
+    const RECT plant = doc().FuncList.Find(1)->Rect;
+    const QPoint from = OutlineOf(1);
+    // As a keyboard gives it: Alt down, E pressed and let go, Alt let go.
+    QTest::keyPress(Window(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(Window(), Qt::Key_E, Qt::AltModifier);
+    QTest::qWait(50);
+    QTest::keyRelease(QGuiApplication::focusWindow(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::qWait(100);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the Edit menu is open";
+    Key(Qt::Key_Escape);
+    QTest::qWait(100);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step) {
+      QTest::mouseMove(Window(), from + QPoint(15 * step, 10 * step));
+      QTest::qWait(10);
+    }
+    ASSERT_TRUE(drawing().InGesture());
+    Key(Qt::Key_Escape);
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, from + QPoint(75, 50));
+    QTest::qWait(20);
+    EXPECT_EQ(doc().FuncList.Find(1)->Rect, plant) << "the move was cancelled";
+    EXPECT_EQ(doc().HasChanged, 0u);
+  });
+}
+
+// The dialog offers the face and the size, which the file keeps, and no style list nor
+// effects, which it would lose.
+TEST_F(QtEditor, TheFontDialogOffersOnlyWhatTheFileKeeps) {
+  Run([&] {
+    bool seen = false;
+    QTimer::singleShot(200, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      int lists = 0, boxes = 0;
+      for (auto* list : dialog->findChildren<QListView*>()) lists += list->isVisible();
+      for (auto* box : dialog->findChildren<QCheckBox*>()) boxes += box->isVisible();
+      EXPECT_EQ(lists, 2) << "the faces and the sizes";
+      EXPECT_EQ(boxes, 0) << "no underline, no strikeout";
+      dialog->reject();
+    });
+    const LogFont before = doc().LogFont;
+    app_->MainWindow()->SendCommand(cmd::OptionFonts);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(doc().LogFont, before);
+  });
+}
+
+}  // namespace
