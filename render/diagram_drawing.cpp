@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/isotropic_mapping.h"
@@ -186,9 +188,14 @@ class Workers {
     helpers = std::clamp(helpers, 0, count - 1);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      while (static_cast<int>(threads_.size()) < helpers) {
-        const int index = static_cast<int>(threads_.size());
-        threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+      // A machine short of threads or memory draws with the helpers it could start.
+      try {
+        while (static_cast<int>(threads_.size()) < helpers) {
+          const int index = static_cast<int>(threads_.size());
+          threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+        }
+      } catch (const std::exception&) {
+        helpers = static_cast<int>(threads_.size());
       }
       job_ = &job;
       count_ = count;
@@ -202,12 +209,22 @@ class Workers {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     job_ = nullptr;
+    // A job that failed (out of memory, say) fails the whole run, on the calling thread.
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
  private:
+  // Runs jobs until none is left; after a failure the rest are passed over.
   void Take(const std::function<void(int)>& job) {
-    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed))
-      job(i);
+    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed)) {
+      try {
+        job(i);
+      } catch (...) {
+        next_.store(count_, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+    }
   }
 
   void Serve(int index, std::uint64_t seen) {
@@ -233,6 +250,7 @@ class Workers {
   std::atomic<int> next_{0};
   std::uint64_t generation_ = 0;
   bool stop_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace

@@ -49,6 +49,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void WMScroll() override;
 
   // Gestures (press, moves, release) and double-click editing.
+  // A gesture that ran out of memory is cancelled, its step undone; the main window tells.
+  void WMOutOfMemory() override;
   void WMLButtonDown(const platform::TMessage& msg) override;
   void WMMouseMove(const platform::TMessage& msg) override;
   void WMLButtonUp(const platform::TMessage& msg) override;

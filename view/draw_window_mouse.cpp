@@ -82,6 +82,12 @@ void TDrawWindow::CancelGesture() {
   EndGesture();
 }
 
+void TDrawWindow::WMOutOfMemory() {
+  CancelGesture();
+  InvalidateRect(true);
+  Window::WMOutOfMemory();
+}
+
 void TDrawWindow::CancelOrDeselect() {
   if (gesture_) return CancelGesture();
   if (doc().SelectList.empty()) return;
