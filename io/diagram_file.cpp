@@ -17,6 +17,8 @@
 namespace io {
 
 std::size_t ReadRecords(Document& doc, std::string_view bytes) {
+  // The diagram is being built from the file: its changes belong to no step.
+  THistory::Building reading(doc.History);
   RecordReader in(bytes);
   std::size_t notKept = 0;
   while (const auto tag = in.ReadTag()) {
@@ -46,7 +48,7 @@ std::string DiagramText(const Document& doc) {
   // Room for the whole text at once: a large diagram's text is never copied on growing.
   std::size_t room = 64;
   auto texts = [](const auto& item) {
-    return item.Key.size() + item.Name.size() + item.Definition.size() + item.Comments.size();
+    return item.Key().size() + item.Name().size() + item.Definition().size() + item.Comments().size();
   };
   for (const TBlob& b : doc.FuncList) room += 100 + texts(b) * 9 / 8;
   for (const TBlob& b : doc.ProcList) room += 100 + texts(b) * 9 / 8;

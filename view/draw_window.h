@@ -77,6 +77,7 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void Tell(const std::string& message) override;
   void ToolFinished() override;
   void BeginStep(const char* name) override;
+  void AbandonStep() override;
 
   // Takes the last step back, or the last one taken back again: the items it touched
   // become the selection and the window is painted afresh. Nothing happens during a

@@ -20,6 +20,7 @@
 #include "tests/common/file_text.h"
 #include "tests/common/sanitized.h"
 #include "tests/common/unprivileged.h"
+#include "tests/common/item_edits.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +98,9 @@ class MachineEdges : public EditorTest {
 TEST_F(MachineEdges, OpeningADiagramTooLargeForTheMemoryKeepsTheDrawing) {
   if (kSanitized) GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
   OpenOneBlob();
-  doc().FuncList.at(0).Name = "Changed";
+  doc().History.Open("Details");
+  Rename(doc().FuncList.at(0), "Changed");
+  doc().History.Close();
   const fs::path big = dir / "big.tsy";
   Spit(big, ManyBlobs(64000));
   const bool kept = WithLittleMemory(std::size_t{200} << 20, [&] {
@@ -106,7 +109,7 @@ TEST_F(MachineEdges, OpeningADiagramTooLargeForTheMemoryKeepsTheDrawing) {
     const bool opened = main().OpenDiagram(big.string());
     const auto& box = ui.LastMessageBox();
     return Said(!opened, "the diagram was opened") && Said(Items() == 1, "the drawing has gone") &&
-           Said(doc().FuncList.at(0).Name == "Changed", "the drawing changed") &&
+           Said(doc().FuncList.at(0).Name() == "Changed", "the drawing changed") &&
            Said(doc().FileName == (dir / "plan.tsy").string(), "the name changed") &&
            Said(main().GetWindowText() == "Tessaly Drawing Tool- " + (dir / "plan.tsy").string(), "the caption changed") &&
            Said(doc().HasChanged == 2, "the changes are forgotten") && Said(box.caption == "File Open Error", "no box") &&
@@ -272,7 +275,7 @@ TEST_F(MachineEdges, ComingBackToADrawingWhoseFileChangedOffersToReadItAgain) {
   ui.AnswerMessageBox(platform::ID_NO);
   ui.Activate(main());
   EXPECT_EQ(ui.messageBoxes.size(), 2u);
-  EXPECT_EQ(doc().FuncList.at(0).Name == "Later" || doc().FuncList.at(1).Name == "Later", false);
+  EXPECT_EQ(doc().FuncList.at(0).Name() == "Later" || doc().FuncList.at(1).Name() == "Later", false);
   ui.Activate(main());
   EXPECT_EQ(ui.messageBoxes.size(), 2u) << "asked once for this change";
 
