@@ -22,6 +22,7 @@
 #include "platform/svg_surface.h"
 #include "platform/windows1252.h"
 #include "render_test_support.h"
+#include "tests/common/pixels.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -70,24 +71,10 @@ QImage Render(const QByteArray& svg, QSize size) {
   return image;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
-bool DarkNear(const QImage& image, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p(x + dx, y + dy);
-      if (image.rect().contains(p) && qGray(image.pixel(p)) < 192) return true;
-    }
-  return false;
-}
+using testpixels::Dark;
 
 // Dark pixels of `a` without a darkish pixel near them in `b`.
-int Unmatched(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (Dark(a.pixel(x, y)) && !DarkNear(b, x, y, 1)) ++n;
-  return n;
-}
+int Unmatched(const QImage& a, const QImage& b) { return testpixels::Unmatched(a, b, a.rect()).first; }
 
 int DarkCount(const QImage& a) {
   int n = 0;
@@ -168,8 +155,8 @@ TEST_F(SvgPicture, RendersAsThePngExportWithinAntiAliasing) {
   EXPECT_LT(Unmatched(drawn, png), DarkCount(drawn) / 50);
 }
 
-// Tab, line feed and carriage return are kept as references; the control bytes XML
-// cannot hold show as their Control Pictures symbols.
+// Tab is kept as a reference; the bytes with no character to show (the other control
+// characters, DEL, the unassigned bytes) show as the window's box.
 TEST(SvgText, EveryByteShowsAsItsWindows1252CharacterEscaped) {
   std::string all;
   for (int b = 1; b <= 255; ++b) all += static_cast<char>(b);
@@ -183,8 +170,8 @@ TEST(SvgText, EveryByteShowsAsItsWindows1252CharacterEscaped) {
   QString expected;
   for (int b = 1; b <= 255; ++b) {
     const char16_t c = CharOfByte(static_cast<unsigned char>(b));
-    const bool keptByXml = c == '\t' || c == '\n' || c == '\r' || c >= 0x20;
-    expected += QChar(keptByXml ? c : static_cast<char16_t>(0x2400 + c));
+    const bool shown = c == '\t' || (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F));
+    expected += QChar(shown ? c : static_cast<char16_t>(0x25AF));
   }
   EXPECT_EQ(p.texts[0], expected);
   for (std::uint8_t b : bytes) EXPECT_TRUE(b >= 0x20 || b == '\n') << int(b);
