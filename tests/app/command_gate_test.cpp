@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "edit_fixture.h"
-#include "platform/surfaces.h"
 #include "view/palette.h"
 
 namespace {
@@ -86,14 +85,6 @@ class CommandDuringADrag : public EditTest, public ::testing::WithParamInterface
     return {static_cast<int16>((h.left + h.right) / 2), static_cast<int16>((h.top + h.bottom) / 2)};
   }
 
-  testing::AssertionResult ScreenIsARepaint() {
-    ui.PaintPending();
-    const auto shown = ui.Surface(drawing()).Pixels();
-    drawing().InvalidateRect(true);
-    ui.PaintPending();
-    if (shown == ui.Surface(drawing()).Pixels()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the window does not show what a repaint draws";
-  }
 };
 
 TEST_P(CommandDuringADrag, EndsTheDragAndLeavesOneStep) {
