@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/in_place_save.h"
+#include "io/state_folder.h"
 #include "io/text_table.h"
 #include "render/export_picture.h"
 
@@ -297,6 +300,9 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   } else {
     result = io::LoadDiagramFile(doc, in, &error, &notes);
   }
+  // A refusal names the file itself; running out of memory reads as it does anywhere else.
+  if (result == io::LoadResult::Refused) return Failed(message, error);
+  if (result == io::LoadResult::OutOfMemory) return Failed(message, name + ": not enough memory to read the diagram");
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
   for (const std::string& line : notes.Lines()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
   return true;
@@ -331,6 +337,16 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
   return Write(doc, out, *format, options, message);
 }
 
+namespace {
+
+// Saves in place that a kill cut short are put right before anything else is read.
+void TellRepairs() {
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    std::fprintf(stderr, "tessaly: %s\n", line.c_str());
+}
+
+}  // namespace
+
 int RunConverter(int argc, char** argv) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
@@ -340,11 +356,22 @@ int RunConverter(int argc, char** argv) {
   if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
     return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
   NoteClampedSize(r, *format);
-  Document doc;
-  std::string message;
-  if (!Read(doc, r.in, &message)) return Fail(message);
-  if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-  return 0;
+  TellRepairs();
+  // Running out of memory is one line and a failure, the output as it was; the line is
+  // made beforehand, since saying it must not need more memory.
+  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Fail(message);
+    stage = writing;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
 }
 
 }  // namespace tessaly

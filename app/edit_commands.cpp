@@ -83,19 +83,6 @@ void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std:
   if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
 }
 
-// Removes one selected item from the selection and from the diagram.
-void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
-  selection::detachnShow(doc, item, dc);
-  if (TBlob* blob = AsBlob(item)) {
-    TBlobList& list = blob->HoldingList();
-    // The blobs it enclosed move up one level before it goes.
-    list.RemoveAsParentOf(*blob);
-    list.destroy(*blob);
-    return;
-  }
-  if (TEdge* edge = AsEdge(item)) doc.EdgeList.destroy(*edge);
-}
-
 // Another program holding the clipboard is the one failure the user can do something about.
 bool OpenClipboard(platform::Clipboard& clipboard, platform::Window& mainWindow, const char* command) {
   if (clipboard.Open(&mainWindow)) return true;
@@ -141,11 +128,13 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   auto dc = drawWindow.GetDC();
   drawWindow.SetView(*dc);
   selection::flushnShow(doc, *dc);
-  doc.History.Open("Paste");
-  const io::PasteResult pasted = io::PasteRecords(doc, *block);
-  // A paste that added nothing is no step.
-  if (pasted.items.empty()) doc.History.Abandon();
-  else doc.History.Close();
+  io::PasteResult pasted;
+  {
+    TStep paste(doc.History, "Paste");
+    pasted = io::PasteRecords(doc, *block);
+    // A paste that added nothing is no step.
+    if (pasted.items.empty()) paste.Abandon();
+  }
   for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
   dc.reset();
 
@@ -154,35 +143,24 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
                                     "The diagram has no identifiers left: " + std::to_string(pasted.notPasted) +
                                         (pasted.notPasted == 1 ? " item was" : " items were") + " not pasted.",
                                     "Paste", platform::MB_OK);
-  drawWindow.InvalidateRect(true);
 }
 
-void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+void CMEditDelete(Document& doc, platform::Window&, TDrawWindow&) {
   if (doc.SelectList.empty()) return;
-  auto dc = drawWindow.GetDC();
-  drawWindow.SetView(*dc);
-  doc.History.Open("Delete");
-  while (!doc.SelectList.empty()) DeleteItem(doc, doc.SelectList.at(0), *dc);
-  doc.History.Close();
-  dc.reset();
-  mainWindow.InvalidateRect(true);
+  TStep del(doc.History, "Delete");
+  doc.DeleteSelection();
 }
 
 // The items go only once the clipboard holds them; the step is the delete.
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   if (!CopySelection(doc, mainWindow)) return;
-  doc.History.Open("Cut");
+  TStep cut(doc.History, "Cut");
   CMEditDelete(doc, mainWindow, drawWindow);
-  doc.History.Close();
 }
 
-void CMEditUndo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.Undo()) mainWindow.InvalidateRect(true);
-}
+void CMEditUndo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWindow.Undo(); }
 
-void CMEditRedo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.Redo()) mainWindow.InvalidateRect(true);
-}
+void CMEditRedo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWindow.Redo(); }
 
 void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow) {
   const THistory& h = doc.History;

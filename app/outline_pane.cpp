@@ -70,8 +70,8 @@ bool TOutlinePane::Choose(const TBlob* blob, bool readably) {
   auto* item = const_cast<TBlob*>(blob);
   drawing.SelectOnly(*item);
   outline_.SetCurrent(outline_.NodeOf(blob));
-  if (readably) drawing.ShowReadably(blob->Rect);
-  else drawing.ShowArea(blob->Rect);
+  if (readably) drawing.ShowReadably(blob->Rect());
+  else drawing.ShowArea(blob->Rect());
   ShowSelection(true);
   return true;
 }

@@ -72,10 +72,8 @@ std::vector<RECT> Trees(std::size_t n, int origin) {
 void Load(Document& doc, int16 kindCode, const std::vector<RECT>& rects) {
   TBlobList& list = doc.BlobsOfKind(kindCode);
   for (const RECT& r : rects) {
-    auto blob = std::make_unique<TBlob>(doc, 0, 0, 0, kindCode, r, "1", "A blob", kDefinition, "");
-    blob->Id = *list.TakeNextId();
-    blob->Level = list.GetLevel(r, &blob->ParentId, &blob->Parentage);
-    list.add(std::move(blob));
+    auto blob = std::make_unique<TBlob>(doc, 0, *list.TakeNextId(), 0, kindCode, r, "1", "A blob", kDefinition, "");
+    list.AddAsRead(std::move(blob));
   }
 }
 
@@ -86,9 +84,9 @@ void Connect(Document& doc) {
   for (std::size_t i = 0; i < kEdges; ++i) {
     const TBlob& from = doc.FuncList.at(rng() % nf);
     const TBlob& to = doc.ProcList.at(rng() % np);
-    doc.EdgeList.add(std::make_unique<TEdge>(doc, from.Id, kind::Function, to.Id, kind::Process,
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, from.Id(), kind::Function, to.Id(), kind::Process,
                                              *doc.EdgeList.TakeNextId(), style::SolidArrow,
-                                             POINT{from.Rect.left, from.Rect.top}, POINT{to.Rect.right, to.Rect.bottom},
+                                             POINT{from.Rect().left, from.Rect().top}, POINT{to.Rect().right, to.Rect().bottom},
                                              POINT{40, 0}, POINT{40, 0}, "1", "An edge", "", ""));
   }
 }
@@ -125,10 +123,11 @@ void MoveFirstTree(Document& doc) {
   const TBlob* top = doc.FuncList.Find(1);  // the first tree drawn: a whole one
   std::vector<TBlob*> tree;
   for (TBlob& b : doc.FuncList)
-    if (&b == top || TBlobList::RectInRect(top->Rect, b.Rect)) tree.push_back(&b);
-  doc.History.Open("Move");
-  for (TBlob* b : tree) b->MoveBy({7, 5});
-  doc.History.Close();
+    if (&b == top || TBlobList::RectInRect(top->Rect(), b.Rect())) tree.push_back(&b);
+  {
+    TStep step(doc.History, "Move");
+    for (TBlob* b : tree) b->MoveBy({7, 5});
+  }
   if (tree.size() != 256) std::abort();
 }
 
@@ -139,12 +138,13 @@ BENCHMARK(BM_UndoRedoMoveOfATree)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 void DeleteThousand(Document& doc) {
   std::vector<TBlob*> chosen;
   for (std::size_t i = 0; i < 1000; ++i) chosen.push_back(&doc.FuncList.at(i * 8 % doc.FuncList.count()));
-  doc.History.Open("Delete");
-  for (TBlob* b : chosen) {
-    doc.FuncList.RemoveAsParent(b->Id);
-    doc.FuncList.destroy(*b);
+  {
+    TStep step(doc.History, "Delete");
+    for (TBlob* b : chosen) {
+      doc.FuncList.RemoveAsParent(b->Id());
+      doc.FuncList.destroy(*b);
+    }
   }
-  doc.History.Close();
 }
 
 void BM_UndoRedoDeleteOfAThousand(benchmark::State& state) { TimeUndoOrRedo(state, DeleteThousand); }
@@ -162,9 +162,10 @@ void BM_HistoryOfAThousandMoves(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
       TBlobList& list = rng() % 2 ? doc->FuncList : doc->ProcList;
       TBlob& b = list.at(rng() % list.count());
-      doc->History.Open("Move");
-      b.MoveBy({static_cast<int16>(rng() % 3 + 1), 0});
-      doc->History.Close();
+      {
+        TStep step(doc->History, "Move");
+        b.MoveBy({static_cast<int16>(rng() % 3 + 1), 0});
+      }
     }
     state.PauseTiming();
     state.counters["history_kB"] = static_cast<double>(doc->History.Bytes()) / 1024;

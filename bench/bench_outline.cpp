@@ -63,7 +63,7 @@ struct Diagram {
       Add(doc, kind::Function, SetRect(cx, 2000 + cy, cx + 195, 2000 + cy + 195), i + 1);
     }
     for (TBlob& b : doc.FuncList)
-      if (b.Rect.left >= 0 && b.Rect.top >= 2000) moved.push_back(&b);
+      if (b.Rect().left >= 0 && b.Rect().top >= 2000) moved.push_back(&b);
   }
   // As the select tool moves its selection, one blob after the other.
   void Move(int dx) {
@@ -142,16 +142,16 @@ void BM_FollowReparentingMove(benchmark::State& state) {
   int dx = -9000;
   for (auto _ : state) {
     state.PauseTiming();
-    d.doc.History.Open("Move");
-    d.Move(dx);
-    dx = -dx;
-    state.ResumeTiming();
-    d.doc.History.Close();
+    {
+      TStep step(d.doc.History, "Move");
+      d.Move(dx);
+      dx = -dx;
+      state.ResumeTiming();
+    }
   }
   if (dx > 0) {  // back where it was
-    d.doc.History.Open("Move");
+    TStep step(d.doc.History, "Move");
     d.Move(dx);
-    d.doc.History.Close();
   }
   d.doc.History.Unlisten(listener);
   d.doc.History.Clear();

@@ -1,9 +1,12 @@
 #include "platform/svg_surface.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/svg_stream.h"
 #include "platform/vector_dc.h"
@@ -60,6 +63,101 @@ std::string_view FillAttribute(VectorFill f) {
   return {};
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A family name as CSS takes it: as it is where it is a run of identifiers other than
+// the keywords, otherwise quoted, its quote and backslash escaped.
+void AppendFamily(std::string& out, std::string_view name) {
+  static constexpr std::string_view kKeywords[] = {"serif",     "sans-serif", "monospace", "cursive", "fantasy",
+                                                   "system-ui", "math",       "emoji",     "fangsong", "inherit",
+                                                   "initial",   "unset",      "default",   "revert"};
+  bool plain = !name.empty();
+  bool wordStart = true;
+  for (std::size_t i = 0; i < name.size() && plain; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const bool letter = std::isalpha(c) || c == '_' || c >= 0x80;
+    if (c == ' ') {
+      plain = !wordStart && i + 1 < name.size();
+      wordStart = true;
+    } else if (wordStart) {
+      plain = letter || (c == '-' && i + 1 < name.size() && name[i + 1] != ' ' && !std::isdigit(static_cast<unsigned char>(name[i + 1])));
+      wordStart = false;
+    } else {
+      plain = letter || std::isdigit(c) || c == '-';
+    }
+  }
+  for (std::string_view k : kKeywords) plain = plain && !SameName(name, k);
+  if (plain) {
+    out += name;
+    return;
+  }
+  out += '\'';
+  for (char c : name) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '\'';
+}
+
+// Families drawn to the same widths: a renderer that lacks one of them finds another
+// before it falls back to the generic family, whose faces are drawn to their own widths.
+constexpr const char* kSameWidths[][7] = {
+    {"Liberation Sans", "Arial", "Helvetica", "Arimo", "Nimbus Sans", "Albany", nullptr},
+    {"Liberation Serif", "Times New Roman", "Times", "Tinos", "Nimbus Roman", "Thorndale", nullptr},
+    {"Liberation Mono", "Courier New", "Courier", "Cousine", "Nimbus Mono PS", nullptr},
+    {"Liberation Sans Narrow", "Arial Narrow", "Helvetica Narrow", "Nimbus Sans Narrow", nullptr},
+    {"C059", "Century Schoolbook", "New Century Schoolbook", "TeX Gyre Schola", nullptr},
+    {"P052", "Palatino", "Palatino Linotype", "TeX Gyre Pagella", nullptr},
+    {"URW Bookman", "Bookman", "ITC Bookman", "TeX Gyre Bonum", nullptr},
+    {"URW Gothic", "Avant Garde", "ITC Avant Garde Gothic", "TeX Gyre Adventor", nullptr},
+    {"Z003", "Zapf Chancery", "ITC Zapf Chancery", "TeX Gyre Chorus", nullptr},
+    {"Carlito", "Calibri", nullptr},
+    {"Caladea", "Cambria", nullptr},
+    {"DejaVu Sans", "Bitstream Vera Sans", nullptr},
+    {"DejaVu Serif", "Bitstream Vera Serif", nullptr},
+    {"DejaVu Sans Mono", "Bitstream Vera Sans Mono", nullptr},
+};
+
+void AddFamily(std::vector<std::string>& families, std::string_view family) {
+  if (family.empty()) return;
+  for (const std::string& f : families)
+    if (SameName(f, family)) return;
+  families.emplace_back(family);
+}
+
+}  // namespace
+
+// The chosen face's family and those drawn to its widths, the families Qt draws its
+// missing characters with, and the generic family the font record names, for renderers
+// that have none of them.
+std::string FontFamilyValue(const TextMetrics& f) {
+  std::vector<std::string> families;
+  AddFamily(families, f.family);
+  for (const auto& group : kSameWidths) {
+    bool member = false;
+    for (const char* const* name = group; *name; ++name) member = member || SameName(*name, f.family);
+    if (member)
+      for (const char* const* name = group; *name; ++name) AddFamily(families, *name);
+  }
+  for (const auto& face : f.faces)
+    if (face) AddFamily(families, face->family);
+  std::string value;
+  for (const std::string& family : families) {
+    if (family.empty()) continue;
+    AppendFamily(value, family);
+    value += ", ";
+  }
+  if (f.generic == GenericFamily::Monospace) value += "monospace";
+  else value += f.generic == GenericFamily::Serif ? "serif" : "sans-serif";
+  return value;
+}
+
+namespace {
+
 class SvgPicture : public DocumentSurface, private VectorCanvas {
  public:
   SvgPicture(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h, int technology,
@@ -88,7 +186,16 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     if (finished_) return ok_;
     finished_ = true;
     EndFont();
-    out_ << "</g>\n</svg>\n";
+    out_ << "</g>\n";
+    if (!familyLists_.empty()) {
+      out_ << "<style>\n";
+      for (std::size_t i = 0; i < familyLists_.size(); ++i) {
+        out_ << ".f" << std::to_string(i) << " { font-family: ";
+        out_.AttributeText(familyLists_[i]) << " }\n";
+      }
+      out_ << "</style>\n";
+    }
+    out_ << "</svg>\n";
     ok_ = out_.Close();
     return ok_;
   }
@@ -252,8 +359,19 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
     EndFont();
     font_ = font;
     const TextMetrics& f = *font.metrics;
+    // The face's family alone in the attribute, for renderers that take a list for one
+    // name; the whole list in the style sheet, which CSS renderers let override it.
+    auto known = familyClass_.find(&f);
+    if (known == familyClass_.end()) {
+      const std::string value = FontFamilyValue(f);
+      auto same = std::find(familyLists_.begin(), familyLists_.end(), value);
+      if (same == familyLists_.end()) same = familyLists_.insert(familyLists_.end(), value);
+      known = familyClass_.emplace(&f, static_cast<int>(same - familyLists_.begin())).first;
+    }
+    std::string family;
+    AppendFamily(family, f.family);
     out_ << "<g font-family=\"";
-    out_.AttributeText(f.family) << "\" font-size=\"";
+    out_.AttributeText(family) << "\" class=\"f" << std::to_string(known->second) << "\" font-size=\"";
     out_.Hundredths(font.size) << '"';
     // Spelled out, though they are the initial values, for renderers that let a sibling's leak in.
     out_ << " fill=\"#000\" stroke=\"none\"";
@@ -266,6 +384,8 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
   int w_, h_, technology_;
   TextMetricsSource metrics_;
   std::optional<FontStyle> font_;
+  std::vector<std::string> familyLists_;
+  std::map<const TextMetrics*, int> familyClass_;
   std::optional<PenStyle> pen_;
   std::optional<FixedRect> lastWhite_;
   bool pathOpen_ = false;

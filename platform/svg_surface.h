@@ -15,6 +15,9 @@ namespace platform {
 
 // A picture of w x h device units into `path` (or `sink` when it is not null), answering
 // `technology` to GetDeviceCaps(TECHNOLOGY).
+// The font-family value of a font: its families, quoted, then a generic family.
+std::string FontFamilyValue(const TextMetrics& font);
+
 std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, std::vector<std::uint8_t>* sink,
                                                         int w, int h, int technology, TextMetricsSource metrics);
 

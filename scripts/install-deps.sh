@@ -3,11 +3,15 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev libfontconfig-dev zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev libfontconfig-dev zlib1g-dev libharfbuzz-dev
   fonts-liberation2
+  # Faces of every kind the PDF and SVG font tests draw with: TrueType, CFF OpenType,
+  # Type 1, a bitmap face, a collection, and a fallback face for missing characters.
+  fonts-dejavu-core fonts-noto-mono fonts-urw-base35 fonts-cantarell xfonts-base fonts-wqy-microhei
+  fonts-droid-fallback
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils xclip imagemagick poppler-utils
+  xvfb xdotool x11-utils xclip imagemagick poppler-utils qpdf librsvg2-bin
   dbus at-spi2-core python3-dbus
   appstream desktop-file-utils man-db groff-base dpkg-dev file
 )

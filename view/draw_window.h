@@ -54,6 +54,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void WMScroll() override;
 
   // Gestures (press, moves, release) and double-click editing.
+  // A gesture that ran out of memory is cancelled, its step undone; the main window tells.
+  void WMOutOfMemory() override;
   void WMLButtonDown(const platform::TMessage& msg) override;
   void WMMouseMove(const platform::TMessage& msg) override;
   void WMLButtonUp(const platform::TMessage& msg) override;
@@ -74,12 +76,12 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
 
   // The tools' host.
   Document& doc() const override { return *doc_; }
-  void Invalidate() override { InvalidateRect(true); }
   std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) override;
   std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) override;
   void Tell(const std::string& message) override;
   void ToolFinished() override;
   void BeginStep(const char* name) override;
+  void AbandonStep() override;
 
   // Takes the last step back, or the last one taken back again: the items it touched
   // become the selection and the window is painted afresh. Nothing happens during a
@@ -137,7 +139,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::unique_ptr<ToolSet> tools_;
   std::unique_ptr<tools::Gesture> gesture_;  // from press to release
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
-  bool stepOpen_ = false;                    // the gesture's step, from BeginStep on
+  std::optional<TStep> step_;                // the gesture's step, from BeginStep on
+  int historyListener_ = 0;                  // repaints after every step, undo and redo
   void ShowStep(const TEdit& step);
 
   // --- navigation

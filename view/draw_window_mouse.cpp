@@ -78,11 +78,14 @@ void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
 void TDrawWindow::CancelGesture() {
   if (!gesture_) return;
   tool_->Cancel(*this, *gesture_);
-  if (stepOpen_) {
-    stepOpen_ = false;
-    doc().History.Abandon();
-  }
+  AbandonStep();
   EndGesture();
+}
+
+void TDrawWindow::WMOutOfMemory() {
+  CancelGesture();
+  InvalidateRect(true);  // whatever was half drawn goes
+  Window::WMOutOfMemory();
 }
 
 void TDrawWindow::CancelOrDeselect() {
@@ -98,16 +101,17 @@ void TDrawWindow::CancelOrDeselect() {
 }
 
 void TDrawWindow::BeginStep(const char* name) {
-  if (stepOpen_) return;
-  stepOpen_ = true;
-  doc().History.Open(name);
+  if (!step_) step_.emplace(doc().History, name);
+}
+
+void TDrawWindow::AbandonStep() {
+  if (!step_) return;
+  step_->Abandon();
+  step_.reset();
 }
 
 void TDrawWindow::EndGesture() {
-  if (stepOpen_) {
-    stepOpen_ = false;
-    doc().History.Close();
-  }
+  step_.reset();  // the gesture's step closes
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();

@@ -29,10 +29,8 @@ void SelectAll(Document& doc, platform::DC& dc);
 // Toggles the eight hotspot squares around Bounds and stores them; nothing when the
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);
-
-// Maps every selected blob from OldBounds to Bounds in proportion; edges follow their
-// blobs. An axis whose old extent is zero cannot be mapped and stays as it was.
-void ResizeSelection(Document& doc);
+// The squares shown around `from` go, and those around Bounds come.
+void BoundsMoved(Document& doc, platform::DC& dc, RECT from);
 
 // The item's look in the overlay, toggled in not-xor-pen.
 void ToggleMark(Object& item, platform::DC& dc);

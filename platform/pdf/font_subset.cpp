@@ -1,37 +1,18 @@
 #include "platform/pdf/font_subset.h"
 
+#include <hb-subset.h>
+#include <hb.h>
+
 #include <algorithm>
-#include <cstdint>
-#include <map>
-#include <string_view>
-#include <vector>
+#include <cmath>
+#include <memory>
+
+#include "platform/pdf/cff_font.h"
+#include "platform/pdf/font_bytes.h"
 
 namespace platform {
 namespace {
 
-class Reader {
- public:
-  explicit Reader(std::string_view s) : s_(s) {}
-  bool Has(std::size_t at, std::size_t n) const { return at <= s_.size() && s_.size() - at >= n; }
-  unsigned U16(std::size_t at) const {
-    if (!Has(at, 2)) return 0;
-    return (static_cast<unsigned char>(s_[at]) << 8) | static_cast<unsigned char>(s_[at + 1]);
-  }
-  std::uint32_t U32(std::size_t at) const { return (static_cast<std::uint32_t>(U16(at)) << 16) | U16(at + 2); }
-  std::string_view Slice(std::size_t at, std::size_t n) const { return Has(at, n) ? s_.substr(at, n) : std::string_view(); }
-
- private:
-  std::string_view s_;
-};
-
-void Put16(std::string& out, unsigned v) {
-  out += static_cast<char>((v >> 8) & 0xFF);
-  out += static_cast<char>(v & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
 
 std::uint32_t CheckSum(std::string_view t) {
   std::uint32_t sum = 0;
@@ -43,138 +24,189 @@ std::uint32_t CheckSum(std::string_view t) {
   return sum;
 }
 
-// The glyph of each character through the Windows Unicode map (format 4).
-bool MapCharacters(std::string_view cmap, const std::array<bool, 0x10000>& shown, std::vector<bool>& keep) {
-  const Reader c(cmap);
-  const unsigned count = c.U16(2);
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t record = 4 + 8 * static_cast<std::size_t>(i);
-    if (c.U16(record) != 3 || (c.U16(record + 2) != 1 && c.U16(record + 2) != 0)) continue;
-    const std::size_t sub = c.U32(record + 4);
-    if (c.U16(sub) != 4) continue;
-    const unsigned segments = c.U16(sub + 6) / 2;
-    const std::size_t ends = sub + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
-                      offsets = deltas + 2 * segments;
-    if (!c.Has(offsets, 2 * segments)) return false;
-    for (unsigned s = 0; s < segments; ++s) {
-      const unsigned end = c.U16(ends + 2 * s), start = c.U16(starts + 2 * s), delta = c.U16(deltas + 2 * s);
-      const std::size_t rangeAt = offsets + 2 * s;
-      const unsigned range = c.U16(rangeAt);
-      for (unsigned ch = start; ch <= end && ch < 0x10000; ++ch) {
-        if (!shown[ch]) continue;
-        unsigned glyph = 0;
-        if (range == 0) {
-          glyph = (ch + delta) & 0xFFFF;
-        } else {
-          const std::size_t at = rangeAt + range + 2 * (ch - start);
-          glyph = c.U16(at);
-          if (glyph != 0) glyph = (glyph + delta) & 0xFFFF;
-        }
-        if (glyph < keep.size()) keep[glyph] = true;
-      }
-    }
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::optional<std::string> SubsetTrueType(const std::string& font, const std::array<bool, 0x10000>& shown) {
-  const Reader f(font);
-  std::map<std::string, std::string_view> tables;
-  const unsigned count = f.U16(4);
-  for (unsigned i = 0; i < count; ++i) {
-    const std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
-    if (!f.Has(record, 16)) return std::nullopt;
-    const std::string_view t = f.Slice(f.U32(record + 8), f.U32(record + 12));
-    if (t.empty() && f.U32(record + 12) != 0) return std::nullopt;
-    tables[std::string(font.substr(record, 4))] = t;
-  }
-  for (const char* needed : {"head", "maxp", "loca", "glyf", "cmap", "hhea", "hmtx"})
-    if (!tables.count(needed)) return std::nullopt;
-  const Reader head(tables["head"]), maxp(tables["maxp"]), loca(tables["loca"]), glyf(tables["glyf"]);
-  const bool longOffsets = head.U16(50) == 1;
-  const unsigned glyphs = maxp.U16(4);
-  if (glyphs == 0 || !loca.Has(0, (glyphs + 1) * (longOffsets ? 4u : 2u))) return std::nullopt;
-  const auto offset = [&](unsigned g) -> std::size_t { return longOffsets ? loca.U32(4 * g) : 2u * loca.U16(2 * g); };
-
-  std::vector<bool> keep(glyphs, false);
-  keep[0] = true;
-  if (!MapCharacters(tables["cmap"], shown, keep)) return std::nullopt;
-  // Composite glyphs bring the glyphs they are made of.
-  std::vector<unsigned> pending;
-  for (unsigned g = 0; g < glyphs; ++g)
-    if (keep[g]) pending.push_back(g);
-  while (!pending.empty()) {
-    const unsigned g = pending.back();
-    pending.pop_back();
-    const std::size_t at = offset(g), end = offset(g + 1);
-    if (end <= at || !glyf.Has(at, 10) || static_cast<std::int16_t>(glyf.U16(at)) >= 0) continue;
-    std::size_t p = at + 10;
-    for (unsigned flags = 0x20; flags & 0x20;) {
-      if (!glyf.Has(p, 4) || p >= end) return std::nullopt;
-      flags = glyf.U16(p);
-      const unsigned component = glyf.U16(p + 2);
-      if (component >= glyphs) return std::nullopt;
-      if (!keep[component]) keep[component] = true, pending.push_back(component);
-      p += 4 + ((flags & 1) ? 4 : 2);
-      if (flags & 0x08) p += 2;
-      else if (flags & 0x40) p += 4;
-      else if (flags & 0x80) p += 8;
-    }
-  }
-
-  std::string newGlyf, newLoca;
-  for (unsigned g = 0; g < glyphs; ++g) {
-    longOffsets ? Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()))
-                : Put16(newLoca, static_cast<unsigned>(newGlyf.size() / 2));
-    const std::size_t at = offset(g), end = offset(g + 1);
-    if (!keep[g] || end <= at) continue;
-    const std::string_view outline = glyf.Slice(at, end - at);
-    if (outline.empty()) return std::nullopt;
-    newGlyf += outline;
-    while (newGlyf.size() % 4) newGlyf += '\0';
-  }
-  longOffsets ? Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()))
-              : Put16(newLoca, static_cast<unsigned>(newGlyf.size() / 2));
-  if (!longOffsets && newGlyf.size() / 2 > 0xFFFF) return std::nullopt;
-
-  // What viewers need to draw the glyphs; layout and naming tables stay behind.
-  std::map<std::string, std::string> out;
-  for (const char* tag : {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "head", "hhea", "hmtx", "maxp", "name", "post", "prep"})
-    if (auto it = tables.find(tag); it != tables.end()) out[tag] = std::string(it->second);
-  out["glyf"] = std::move(newGlyf);
-  out["loca"] = std::move(newLoca);
-  if (out["head"].size() >= 12) out["head"].replace(8, 4, 4, '\0');  // checkSumAdjustment
-  // Glyph names are not needed where the character map finds the glyphs.
-  if (out.count("post") && out["post"].size() >= 32) {
-    out["post"].resize(32);
-    out["post"].replace(0, 4, std::string("\0\3\0\0", 4));
-  }
-
+std::string Sfnt(std::uint32_t version, const std::map<std::uint32_t, std::string>& tables) {
   std::string file;
-  const unsigned n = static_cast<unsigned>(out.size());
+  const unsigned n = static_cast<unsigned>(tables.size());
   unsigned power = 1, log2 = 0;
   while (power * 2 <= n) power *= 2, ++log2;
-  Put32(file, 0x00010000u);
+  Put32(file, version);
   Put16(file, n);
   Put16(file, power * 16);
   Put16(file, log2);
   Put16(file, n * 16 - power * 16);
   std::size_t at = 12 + 16 * static_cast<std::size_t>(n);
-  for (const auto& [tag, data] : out) {
-    file += tag;
+  for (const auto& [tag, data] : tables) {
+    Put32(file, tag);
     Put32(file, CheckSum(data));
     Put32(file, static_cast<std::uint32_t>(at));
     Put32(file, static_cast<std::uint32_t>(data.size()));
     at += (data.size() + 3) / 4 * 4;
   }
-  for (const auto& [tag, data] : out) {
+  for (const auto& [tag, data] : tables) {
     file += data;
     while (file.size() % 4) file += '\0';
   }
   return file;
+}
+
+// Codes straight to glyphs (1, 0) and 0xF000 + code to glyphs (3, 0): what a reader
+// looks up in a symbolic TrueType font, so no glyph is found by guessing.
+std::string CodeMap(const std::array<std::uint32_t, 256>& glyphOfCode) {
+  std::string mac;
+  Put16(mac, 6);
+  Put16(mac, 10 + 2 * 256);
+  Put16(mac, 0);
+  Put16(mac, 0);
+  Put16(mac, 256);
+  for (std::uint32_t g : glyphOfCode) Put16(mac, g);
+  std::string win;
+  const unsigned segments = 2;
+  Put16(win, 4);
+  Put16(win, 16 + 8 * segments + 2 * 256);
+  Put16(win, 0);
+  Put16(win, 2 * segments);
+  Put16(win, 4);  // search range
+  Put16(win, 1);  // entry selector
+  Put16(win, 0);  // range shift
+  Put16(win, 0xF0FF), Put16(win, 0xFFFF);  // ends
+  Put16(win, 0);
+  Put16(win, 0xF000), Put16(win, 0xFFFF);  // starts
+  Put16(win, 0), Put16(win, 1);            // deltas
+  Put16(win, 4), Put16(win, 0);            // the first segment's glyphs follow the offsets
+  for (std::uint32_t g : glyphOfCode) Put16(win, g);
+  std::string cmap;
+  Put16(cmap, 0);
+  Put16(cmap, 2);
+  Put16(cmap, 1), Put16(cmap, 0), Put32(cmap, 4 + 16);
+  Put16(cmap, 3), Put16(cmap, 0), Put32(cmap, static_cast<std::uint32_t>(4 + 16 + mac.size()));
+  return cmap + mac + win;
+}
+
+template <class T, void (*Destroy)(T*)>
+struct Hb {
+  T* p;
+  explicit Hb(T* v) : p(v) {}
+  ~Hb() {
+    if (p) Destroy(p);
+  }
+  Hb(const Hb&) = delete;
+  Hb& operator=(const Hb&) = delete;
+};
+using Blob = Hb<hb_blob_t, hb_blob_destroy>;
+using Face = Hb<hb_face_t, hb_face_destroy>;
+using Font = Hb<hb_font_t, hb_font_destroy>;
+using Input = Hb<hb_subset_input_t, hb_subset_input_destroy>;
+using Plan = Hb<hb_subset_plan_t, hb_subset_plan_destroy>;
+
+std::string BlobBytes(hb_blob_t* blob) {
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  return data ? std::string(data, length) : std::string();
+}
+
+// The tables of an OpenType file, read back through HarfBuzz.
+std::map<std::uint32_t, std::string> TablesOf(hb_face_t* face) {
+  std::map<std::uint32_t, std::string> tables;
+  hb_tag_t tags[64];
+  unsigned offset = 0, count = 64;
+  while (count == 64) {
+    count = 64;
+    hb_face_get_table_tags(face, offset, &count, tags);
+    for (unsigned i = 0; i < count; ++i) {
+      const Blob t(hb_face_reference_table(face, tags[i]));
+      tables[tags[i]] = BlobBytes(t.p);
+    }
+    offset += count;
+  }
+  return tables;
+}
+
+// Through HarfBuzz's subsetter; nothing when the face has no OpenType outlines or the
+// subsetter refuses it.
+FontProgram SubsetSfnt(const FontFace& face, const std::vector<std::uint32_t>& glyphs,
+                       const std::array<std::uint32_t, 256>& codeGlyphs) {
+  FontProgram program;
+  const std::string sfnt = SfntOf(face);
+  if (sfnt.empty()) return program;
+  const bool cff = sfnt.compare(0, 4, "OTTO") == 0;
+  const Blob blob(hb_blob_create(sfnt.data(), static_cast<unsigned>(sfnt.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                 nullptr));
+  const Face source(hb_face_create(blob.p, 0));
+  const Input input(hb_subset_input_create_or_fail());
+  if (!input.p) return program;
+  hb_set_t* keep = hb_subset_input_glyph_set(input.p);
+  hb_set_add(keep, 0);
+  for (std::uint32_t g : glyphs) hb_set_add(keep, g);
+  const Plan plan(hb_subset_plan_create_or_fail(source.p, input.p));
+  if (!plan.p) return program;
+  const hb_map_t* renumbered = hb_subset_plan_old_to_new_glyph_mapping(plan.p);
+  for (std::uint32_t g : glyphs) {
+    const hb_codepoint_t n = hb_map_get(renumbered, g);
+    if (n == HB_MAP_VALUE_INVALID) return program;
+    program.newGlyph[g] = n;
+  }
+  program.newGlyph[0] = 0;
+  const Face subset(hb_subset_plan_execute_or_fail(plan.p));
+  if (!subset.p) return program;
+  const Blob bytes(hb_face_reference_blob(subset.p));
+  const std::string font = BlobBytes(bytes.p);
+  if (font.size() < 12) return program;
+  const Face made(hb_face_create(bytes.p, 0));
+  if (cff) {
+    // A Type 1 font finds glyphs by name: a face whose glyphs have none (CID-keyed) is
+    // made from its outlines instead.
+    const Font names(hb_font_create(made.p));
+    const unsigned count = hb_face_get_glyph_count(made.p);
+    for (unsigned g = 0; g < count; ++g) {
+      char name[64];
+      if (!hb_font_get_glyph_name(names.p, g, name, sizeof name)) {
+        if (g == 0) {
+          program.names.emplace_back(".notdef");
+          continue;
+        }
+        return FontProgram{};
+      }
+      program.names.emplace_back(name);
+    }
+    program.kind = FontProgram::Kind::OpenTypeCff;
+    program.bytes = font;
+    return program;
+  }
+  std::map<std::uint32_t, std::string> tables = TablesOf(made.p);
+  if (!tables.count(HB_TAG('g', 'l', 'y', 'f'))) return FontProgram{};
+  std::array<std::uint32_t, 256> codes{};
+  for (std::size_t c = 0; c < codes.size(); ++c) {
+    const auto it = program.newGlyph.find(codeGlyphs[c]);
+    codes[c] = it == program.newGlyph.end() ? 0 : it->second;
+  }
+  tables[HB_TAG('c', 'm', 'a', 'p')] = CodeMap(codes);
+  program.kind = FontProgram::Kind::TrueType;
+  program.bytes = Sfnt(0x00010000u, tables);
+  return program;
+}
+
+}  // namespace
+
+std::string SfntOf(const FontFace& face) {
+  std::map<std::uint32_t, std::string> tables;
+  for (const char* tag : {"head", "hhea", "hmtx", "maxp", "name", "OS/2", "post", "glyf", "loca", "cvt ", "fpgm",
+                          "prep", "gasp", "CFF "}) {
+    const std::uint32_t t = HB_TAG(tag[0], tag[1], tag[2], tag[3]);
+    std::string data = face.Table(t);
+    if (!data.empty()) tables[t] = std::move(data);
+  }
+  const bool glyf = tables.count(HB_TAG('g', 'l', 'y', 'f')) && tables.count(HB_TAG('l', 'o', 'c', 'a'));
+  const bool cff = tables.count(HB_TAG('C', 'F', 'F', ' '));
+  if (!tables.count(HB_TAG('h', 'e', 'a', 'd')) || !tables.count(HB_TAG('m', 'a', 'x', 'p')) || (!glyf && !cff))
+    return {};
+  return Sfnt(glyf ? 0x00010000u : 0x4F54544Fu, tables);
+}
+
+FontProgram CutFont(const FontFace& face, const std::vector<std::uint32_t>& glyphs,
+                    const std::array<std::uint32_t, 256>& codeGlyphs) {
+  FontProgram program = SubsetSfnt(face, glyphs, codeGlyphs);
+  if (program.kind != FontProgram::Kind::None) return program;
+  return CffFromOutlines(face, glyphs);
 }
 
 }  // namespace platform

@@ -35,12 +35,9 @@ struct FixedPoint {
   friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
 };
 
-// Bytes with no Windows-1252 character in the standard encoding draw as blanks of their
-// measured width, rather than as the viewer's placeholder.
-bool DrawsNothing(unsigned char b) {
-  const char16_t c = CharOfByte(b);
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+// Tab draws as a blank of its measured width, as in the window; the other bytes with no
+// character to show draw the box they show as there.
+bool DrawsNothing(unsigned char b) { return ShownCharOfByte(b) < 0x20; }
 
 // The file: objects numbered from 1, their offsets kept for the cross-reference table.
 // Written to a path, or into `sink` when one is given.
@@ -148,7 +145,8 @@ struct PdfPen {
 };
 
 // Object numbers: the catalog, the page tree, the page, its content and that content's
-// length, the document information, then three for each font.
+// length, the document information, then two for each font object (its dictionary and
+// character map), then two for each embedded face (its descriptor and program).
 constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kInfo = 6, kFirstFont = 7;
 
 class PdfPage : public DocumentSurface, private VectorCanvas {
@@ -379,17 +377,22 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     content_.MaybeFlush();
   }
 
-  int FontNumber(const TextMetrics& m) {
-    auto it = fontNumbers_.find(&m);
+  // The face a byte is drawn from: -1 where the font layer gave no faces.
+  static int FaceOf(const TextMetrics& m, unsigned char b) {
+    if (m.faces.empty()) return -1;
+    const int face = m.drawn[b].face;
+    return face < static_cast<int>(m.faces.size()) ? face : 0;
+  }
+
+  // One font object for each face of each measured font: widths are those measured, so
+  // the sizes of one font share it.
+  int FontNumber(const TextMetrics& m, int face) {
+    const std::pair<const void*, int> key{m.reference ? m.reference : &m, face};
+    auto it = fontNumbers_.find(key);
     if (it != fontNumbers_.end()) return it->second;
     const int n = static_cast<int>(fonts_.size());
-    fonts_.push_back(&m);
-    // Blanks stand in for the bytes that draw nothing; the standard encoding shows the
-    // no-break space and the soft hyphen as blank and hyphen.
-    auto& shown = *shown_.emplace_back(std::make_unique<std::array<bool, 0x10000>>());
-    shown.fill(false);
-    shown[' '] = shown['-'] = true;
-    fontNumbers_.emplace(&m, n);
+    fonts_.push_back({&m, face, {}});
+    fontNumbers_.emplace(key, n);
     return n;
   }
 
@@ -397,86 +400,211 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
     StrokeLines();
     lastWhite_.reset();
     FillGray(0);
-    const int number = FontNumber(font);
-    auto& shown = *shown_[static_cast<std::size_t>(number)];
-    for (int i = 0; i < count; ++i) shown[CharOfByte(static_cast<unsigned char>(text[i]))] = true;
     const Fixed fixedSize = ToLength(size);
     Out() += "BT ";
-    if (textFont_ != std::pair(number, fixedSize)) {
-      textFont_ = {number, fixedSize};
-      Out() += "/F" + std::to_string(number) + ' ';
-      Length(fixedSize);
-      Out() += "Tf ";
+    // Each run of bytes drawn from one face is a string in that face's font; the strings
+    // follow one another at their measured widths.
+    for (int i = 0; i < count;) {
+      const int face = FaceOf(font, static_cast<unsigned char>(text[i]));
+      int end = i + 1;
+      while (end < count && FaceOf(font, static_cast<unsigned char>(text[end])) == face) ++end;
+      const int number = FontNumber(font, face);
+      auto& shown = fonts_[static_cast<std::size_t>(number)].shown;
+      if (textFont_ != std::pair(number, fixedSize)) {
+        textFont_ = {number, fixedSize};
+        Out() += "/F" + std::to_string(number) + ' ';
+        Length(fixedSize);
+        Out() += "Tf ";
+      }
+      if (i == 0) {
+        Point(ToPage(baseline));
+        Out() += "Td ";
+      }
+      Out() += '(';
+      for (; i < end; ++i) {
+        const char c = text[i];
+        shown[static_cast<unsigned char>(c)] = true;
+        if (c == '(' || c == ')' || c == '\\') Out() += '\\';
+        if (c == '\r') Out() += "\\r";
+        else if (c == '\n') Out() += "\\n";
+        else Out() += c;
+      }
+      Out() += ")Tj ";
     }
-    Point(ToPage(baseline));
-    Out() += "Td (";
-    for (int i = 0; i < count; ++i) {
-      const char c = text[i];
-      if (c == '(' || c == ')' || c == '\\') Out() += '\\';
-      if (c == '\r') Out() += "\\r";
-      else if (c == '\n') Out() += "\\n";
-      else Out() += c;
-    }
-    Out() += ")Tj ET\n";
+    Out() += "ET\n";
     content_.MaybeFlush();
   }
 
-  void WriteFonts() {
+  // The glyph a code of a font object draws in its face: none for the bytes that draw
+  // nothing, whose glyph 0 the subsets leave empty.
+  static std::uint32_t GlyphOfCode(const TextMetrics& m, unsigned char b) {
+    return DrawsNothing(b) ? 0 : m.drawn[b].glyph;
+  }
+
+  // The font objects of one face that draw each code with the same glyph share one
+  // subset of it.
+  struct Program {
+    const FontFace* face = nullptr;
+    const TextMetrics* metrics = nullptr;
+    std::array<std::uint32_t, 256> codeGlyphs{};
+    std::vector<std::size_t> fonts;
+    FontProgram cut;
+    int descriptor = 0;
+    std::string baseFont;
+  };
+
+  std::vector<Program> Programs() {
+    std::vector<Program> programs;
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
-      const TextMetrics& m = *fonts_[i];
-      PdfFontFile f = FindPdfFontFile(m);
-      if (!f.compactOutlines && !f.bytes.empty())
-        if (auto subset = SubsetTrueType(f.bytes, *shown_[i])) f.bytes = std::move(*subset);
-      const int font = kFirstFont + 3 * static_cast<int>(i), descriptor = font + 1, data = font + 2;
-      std::string& out = file_.Buffer();
-      file_.Begin(font);
-      out += "<< /Type /Font /Subtype /TrueType /BaseFont /" + f.name + " /FirstChar 1 /LastChar 255 /Widths [";
-      for (int b = 1; b <= 255; ++b) {
-        AppendHundredths(out, ToFixed(m.advance[static_cast<std::size_t>(b)] / m.referencePixels * 1000));
-        out += b % 16 == 0 ? '\n' : ' ';
+      const FontUse& use = fonts_[i];
+      if (use.face < 0) continue;
+      const FontFace* face = use.metrics->faces[static_cast<std::size_t>(use.face)].get();
+      std::array<std::uint32_t, 256> codes{};
+      for (int b = 0; b < 256; ++b)
+        if (use.shown[static_cast<std::size_t>(b)]) codes[static_cast<std::size_t>(b)] = GlyphOfCode(*use.metrics, static_cast<unsigned char>(b));
+      const auto fits = [&](const Program& p) {
+        if (p.face != face) return false;
+        for (std::size_t b = 0; b < 256; ++b)
+          if (codes[b] && p.codeGlyphs[b] && codes[b] != p.codeGlyphs[b]) return false;
+        return true;
+      };
+      auto it = std::find_if(programs.begin(), programs.end(), fits);
+      if (it == programs.end()) {
+        programs.push_back({face, use.metrics, {}, {}, {}, 0, {}});
+        it = programs.end() - 1;
       }
-      out += "]\n/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [";
-      for (int b = 1; b <= 255; ++b)
-        if (DrawsNothing(static_cast<unsigned char>(b))) out += std::to_string(b) + " /space ";
-      out += "] >>\n/FontDescriptor " + std::to_string(descriptor) + " 0 R >>\n";
-      file_.End();
-      file_.Begin(descriptor);
-      out += "<< /Type /FontDescriptor /FontName /" + f.name + " /Flags " + std::to_string(m.italic ? 96 : 32) +
-             " /FontBBox [" + std::to_string(f.bbox[0]) + ' ' + std::to_string(f.bbox[1]) + ' ' +
-             std::to_string(f.bbox[2]) + ' ' + std::to_string(f.bbox[3]) + "] /ItalicAngle " +
-             (m.italic ? "-12" : "0") + " /Ascent " + std::to_string(f.ascent) + " /Descent " +
-             std::to_string(f.descent) + " /CapHeight " + std::to_string(f.capHeight) + " /StemV " +
-             (m.weight >= 600 ? "140" : "80");
-      if (!f.bytes.empty()) out += std::string(f.compactOutlines ? " /FontFile3 " : " /FontFile2 ") + std::to_string(data) + " 0 R";
-      out += " >>\n";
+      for (std::size_t b = 0; b < 256; ++b)
+        if (codes[b]) it->codeGlyphs[b] = codes[b];
+      it->fonts.push_back(i);
+    }
+    return programs;
+  }
+
+  void WriteFonts() {
+    std::vector<Program> programs = Programs();
+    std::vector<int> programOf(fonts_.size(), -1);
+    int next = kFirstFont + static_cast<int>(2 * fonts_.size());
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      Program& program = programs[p];
+      for (std::size_t f : program.fonts) programOf[f] = static_cast<int>(p);
+      std::vector<std::uint32_t> glyphs;
+      for (std::uint32_t g : program.codeGlyphs)
+        if (g) glyphs.push_back(g);
+      std::sort(glyphs.begin(), glyphs.end());
+      glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+      program.cut = CutFont(*program.face, glyphs, program.codeGlyphs);
+      if (program.cut.kind == FontProgram::Kind::None) continue;
+      const FaceDescription d = DescribeFace(*program.face, *program.metrics, program.cut.box);
+      std::string seed = d.postScriptName;
+      for (std::uint32_t g : glyphs) seed += ' ' + std::to_string(g);
+      program.baseFont = SubsetTag(seed) + '+' + d.postScriptName;
+      program.descriptor = next++;
+      const int data = next++;
+      std::string& out = file_.Buffer();
+      file_.Begin(program.descriptor);
+      out += "<< /Type /FontDescriptor /FontName /" + PdfName(program.baseFont) + " /Flags " +
+             std::to_string(d.Flags(true)) + " /FontBBox [" + std::to_string(d.bbox[0]) + ' ' +
+             std::to_string(d.bbox[1]) + ' ' + std::to_string(d.bbox[2]) + ' ' + std::to_string(d.bbox[3]) +
+             "] /ItalicAngle ";
+      AppendHundredths(out, ToFixed(d.italicAngle));
+      out += " /Ascent " + std::to_string(d.ascent) + " /Descent " + std::to_string(d.descent) + " /CapHeight " +
+             std::to_string(d.capHeight) + " /StemV " + std::to_string(d.stemV) +
+             (program.cut.kind == FontProgram::Kind::TrueType ? " /FontFile2 " : " /FontFile3 ") +
+             std::to_string(data) + " 0 R >>\n";
       file_.End();
       file_.Begin(data);
-      WriteFontFile(f);
+      WriteFontFile(program.cut);
       file_.End();
+    }
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      const Program* program = programOf[i] < 0 ? nullptr : &programs[static_cast<std::size_t>(programOf[i])];
+      if (program && program->cut.kind == FontProgram::Kind::None) program = nullptr;
+      WriteFont(i, program);
     }
   }
 
-  void WriteFontFile(const PdfFontFile& f) {
-    uLongf size = compressBound(static_cast<uLong>(f.bytes.size()));
+  // A simple font: codes are the text's bytes, each drawn at its measured width.
+  void WriteFont(std::size_t i, const Program* program) {
+    const FontUse& use = fonts_[i];
+    const TextMetrics& m = *use.metrics;
+    const int font = kFirstFont + 2 * static_cast<int>(i), toUnicode = font + 1;
+    int first = 255, last = 1;
+    for (int b = 1; b <= 255; ++b)
+      if (use.shown[static_cast<std::size_t>(b)]) first = std::min(first, b), last = std::max(last, b);
+    if (first > last) first = last = 32;
+    std::string& out = file_.Buffer();
+    file_.Begin(font);
+    const bool trueType = program && program->cut.kind == FontProgram::Kind::TrueType;
+    out += std::string("<< /Type /Font /Subtype ") + (trueType ? "/TrueType" : "/Type1") + " /BaseFont /" +
+           (program ? PdfName(program->baseFont) : std::string("Helvetica")) + " /FirstChar " +
+           std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths [";
+    for (int b = first; b <= last; ++b) {
+      const double w = use.shown[static_cast<std::size_t>(b)] && m.referencePixels > 0
+                           ? m.advance[static_cast<std::size_t>(b)] / m.referencePixels * 1000
+                           : 0;
+      AppendHundredths(out, ToFixed(w));
+      out += (b - first) % 16 == 15 ? '\n' : ' ';
+    }
+    out += ']';
+    if (!program) {
+      // Not embedded: the standard encoding, blank where a byte draws nothing.
+      out += "\n/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [";
+      for (int b = 1; b <= 255; ++b)
+        if (DrawsNothing(static_cast<unsigned char>(b))) out += std::to_string(b) + " /space ";
+      out += "] >>";
+    } else if (!trueType) {
+      // Compact outlines are found by name: each code names its glyph.
+      out += "\n/Encoding << /Type /Encoding /Differences [" + std::to_string(first);
+      for (int b = first; b <= last; ++b) {
+        std::string name = ".notdef";
+        if (use.shown[static_cast<std::size_t>(b)]) {
+          const auto g = program->cut.newGlyph.find(GlyphOfCode(m, static_cast<unsigned char>(b)));
+          if (g != program->cut.newGlyph.end() && g->second < program->cut.names.size())
+            name = program->cut.names[g->second];
+        }
+        out += " /" + PdfName(name);
+      }
+      out += "] >>";
+    }
+    if (program) out += "\n/FontDescriptor " + std::to_string(program->descriptor) + " 0 R";
+    out += " /ToUnicode " + std::to_string(toUnicode) + " 0 R >>\n";
+    file_.End();
+    std::array<char32_t, 256> characters{};
+    for (std::size_t b = 0; b < 256; ++b)
+      characters[b] = DrawsNothing(static_cast<unsigned char>(b)) ? U' ' : m.drawn[b].character;
+    if (m.faces.empty())
+      for (std::size_t b = 0; b < 256; ++b)
+        if (!DrawsNothing(static_cast<unsigned char>(b))) characters[b] = ShownCharOfByte(static_cast<unsigned char>(b));
+    file_.Begin(toUnicode);
+    WriteStream(ToUnicodeMap(characters, use.shown), "");
+    file_.End();
+  }
+
+  void WriteStream(const std::string& bytes, const std::string& entries) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string packed(size, '\0');
-    if (f.bytes.empty() || compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                                     reinterpret_cast<const Bytef*>(f.bytes.data()),
-                                     static_cast<uLong>(f.bytes.size()), Z_BEST_SPEED) != Z_OK) {
-      file_.Write("<< /Length 0 >>\nstream\n\nendstream\n");
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK) {
+      file_.Write("<< /Length " + std::to_string(bytes.size()) + entries + " >>\nstream\n");
+      file_.Write(bytes);
+      file_.Write("\nendstream\n");
       return;
     }
     packed.resize(size);
-    file_.Write("<< /Length " + std::to_string(size) + " /Filter /FlateDecode " +
-                (f.compactOutlines ? "/Subtype /OpenType" : "/Length1 " + std::to_string(f.bytes.size())) +
-                " >>\nstream\n");
+    file_.Write("<< /Length " + std::to_string(size) + " /Filter /FlateDecode" + entries + " >>\nstream\n");
     file_.Write(packed);
     file_.Write("\nendstream\n");
+  }
+
+  void WriteFontFile(const FontProgram& f) {
+    if (f.kind == FontProgram::Kind::TrueType) WriteStream(f.bytes, " /Length1 " + std::to_string(f.bytes.size()));
+    else WriteStream(f.bytes, f.kind == FontProgram::Kind::OpenTypeCff ? " /Subtype /OpenType" : " /Subtype /Type1C");
   }
 
   void WritePage() {
     std::string fonts;
     for (std::size_t i = 0; i < fonts_.size(); ++i)
-      fonts += "/F" + std::to_string(i) + ' ' + std::to_string(kFirstFont + 3 * static_cast<int>(i)) + " 0 R ";
+      fonts += "/F" + std::to_string(i) + ' ' + std::to_string(kFirstFont + 2 * static_cast<int>(i)) + " 0 R ";
     std::string box;
     AppendHundredths(box, ToFixed(widthPt_));
     box += ' ';
@@ -515,9 +643,13 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
   std::optional<FixedPoint> pending_;  // the end of the last step, not yet written
   FixedPoint step_{0, 0};              // and its direction
   std::optional<DeviceRect> lastWhite_;
-  std::vector<const TextMetrics*> fonts_;
-  std::map<const TextMetrics*, int> fontNumbers_;
-  std::vector<std::unique_ptr<std::array<bool, 0x10000>>> shown_;  // the characters drawn with each font
+  struct FontUse {
+    const TextMetrics* metrics;
+    int face;  // in metrics->faces; -1 for a font without faces
+    std::array<bool, 256> shown;  // the bytes drawn with it
+  };
+  std::vector<FontUse> fonts_;
+  std::map<std::pair<const void*, int>, int> fontNumbers_;
 };
 
 }  // namespace

@@ -186,18 +186,24 @@ std::mutex& FontEngineLock() {
 }
 
 SizedFont::SizedFont(const QRawFont& reference, double pixelSize, int cacheLimit, double engineLimit)
-    : reference_(reference),
-      raw_(reference),
-      pixelSize_(pixelSize),
-      rawAtSize_(pixelSize > 0 && pixelSize <= engineLimit),
-      cacheLimit_(cacheLimit) {
-  if (rawAtSize_) raw_.setPixelSize(pixelSize);
+    : SizedFont(std::vector<QRawFont>{reference}, {}, pixelSize, cacheLimit, engineLimit) {}
+
+SizedFont::SizedFont(std::vector<QRawFont> references, const std::array<std::uint8_t, 256>& faceOf, double pixelSize,
+                     int cacheLimit, double engineLimit)
+    : pixelSize_(pixelSize), rawAtSize_(pixelSize > 0 && pixelSize <= engineLimit), cacheLimit_(cacheLimit) {
+  if (references.empty()) references.emplace_back();
+  for (QRawFont& r : references) {
+    Face face{r, r};
+    if (rawAtSize_) face.raw.setPixelSize(pixelSize);
+    faces_.push_back(std::move(face));
+  }
+  for (std::size_t b = 0; b < faceOf_.size(); ++b) faceOf_[b] = faceOf[b] < faces_.size() ? faceOf[b] : 0;
 }
 
-QRectF SizedFont::DeviceBox(quint32 glyph) const {
-  if (rawAtSize_) return raw_.boundingRect(glyph);
-  const QRectF box = reference_.boundingRect(glyph);
-  const double r = pixelSize_ / reference_.pixelSize();
+QRectF SizedFont::DeviceBox(const Face& face, quint32 glyph) const {
+  if (rawAtSize_) return face.raw.boundingRect(glyph);
+  const QRectF box = face.reference.boundingRect(glyph);
+  const double r = pixelSize_ / face.reference.pixelSize();
   return QRectF(box.left() * r, box.top() * r, box.width() * r, box.height() * r);
 }
 
@@ -205,11 +211,12 @@ void SizedFont::MakeMask(quint32 glyph, int byte, int step) {
   Slot& slot = slots_[static_cast<std::size_t>(byte * kSteps + step)];
   const std::lock_guard<std::mutex> lock(FontEngineLock());
   if (slot.made.load(std::memory_order_relaxed)) return;
-  const QRectF box = DeviceBox(glyph);
+  const Face& face = faces_[faceOf_[static_cast<std::size_t>(byte)]];
+  const QRectF box = DeviceBox(face, glyph);
   const bool fits = rawAtSize_ && box.width() <= cacheLimit_ && box.height() <= cacheLimit_;
   std::unique_ptr<GlyphMask> made;
   if (fits) {
-    made = Render(raw_, glyph, step, box);
+    made = Render(face.raw, glyph, step, box);
     cachedBytes_ += made->coverage.size();
   } else {
     made = std::make_unique<GlyphMask>();
@@ -243,7 +250,9 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
     const Slot& m = SlotOf(glyphs[i], bytes[i], step);
     if (m.direct) {
       const std::lock_guard<std::mutex> lock(FontEngineLock());
-      BlendDirect(image, glyphs[i], DeviceBox(glyphs[i]), fx + static_cast<double>(step) / kSteps, baseline);
+      const Face& face = faces_[faceOf_[bytes[i]]];
+      BlendDirect(image, face, glyphs[i], DeviceBox(face, glyphs[i]), fx + static_cast<double>(step) / kSteps,
+                  baseline);
       continue;
     }
     if (m.width == 0) continue;
@@ -268,7 +277,8 @@ void SizedFont::Blend(QImage& image, const unsigned char* bytes, const quint32* 
 // Painted with Qt as a kept glyph is, but only over the part of the picture the glyph's
 // box covers, a band of rows at a time: the memory is bounded by the picture's pixels,
 // whatever the glyph's size.
-void SizedFont::BlendDirect(QImage& image, quint32 glyph, const QRectF& box, double x, double baseline) {
+void SizedFont::BlendDirect(QImage& image, const Face& face, quint32 glyph, const QRectF& box, double x,
+                            double baseline) {
   const double left = std::max(0.0, std::floor(x + box.left()) - 2);
   const double top = std::max(0.0, std::floor(baseline + box.top()) - 2);
   const double right = std::min<double>(image.width(), std::ceil(x + box.right()) + 3);
@@ -284,12 +294,12 @@ void SizedFont::BlendDirect(QImage& image, quint32 glyph, const QRectF& box, dou
   const QPointF origin(0, 0);
   QPainterPath outline;
   if (rawAtSize_) {
-    run.setRawFont(raw_);
+    run.setRawFont(face.raw);
     run.setRawData(&glyph, &origin, 1);
   } else {
-    outline = reference_.pathForGlyph(glyph);
+    outline = face.reference.pathForGlyph(glyph);
   }
-  const double scale = pixelSize_ / reference_.pixelSize();
+  const double scale = pixelSize_ / face.reference.pixelSize();
   auto* bits = const_cast<uchar*>(image.constBits());
   const qsizetype stride = image.bytesPerLine();
   for (int y = y0; y < y0 + h; y += rows) {

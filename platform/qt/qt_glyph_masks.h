@@ -38,8 +38,14 @@ class SizedFont {
   // at `pixelSize`. Other limits serve to compare the ways of drawing a glyph.
   SizedFont(const QRawFont& reference, double pixelSize, int cacheLimit = kCacheLimit,
             double engineLimit = kEngineLimit);
-  // The face at the device size, as far as the font engine can scale it.
-  const QRawFont& Raw() const { return raw_; }
+  // Glyphs from several faces at one reference size: byte b's glyph is one of
+  // references[faceOf[b]].
+  SizedFont(std::vector<QRawFont> references, const std::array<std::uint8_t, 256>& faceOf, double pixelSize,
+            int cacheLimit = kCacheLimit, double engineLimit = kEngineLimit);
+  // The first face at the device size, as far as the font engine can scale it.
+  const QRawFont& Raw() const { return faces_.front().raw; }
+  // The face of byte b at the device size.
+  const QRawFont& RawOf(unsigned char b) const { return faces_[faceOf_[b]].raw; }
   static constexpr int kSteps = 4;  // positions between whole pixels
   // Blends black text into an RGB32 image: glyph `glyphs[i]` for byte `bytes[i]` with its
   // pen at x[i] (fractional) on the baseline row `baseline` (a whole number).
@@ -62,13 +68,17 @@ class SizedFont {
     if (!s.made.load(std::memory_order_acquire)) MakeMask(glyph, byte, step);
     return s;
   }
+  struct Face {
+    QRawFont reference;
+    QRawFont raw;
+  };
   void MakeMask(quint32 glyph, int byte, int step);
   // The glyph's box from the pen position, in device pixels.
-  QRectF DeviceBox(quint32 glyph) const;
-  void BlendDirect(QImage& image, quint32 glyph, const QRectF& box, double x, double baseline);
+  QRectF DeviceBox(const Face& face, quint32 glyph) const;
+  void BlendDirect(QImage& image, const Face& face, quint32 glyph, const QRectF& box, double x, double baseline);
 
-  QRawFont reference_;
-  QRawFont raw_;
+  std::vector<Face> faces_;
+  std::array<std::uint8_t, 256> faceOf_{};
   double pixelSize_;
   bool rawAtSize_;  // raw_ is at pixelSize_ (false: too large for the font engine)
   int cacheLimit_;

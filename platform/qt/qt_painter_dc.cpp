@@ -593,14 +593,24 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
     });
     return true;
   }
-  positions_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) positions_[i] = QPointF(pens_[i] - origin.x(), 0);
-  run_.setRawFont(font.Raw());
-  run_.setRawData(glyphs_.data(), positions_.data(), count);
+  // One run for each face the line's glyphs come from.
   Draw(cell.adjusted(-3, -3, 3, 3), [&](QPainter& p) {
     if (fillCell) FillWhite(p, cell, true, DeviceBounds());
     p.setPen(TextPen());
-    p.drawGlyphRun(QPointF(origin.x(), baseline), run_);
+    for (int face = 0; face < f.FaceCount(); ++face) {
+      runGlyphs_.clear();
+      positions_.clear();
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (f.faceOf[bytes[i]] != face) continue;
+        if (runGlyphs_.empty()) run_.setRawFont(font.RawOf(bytes[i]));
+        runGlyphs_.push_back(glyphs_[i]);
+        positions_.emplace_back(pens_[i] - origin.x(), 0);
+      }
+      if (runGlyphs_.empty()) continue;
+      run_.setRawData(runGlyphs_.data(), positions_.data(), static_cast<int>(runGlyphs_.size()));
+      p.drawGlyphRun(QPointF(origin.x(), baseline), run_);
+    }
   });
   return true;
 }

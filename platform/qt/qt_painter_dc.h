@@ -170,7 +170,7 @@ class PainterDC : public DC {
   std::shared_ptr<SizedFont> deviceFont_;
   const MeasuredFont* deviceFontOf_ = nullptr;
   double deviceFontSize_ = 0;
-  std::vector<quint32> glyphs_;
+  std::vector<quint32> glyphs_, runGlyphs_;
   std::vector<QPointF> positions_;
   std::vector<double> pens_;
   QGlyphRun run_;

@@ -41,7 +41,7 @@ class OutlinePanelTest : public EditorTest {
   platform::headless::HeadlessTreePanel& panel() { return *ui.treePanel; }
   TBlob& Blob(const char* name) {
     for (TBlob& b : doc().FuncList)
-      if (b.Name == name) return b;
+      if (b.Name() == name) return b;
     return *doc().ProcList.Find(16000);
   }
   std::vector<Object*> Selected() { return {doc().SelectList.begin(), doc().SelectList.end()}; }
@@ -102,7 +102,7 @@ TEST_F(OutlinePanelTest, AClickOnANodeSelectsItsBlobAloneAndScrollsItIntoViewWit
   ASSERT_TRUE(panel().Click("3 | Depot"));
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Depot")});
   const RECT after = drawing().VisibleArea();
-  EXPECT_TRUE(Holds(after, Blob("Depot").Rect));
+  EXPECT_TRUE(Holds(after, Blob("Depot").Rect()));
   EXPECT_EQ(after.right - after.left, before.right - before.left);  // the same scale
 
   EXPECT_TRUE(ScreenIsARepaint());
@@ -123,7 +123,7 @@ TEST_F(OutlinePanelTest, ABlobTooLargeForTheViewIsZoomedOutToFit) {
   drawing().ZoomTo(RECT{-400, -300, 400, 300});
   ASSERT_TRUE(panel().Click("4 | Estate"));
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Estate")});
-  EXPECT_TRUE(Holds(drawing().VisibleArea(), Blob("Estate").Rect));
+  EXPECT_TRUE(Holds(drawing().VisibleArea(), Blob("Estate").Rect()));
 }
 
 TEST_F(OutlinePanelTest, TheDrawingsSelectionShowsInThePanel) {
@@ -145,7 +145,7 @@ TEST_F(OutlinePanelTest, ADoubleClickOpensTheBlobsDetailsAndTheNewKeyReordersIt)
   });
   ASSERT_TRUE(panel().DoubleClick("1.1 | Intake"));
   EXPECT_EQ(ui.dialogTemplates, std::vector<std::string>{"DIALOG_1"});
-  EXPECT_EQ(Blob("Intake").Key, "5");
+  EXPECT_EQ(Blob("Intake").Key(), "5");
   EXPECT_NE(panel().Shown().find("    1.2 | Pumps\n      1.2.1 | Motor\n    1.5 | Intake\n"), std::string::npos)
       << panel().Shown();
   EXPECT_TRUE(panel().SameAsContent());
@@ -153,7 +153,7 @@ TEST_F(OutlinePanelTest, ADoubleClickOpensTheBlobsDetailsAndTheNewKeyReordersIt)
 
 TEST_F(OutlinePanelTest, DeleteInThePanelDeletesTheBlobAsInTheDrawing) {
   ASSERT_TRUE(panel().PressDelete("1.2 | Pumps"));
-  for (const TBlob& b : doc().FuncList) EXPECT_NE(b.Name, "Pumps");
+  for (const TBlob& b : doc().FuncList) EXPECT_NE(b.Name(), "Pumps");
   EXPECT_EQ(Blob("Motor").HierarchyLabel(), "1.1");
   EXPECT_EQ(panel().Shown(),
             "Functions\n"
@@ -242,7 +242,7 @@ TEST_F(OutlinePanelTest, FindZoomsInOnABlobWhoseTitleCannotBeReadInTheView) {
   panel().Enter();
   ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Depot")});
   RECT seen = drawing().VisibleArea();
-  const RECT depot = Blob("Depot").Rect;
+  const RECT depot = Blob("Depot").Rect();
   EXPECT_TRUE(Holds(seen, depot));
   const double share = std::max(double(depot.right - depot.left) / (seen.right - seen.left),
                                 double(depot.bottom - depot.top) / (seen.bottom - seen.top));
@@ -254,7 +254,7 @@ TEST_F(OutlinePanelTest, FindZoomsInOnABlobWhoseTitleCannotBeReadInTheView) {
   panel().Enter();
   ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Estate")});
   seen = drawing().VisibleArea();
-  const RECT estate = Blob("Estate").Rect;
+  const RECT estate = Blob("Estate").Rect();
   EXPECT_GE(titlePixels(), TDrawWindow::kReadablePixels);
   EXPECT_TRUE(PtInRect(seen, POINT{static_cast<int16>(estate.left + 1), static_cast<int16>(estate.top + 1)}));
 

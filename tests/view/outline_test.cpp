@@ -13,6 +13,7 @@
 #include "platform/headless/headless_tree_panel.h"
 #include "view/outline.h"
 #include "view/outline_text.h"
+#include "tests/common/item_edits.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ class OutlineStory : public ::testing::Test {
   // and the panel hears of each node touched, and of no other.
   std::vector<std::string> Follow(const std::function<void()>& action) {
     panel->log.clear();
-    doc.History.Open("Story");
-    action();
-    doc.History.Close();
+    {
+      TStep step(doc.History, "Story");
+      action();
+    }
     return panel->log;
   }
   // What an outline made afresh from the document shows, finding `find`.
@@ -158,15 +160,12 @@ const std::vector<ChangeCase>& ChangeCases() {
        {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor"}},
       {"Intake re-keyed 5 goes after Pumps",
        [](OutlineStory& s) {
-         s.doc.Touch(*s.intake);
-         s.intake->Key = "5";
-         s.intake->HoldingList().RenameHeritageOf(*s.intake);
+         Rekey(*s.intake, "5");
        },
        {"move 1.5 | Intake", "label 1.5 | Intake"}},
       {"Pumps renamed keeps its place",
        [](OutlineStory& s) {
-         s.doc.Touch(*s.pumps);
-         s.pumps->Name = "Pump house";
+         Rename(*s.pumps, "Pump house");
        },
        {"label 1.2 | Pump house"}},
       {"Pumps deleted: Motor moves up into Plant",
@@ -281,8 +280,7 @@ TEST_F(OutlineStory, ParentsNamedRoundInACircleAreShownOnceEachUnderTheTop) {
   // Followed as a change, too.
   Follow([&] {
     for (TBlob* b : {&east, &west}) {
-      doc.Touch(*b);
-      b->Name = b->Name.str() + "ward";
+      Rename(*b, b->Name().str() + "ward");
     }
   });
   EXPECT_TRUE(once("7 | Eastward") && once("8 | Westward")) << panel->Shown();
@@ -304,8 +302,7 @@ TEST_F(OutlineStory, FindKeepsBlobsWhoseLabelKeyNameOrDefinitionHoldTheText) {
       {std::string("o\0", 2), "Functions\nProcesses\n"},  // a character with no byte
   };
   Follow([&] {
-    doc.Touch(*order);
-    order->Definition = "Taken in \xE9t\xE9 only";
+    Redefine(*order, "Taken in \xE9t\xE9 only");
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -388,19 +385,20 @@ TEST(OutlineNest, BlobsBelowTheDeepestLevelShownAreShownSideBySideThere) {
     EXPECT_TRUE(panel.SameAsContent());
   };
   std::vector<TBlob*> nest;
-  doc.History.Open("Nest");
-  nest = Nest(doc, deepest + 8);
-  doc.History.Close();
+  {
+    TStep step(doc.History, "Nest");
+    nest = Nest(doc, deepest + 8);
+  }
   check(nest);
   outline.Rebuild();
   check(nest);
   // A blob halfway down goes: the ones inside it move up a level.
-  doc.History.Open("Delete");
-  TBlob* middle = nest[10];
-  nest.erase(nest.begin() + 10);
-  doc.FuncList.RemoveAsParentOf(*middle);
-  doc.FuncList.destroy(*middle);
-  doc.History.Close();
+  {
+    TStep step(doc.History, "Delete");
+    TBlob* middle = nest[10];
+    nest.erase(nest.begin() + 10);
+    doc.Delete(*middle);
+  }
   check(nest);
   doc.History.Unlisten(listener);
   outline.SetWatcher(nullptr);
@@ -417,7 +415,7 @@ TEST(OutlineNest, FindLooksThroughWholeHierarchyLabels) {
     for (const TBlob* b : nest)
       EXPECT_EQ(outline.Matches(outline.NodeOf(b)),
                 outline_text::ContainsFolded(b->HierarchyLabel(), find) ||
-                    outline_text::ContainsFolded(b->Name.str(), find))
+                    outline_text::ContainsFolded(b->Name().str(), find))
           << find << " in " << b->HierarchyLabel();
   }
 }
