@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -331,7 +332,20 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
   return Write(doc, out, *format, options, message);
 }
 
-int RunConverter(int argc, char** argv) {
+namespace {
+
+// Output is flushed first: only what the process holds in memory is left behind.
+int Leave(int status, Leaving leaving) {
+  if (leaving == Leaving::AtOnce) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
   // The format is known before the reading, so that a mistyped name costs nothing.
@@ -342,9 +356,9 @@ int RunConverter(int argc, char** argv) {
   NoteClampedSize(r, *format);
   Document doc;
   std::string message;
-  if (!Read(doc, r.in, &message)) return Fail(message);
-  if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-  return 0;
+  if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+  if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
+  return Leave(0, leaving);
 }
 
 }  // namespace tessaly
