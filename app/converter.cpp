@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/in_place_save.h"
+#include "io/state_folder.h"
 #include "io/text_table.h"
 #include "render/export_picture.h"
 
@@ -298,6 +301,9 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   } else {
     result = io::LoadDiagramFile(doc, in, &error, &notKept);
   }
+  // A refusal names the file itself; running out of memory reads as it does anywhere else.
+  if (result == io::LoadResult::Refused) return Failed(message, error);
+  if (result == io::LoadResult::OutOfMemory) return Failed(message, name + ": not enough memory to read the diagram");
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
   if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), io::NotKeptMessage(notKept).c_str());
   return true;
@@ -343,6 +349,12 @@ int Leave(int status, Leaving leaving) {
   return status;
 }
 
+// Saves in place that a kill cut short are put right before anything else is read.
+void TellRepairs() {
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    std::fprintf(stderr, "tessaly: %s\n", line.c_str());
+}
+
 }  // namespace
 
 int RunConverter(int argc, char** argv, Leaving leaving) {
@@ -354,11 +366,22 @@ int RunConverter(int argc, char** argv, Leaving leaving) {
   if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
     return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
   NoteClampedSize(r, *format);
-  Document doc;
-  std::string message;
-  if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
-  if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
-  return Leave(0, leaving);
+  TellRepairs();
+  // Running out of memory is one line and a failure, the output as it was; the line is
+  // made beforehand, since saying it must not need more memory.
+  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    stage = writing;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
 }
 
 }  // namespace tessaly

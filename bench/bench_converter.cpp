@@ -41,8 +41,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/large_diagram.h"
-#include "io/diagram_file.h"
+#include "bench/loaded_diagram.h"
 #include "model/document.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
@@ -250,16 +249,6 @@ void BM_FloorWrite(benchmark::State& state, const std::string& format) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-const Document& Loaded(int blobs) {
-  static std::map<int, std::unique_ptr<Document>> loaded;
-  auto& doc = loaded[blobs];
-  if (!doc) {
-    doc = std::make_unique<Document>();
-    io::ReadRecords(*doc, bench::LargeDiagramText(blobs));
-  }
-  return *doc;
-}
-
 // The export's picture: 2000 pixels wide, the height that fits, as the converter draws it.
 std::unique_ptr<platform::RasterSurface> PngSurface(const Document& doc) {
   const RECT b = render::SetBoundRect(doc);
@@ -282,7 +271,7 @@ void DrawInBands(platform::RasterSurface& surface, const Document& doc, render::
 
 void BM_FloorDraw(benchmark::State& state) {
   platform::EnsureGui();
-  const Document& doc = Loaded(static_cast<int>(state.range(0)));
+  const Document& doc = bench::LoadedLargeDiagram(static_cast<int>(state.range(0)));
   auto surface = PngSurface(doc);
   for (auto _ : state) {
     render::RepaintCache cache;  // nothing kept, as for a picture drawn once
@@ -293,7 +282,7 @@ void BM_FloorDraw(benchmark::State& state) {
 
 void BM_FloorEncode(benchmark::State& state) {
   platform::EnsureGui();
-  const Document& doc = Loaded(static_cast<int>(state.range(0)));
+  const Document& doc = bench::LoadedLargeDiagram(static_cast<int>(state.range(0)));
   auto surface = PngSurface(doc);
   render::RepaintCache cache;
   DrawInBands(*surface, doc, cache);
