@@ -250,9 +250,21 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
   std::string text;
   std::vector<std::uint8_t> picture;
   std::string_view bytes;
-  if (const auto pictureFormat = PictureFormatFor(format)) {
+  const auto pictureFormat = PictureFormatFor(format);
+  if (pictureFormat && !IsStandardStream(out)) {
+    // A picture goes into its file as it is made, never held whole.
+    std::string error;
+    bool made = true;
+    const bool written = io::WriteFileAtomically(
+        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
+        &error, nullptr, &made);
+    if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
+    if (!written) return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
+  if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write " + Named(out, "standard output") + ": the picture could not be made");
+    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
     bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
   } else {
     text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/deflate_pieces.h"
 #include "platform/processors.h"
 
 namespace platform {
@@ -151,40 +152,24 @@ std::size_t BeginChunk(std::vector<std::uint8_t>& out, const char* type) {
 // picture's rows, whose repeats lie a row or two apart.
 constexpr int kWindowBits = 14, kMemLevel = 6;
 
-// One piece of the compressed rows as an IDAT chunk of its own, each row packed and
-// compressed in turn; the first piece carries the stream's header, the last ends the
-// stream. `adler` is the check value of the packed rows. False when memory runs out.
+// One piece of the rows, each packed and compressed in turn, as an IDAT chunk of its
+// own; the first piece carries the stream's header. False when memory runs out.
 bool CompressPiece(const Picture& p, int top, int bottom, Kind kind, const ColourSet& palette, std::size_t rowBytes,
                    bool first, bool last, std::vector<std::uint8_t>& chunk, uLong& adler) {
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  DeflatePiece piece(kWindowBits, kMemLevel);
   std::vector<std::uint8_t> row(rowBytes);
-  chunk.reserve(rowBytes * static_cast<std::size_t>(bottom - top) / 8 + 256);
-  const std::size_t start = BeginChunk(chunk, "IDAT");
-  if (first) chunk.insert(chunk.end(), {0x78, 0x01});  // deflate, fastest
-  adler = adler32(0, nullptr, 0);
-  int status = Z_OK;
-  for (int y = top; y < bottom && status == Z_OK; ++y) {
+  for (int y = top; y < bottom; ++y) {
     PackRows(p, y, y + 1, kind, palette, row.data());
-    adler = adler32(adler, row.data(), static_cast<uInt>(row.size()));
-    z.next_in = row.data();
-    z.avail_in = static_cast<uInt>(row.size());
-    const int flush = y + 1 < bottom ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-    do {
-      if (chunk.capacity() - chunk.size() < 64) chunk.reserve(chunk.capacity() * 2);
-      const std::size_t used = chunk.size();
-      chunk.resize(chunk.capacity());
-      z.next_out = chunk.data() + used;
-      z.avail_out = static_cast<uInt>(chunk.size() - used);
-      status = deflate(&z, flush);
-      chunk.resize(chunk.size() - z.avail_out);
-    } while (status == Z_OK && z.avail_out == 0);
-    if (status == Z_BUF_ERROR) status = Z_OK;  // no progress was possible: all was taken
+    if (!piece.Add(row.data(), row.size())) return false;
   }
-  deflateEnd(&z);
-  if (status != Z_OK && status != Z_STREAM_END) return false;
+  if (!piece.End(last)) return false;
+  adler = piece.Adler();
+  const std::vector<std::uint8_t>& bytes = piece.Bytes();
+  chunk.reserve(bytes.size() + 14);
+  const std::size_t start = BeginChunk(chunk, "IDAT");
+  if (first) chunk.insert(chunk.end(), std::begin(kZlibHeader), std::end(kZlibHeader));
+  chunk.insert(chunk.end(), bytes.begin(), bytes.end());
   EndChunk(chunk, start);
-  chunk.shrink_to_fit();  // pieces wait for each other: keep only what they hold
   return true;
 }
 
@@ -278,7 +263,7 @@ std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int 
       const auto& c = chunks[static_cast<std::size_t>(i)];
       out.insert(out.end(), c.begin(), c.end());
       const std::size_t packed = rowBytes * static_cast<std::size_t>(bottom(i) - top(i));
-      adler = i == 0 ? adlers[0] : adler32_combine(adler, adlers[static_cast<std::size_t>(i)], static_cast<z_off_t>(packed));
+      adler = i == 0 ? adlers[0] : CombineAdler(adler, adlers[static_cast<std::size_t>(i)], packed);
     }
     chunks.clear();
     start = BeginChunk(out, "IDAT");  // the stream's check value ends it
