@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -249,9 +250,21 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
   std::string text;
   std::vector<std::uint8_t> picture;
   std::string_view bytes;
-  if (const auto pictureFormat = PictureFormatFor(format)) {
+  const auto pictureFormat = PictureFormatFor(format);
+  if (pictureFormat && !IsStandardStream(out)) {
+    // A picture goes into its file as it is made, never held whole.
+    std::string error;
+    bool made = true;
+    const bool written = io::WriteFileAtomically(
+        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
+        &error, nullptr, &made);
+    if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
+    if (!written) return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
+  if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write " + Named(out, "standard output") + ": the picture could not be made");
+    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
     bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
   } else {
     text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
@@ -287,7 +300,7 @@ bool IsBinary(Format format) { return format == Format::Png || format == Format:
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
   std::string error;
-  std::size_t notKept = 0;
+  io::ReadNotes notes;
   const std::string name = Named(in, "standard input");
   io::LoadResult result;
   if (IsStandardStream(in)) {
@@ -296,15 +309,15 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
       return Failed(message, "cannot read standard input: it is a terminal (pipe a diagram into it or name the file)");
     std::string bytes;
     if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
-    result = io::LoadDiagramBytes(doc, bytes, &error, &notKept);
+    result = io::LoadDiagramBytes(doc, bytes, &error, &notes);
   } else {
-    result = io::LoadDiagramFile(doc, in, &error, &notKept);
+    result = io::LoadDiagramFile(doc, in, &error, &notes);
   }
   // A refusal names the file itself; running out of memory reads as it does anywhere else.
   if (result == io::LoadResult::Refused) return Failed(message, error);
   if (result == io::LoadResult::OutOfMemory) return Failed(message, name + ": not enough memory to read the diagram");
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
-  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), io::NotKeptMessage(notKept).c_str());
+  for (const std::string& line : notes.Lines()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
   return true;
 }
 
@@ -339,6 +352,15 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
 
 namespace {
 
+// Output is flushed first: only what the process holds in memory is left behind.
+int Leave(int status, Leaving leaving) {
+  if (leaving == Leaving::AtOnce) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
 // Saves in place that a kill cut short are put right before anything else is read.
 void TellRepairs() {
   for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
@@ -347,7 +369,7 @@ void TellRepairs() {
 
 }  // namespace
 
-int RunConverter(int argc, char** argv) {
+int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
   // The format is known before the reading, so that a mistyped name costs nothing.
@@ -364,10 +386,10 @@ int RunConverter(int argc, char** argv) {
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Fail(message);
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
     stage = writing;
-    if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-    return 0;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

@@ -2,10 +2,10 @@
 // save question and the command table.
 #include "app/main_window.h"
 
-#include <array>
 
 #include "app/dialogs.h"
 #include "app/recovery.h"
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/edit_commands.h"
 #include "app/outline_pane.h"
@@ -28,8 +28,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
-  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
-  tessaly::ShowUndoAndRedo(doc, *this);
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { ShowCommandStates(); });
+  ShowCommandStates();
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
@@ -75,61 +75,26 @@ bool TMainWindow::SaveQuestion() {
   return lastSaveSucceeded_ && doc_->HasChanged == 0;
 }
 
-namespace {
-
-struct CommandEntry {
-  int id;
-  void (TMainWindow::*handler)();
-};
-
-constexpr std::array<CommandEntry, 33> kCommands{{
-    {cmd::FileNew, &TMainWindow::CMFileNew},
-    {cmd::FileOpen, &TMainWindow::CMFileOpen},
-    {cmd::FileSave, &TMainWindow::CMFileSave},
-    {cmd::FileSaveAs, &TMainWindow::CMFileSaveAs},
-    {cmd::FilePrint, &TMainWindow::CMFilePrint},
-    {cmd::EditCut, &TMainWindow::CMEditCut},
-    {cmd::EditCopy, &TMainWindow::CMEditCopy},
-    {cmd::EditPaste, &TMainWindow::CMEditPaste},
-    {cmd::EditDelete, &TMainWindow::CMEditDelete},
-    {cmd::EditUndo, &TMainWindow::CMEditUndo},
-    {cmd::EditRedo, &TMainWindow::CMEditRedo},
-    {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
-    {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
-    {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
-    {cmd::HelpContents, &TMainWindow::CMHelpShort},
-    {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
-    {cmd::SelectButton, &TMainWindow::CMSelectButton},
-    {cmd::ZoomOut, &TMainWindow::CMZoomOut},
-    {cmd::Cancel, &TMainWindow::CMCancel},
-    {cmd::Exit, &TMainWindow::CMExit},
-    {cmd::FileExport, &TMainWindow::CMFileExport},
-    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
-    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
-    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
-    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
-    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
-    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
-    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
-    {cmd::PageUp, &TMainWindow::CMPageUp},
-    {cmd::PageDown, &TMainWindow::CMPageDown},
-    {cmd::OptionOutline, &TMainWindow::CMOptionOutline},
-    {cmd::EditFind, &TMainWindow::CMEditFind},
-    {cmd::EditFindNext, &TMainWindow::CMEditFindNext},
-}};
-
-}  // namespace
-
+// Every menu command and key passes here: the command's row says whether a gesture in
+// progress ends first or the command waits for the button.
 void TMainWindow::WMCommand(int id) {
-  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
-  for (const CommandEntry& entry : kCommands) {
-    if (entry.id != id) continue;
-    (this->*entry.handler)();
-    // New and Open start a fresh history, which no step reports.
-    tessaly::ShowUndoAndRedo(*doc_, *this);
-    // Exit may have closed the window; the outline looks at what the command changed.
-    if (outlinePane_) outlinePane_->Follow();
-    return;
+  const tessaly::CommandRow* row = tessaly::CommandOf(id);
+  if (!row || !row->run) return;
+  if (DrawWindow->InGesture()) {
+    if (row->duringGesture == tessaly::DuringGesture::Wait) return;
+    if (row->duringGesture == tessaly::DuringGesture::End) DrawWindow->CancelGesture();
+  }
+  row->run(*this);
+  ShowCommandStates();
+  // Exit may have closed the window; the outline looks at what the command changed.
+  if (outlinePane_) outlinePane_->Follow();
+}
+
+void TMainWindow::ShowCommandStates() {
+  for (const tessaly::CommandRow& row : tessaly::Commands()) {
+    if (!row.state) continue;
+    const platform::MenuItemState item = row.state(*this);
+    SetMenuItem(row.id, item.text, item.enabled);
   }
 }
 
@@ -139,7 +104,7 @@ void TMainWindow::WMOutOfMemory() {
   // Open may have been cut short while it filled the outline.
   OutlinePane().Reload();
   InvalidateRect(true);
-  tessaly::ShowUndoAndRedo(*doc_, *this);
+  ShowCommandStates();
   backend().MessageBox(this, "There is not enough memory to finish this.\n\nThe drawing is as it was before.",
                        "Not Enough Memory", platform::MB_OK | platform::MB_ICONSTOP);
 }
