@@ -129,6 +129,17 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The owner of a copy kept by an earlier version of the program, "previous-OWNER-NAME"
+// (NAME the file's own name): the shortest start that reads as an owner.
+std::optional<ProcessOwner> OwnerOfEarlierCopy(std::string_view name) {
+  constexpr std::string_view kEarlierPrefix = "previous-";
+  if (name.substr(0, kEarlierPrefix.size()) != kEarlierPrefix) return std::nullopt;
+  name.remove_prefix(kEarlierPrefix.size());
+  for (auto dash = name.find('-'); dash != std::string_view::npos; dash = name.find('-', dash + 1))
+    if (const auto owner = ParseOwner(name.substr(0, dash))) return owner;
+  return std::nullopt;
+}
+
 // The owner of a name "saving-OWNER~N.ext"; nothing for names not of this making.
 std::optional<ProcessOwner> OwnerOfName(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
@@ -174,8 +185,9 @@ std::string HandOver(const Journal& j, const std::string& target) {
   return kept;
 }
 
-// Removes the kept copies of finished saves and the temporary files of saves killed
-// while writing into the folder; those of running processes stay.
+// Removes the kept copies of finished saves (also those an earlier version kept and
+// never removed) and the temporary files of saves killed while writing into the folder;
+// those of running processes stay.
 void SweepLeftovers(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -183,7 +195,8 @@ void SweepLeftovers(const std::string& folder) {
   while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
   ::closedir(dir);
   for (const std::string& name : names) {
-    if (IsStaleTemporary(name)) {
+    const auto earlier = OwnerOfEarlierCopy(name);
+    if (IsStaleTemporary(name) || (earlier && !IsRunning(*earlier))) {
       ::unlink((folder + "/" + name).c_str());
       continue;
     }
