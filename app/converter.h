@@ -19,7 +19,8 @@ namespace tessaly {
 // the converter's options, --help, -h or --version.
 bool IsConverterCall(int argc, char** argv);
 
-// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
+// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage, 3 an
+// import that left rows of its list out).
 int RunConverter(int argc, char** argv);
 
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the

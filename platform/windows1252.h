@@ -1,6 +1,7 @@
 #pragma once
 // Diagram texts are bytes shown as Windows-1252 characters.
 #include <array>
+#include <cstddef>
 
 namespace platform {
 
@@ -14,6 +15,18 @@ inline constexpr std::array<char16_t, 32> kWindows1252High{
 constexpr char16_t CharOfByte(unsigned char b) {
   if (b >= 0x80 && b <= 0x9F) return kWindows1252High[b - 0x80];
   return b;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// The byte showing a character, or -1 for a character no byte shows.
+constexpr int ByteOfCharacter(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kWindows1252High[static_cast<std::size_t>(i)] == c) return 0x80 + i;
+  return -1;
 }
 
 }  // namespace platform

@@ -133,6 +133,11 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sin
   return MakeSvg(std::string(), sink, w, h, pictureTechnology);
 }
 
+const TextMetrics& MeasureFont(const LogFont& description) {
+  EnsureGui();
+  return qt::QtTextMetrics(description);
+}
+
 std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
   EnsureGui();
   return CreatePdfStreamSurface(path, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
