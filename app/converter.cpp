@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,9 @@
 #include "io/diagram_file.h"
 #include "io/drawio_file.h"
 #include "io/graphml_file.h"
+#include "io/in_place_save.h"
 #include "io/list_import.h"
+#include "io/state_folder.h"
 #include "io/text_table.h"
 #include "platform/surfaces.h"
 #include "render/export_picture.h"
@@ -331,8 +334,12 @@ bool IsBinary(Format format) { return format == Format::Png || format == Format:
 bool ReadInput(const std::string& in, std::string& bytes, std::string* message) {
   std::string error;
   if (!IsStandardStream(in)) {
-    if (!io::ReadFileBytes(in, bytes, &error)) return Failed(message, "cannot read " + in + ": " + error);
-    return true;
+    // A special file or one larger than any list could be is refused before reading.
+    switch (io::ReadFileContent(in, bytes, &error)) {
+      case io::ReadResult::Read: return true;
+      case io::ReadResult::Refused: return Failed(message, error);
+      case io::ReadResult::Failed: return Failed(message, "cannot read " + in + ": " + error);
+    }
   }
   if (::isatty(STDIN_FILENO))
     return Failed(message, "cannot read standard input: it is a terminal (pipe a list into it or name the file)");
@@ -356,6 +363,9 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   } else {
     result = io::LoadDiagramFile(doc, in, &error, &notKept);
   }
+  // A refusal names the file itself; running out of memory reads as it does anywhere else.
+  if (result == io::LoadResult::Refused) return Failed(message, error);
+  if (result == io::LoadResult::OutOfMemory) return Failed(message, name + ": not enough memory to read the diagram");
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
   if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), io::NotKeptMessage(notKept).c_str());
   return true;
@@ -405,6 +415,16 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
   return Write(doc, out, *format, options, message);
 }
 
+namespace {
+
+// Saves in place that a kill cut short are put right before anything else is read.
+void TellRepairs() {
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    std::fprintf(stderr, "tessaly: %s\n", line.c_str());
+}
+
+}  // namespace
+
 int RunConverter(int argc, char** argv) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
@@ -414,16 +434,28 @@ int RunConverter(int argc, char** argv) {
   if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
     return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
   NoteClampedSize(r, *format);
-  Document doc;
-  std::string message;
-  bool leftOut = false;
-  if (r.import) {
-    if (const auto status = Import(doc, r.in, leftOut)) return *status;
-  } else if (!Read(doc, r.in, &message)) {
-    return Fail(message);
+  TellRepairs();
+  // Running out of memory is one line and a failure, the output as it was; the line is
+  // made beforehand, since saying it must not need more memory.
+  std::string stage = Named(r.in, "standard input") +
+                      (r.import ? ": not enough memory to import the list" : ": not enough memory to read the diagram");
+  const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
+  try {
+    Document doc;
+    std::string message;
+    bool leftOut = false;
+    if (r.import) {
+      if (const auto status = Import(doc, r.in, leftOut)) return *status;
+    } else if (!Read(doc, r.in, &message)) {
+      return Fail(message);
+    }
+    stage = writing;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
+    return leftOut ? kSomeLeftOut : 0;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
   }
-  if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-  return leftOut ? kSomeLeftOut : 0;
 }
 
 }  // namespace tessaly

@@ -83,19 +83,6 @@ void PutOnClipboard(platform::Clipboard& clipboard, int format, std::vector<std:
   if (!bytes.empty()) clipboard.SetData(format, std::move(bytes));
 }
 
-// Removes one selected item from the selection and from the diagram.
-void DeleteItem(Document& doc, Object* item, platform::DC& dc) {
-  selection::detachnShow(doc, item, dc);
-  if (TBlob* blob = AsBlob(item)) {
-    TBlobList& list = blob->HoldingList();
-    // The blobs it enclosed move up one level before it goes.
-    list.RemoveAsParentOf(*blob);
-    list.destroy(*blob);
-    return;
-  }
-  if (TEdge* edge = AsEdge(item)) doc.EdgeList.destroy(*edge);
-}
-
 // Another program holding the clipboard is the one failure the user can do something about.
 bool OpenClipboard(platform::Clipboard& clipboard, platform::Window& mainWindow, const char* command) {
   if (clipboard.Open(&mainWindow)) return true;
@@ -157,14 +144,11 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   drawWindow.InvalidateRect(true);
 }
 
-void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow&) {
   if (doc.SelectList.empty()) return;
-  auto dc = drawWindow.GetDC();
-  drawWindow.SetView(*dc);
   doc.History.Open("Delete");
-  while (!doc.SelectList.empty()) DeleteItem(doc, doc.SelectList.at(0), *dc);
+  doc.DeleteSelection();
   doc.History.Close();
-  dc.reset();
   mainWindow.InvalidateRect(true);
 }
 

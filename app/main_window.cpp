@@ -33,7 +33,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
-  if (result == io::LoadResult::NotADiagram) doc.FileName = kUntitled;
+  if (result != io::LoadResult::Loaded && result != io::LoadResult::Unreadable) doc.FileName = kUntitled;
   if (result == io::LoadResult::Loaded) NoteRecent(path);
   // The window is not on screen yet: the caption it shows is the one it was made with.
   SetWindowText(title);
@@ -131,6 +131,17 @@ void TMainWindow::WMCommand(int id) {
     if (outlinePane_) outlinePane_->Follow();
     return;
   }
+}
+
+void TMainWindow::WMOutOfMemory() {
+  DrawWindow->CancelGesture();
+  doc_->History.Abandon();
+  // Open may have been cut short while it filled the outline.
+  OutlinePane().Reload();
+  InvalidateRect(true);
+  tessaly::ShowUndoAndRedo(*doc_, *this);
+  backend().MessageBox(this, "There is not enough memory to finish this.\n\nThe drawing is as it was before.",
+                       "Not Enough Memory", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 void TMainWindow::DrawingIsSafe() {

@@ -3,11 +3,13 @@
 // menu "COMMANDS", the caption, the save question and every command of the menu and
 // the accelerators, dispatched by number through one table.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/diagram_file.h"
+#include "io/file_stamp.h"
 #include "model/document.h"
 #include "platform/backend.h"
 #include "platform/window.h"
@@ -31,6 +33,12 @@ class TMainWindow : public platform::Window {
   void WMSize(int width, int height) override;
   void WMCommand(int id) override;
   bool CanClose() override;
+  // A command or gesture that ran out of memory: its step is undone, so the drawing is
+  // as before it, and a box says so.
+  void WMOutOfMemory() override;
+  // Coming back to the window: a drawing with nothing unsaved whose file another program
+  // changed meanwhile is offered to be read again.
+  void WMActivate() override;
   // Exit closes the window, which asks CanClose first.
   void CMExit() { CloseWindow(); }
 
@@ -119,6 +127,14 @@ class TMainWindow : public platform::Window {
   int historyListener_ = 0;
   TRecovery* recovery_ = nullptr;
   void DrawingIsSafe();
+  // The file as the drawing last read or wrote it: a Save over a file that has changed
+  // since asks first.
+  struct KnownFile {
+    std::string path;
+    std::optional<io::FileStamp> stamp;
+  } known_;
+  void Know(const std::string& path, std::optional<io::FileStamp> stamp) { known_ = {path, stamp}; }
+  bool ChangedOnDisk() const;
 };
 
 // The About box's text: its first line names the program.

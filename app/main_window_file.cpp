@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "app/converter.h"
+#include "app/edit_commands.h"
 #include "app/main_window.h"
 #include "app/outline_pane.h"
 #include "app/print_command.h"
@@ -28,6 +29,13 @@ constexpr const char* kSaveCaption = " Tessaly File Save";
 constexpr const char* kNotADiagram = "The file is not a Tessaly diagram.";
 
 bool HasNoName(const std::string& name) { return name.empty() || name == kUntitled || name == kFilePattern; }
+
+// A file that is no diagram, one refused before reading, and one too large for the
+// memory leave the drawing, its name and its changes as they were.
+bool KeepsTheDrawing(io::LoadResult result) {
+  return result == io::LoadResult::NotADiagram || result == io::LoadResult::Refused ||
+         result == io::LoadResult::OutOfMemory;
+}
 
 // Only the last path component decides: a dotted folder gives the file no extension.
 std::string WithExtension(const std::string& path) {
@@ -73,6 +81,7 @@ void TMainWindow::CMFileNew() {
   doc.FileName = kUntitled;
   ApplyTitle();
   doc.HasChanged = 0;
+  Know("", std::nullopt);
 }
 
 // The changes go only once another diagram takes their place: a cancelled dialog leaves
@@ -90,7 +99,7 @@ bool TMainWindow::ReplaceDrawing(const std::string& path) {
   const std::uint32_t previousChanges = doc.HasChanged;
   doc.HasChanged = 0;
   const io::LoadResult result = ReadAFile(path);
-  if (result == io::LoadResult::NotADiagram) {
+  if (KeepsTheDrawing(result)) {
     doc.FileName = previousName;
     doc.HasChanged = previousChanges;
     return false;
@@ -104,13 +113,38 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   Document& doc = *doc_;
   std::string reason;
   std::size_t notKept = 0;
+  const bool hadItems = !doc.FuncList.empty() || !doc.ProcList.empty() || !doc.EdgeList.empty();
+  // Taken before the reading: a change while it reads is a change all the same.
+  const std::optional<io::FileStamp> stamp = io::StampOf(path);
   const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
   if (result == io::LoadResult::NotADiagram) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
   }
+  // A pipe, a device or a file larger than any diagram is refused before it is read.
+  if (result == io::LoadResult::Refused) {
+    backend().MessageBox(this, reason, kOpenErrorCaption, platform::MB_OKCANCEL);
+    return result;
+  }
+  if (result == io::LoadResult::OutOfMemory) {
+    // The drawing could only be lost when the diagram was read once beside it and then
+    // not in its place: it must not be saved over its file empty.
+    const bool lost = hadItems && doc.FuncList.empty() && doc.ProcList.empty() && doc.EdgeList.empty();
+    if (lost) {
+      doc.FileName = kUntitled;
+      ApplyTitle();
+      OutlinePane().Reload();
+      InvalidateRect(true);
+    }
+    backend().MessageBox(this,
+                         path + "\n\nThere is not enough memory to open this diagram." +
+                             (lost ? "" : " The drawing is as it was."),
+                         kOpenErrorCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    return lost ? io::LoadResult::Unreadable : result;
+  }
   // A later Save writes here even when the reading failed, whatever the working folder.
   doc.FileName = io::AbsolutePath(path);
+  Know(doc.FileName, result == io::LoadResult::Loaded ? stamp : std::nullopt);
   OutlinePane().Reload();
   InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
@@ -131,6 +165,13 @@ void TMainWindow::CMFileSave() {
     return;
   }
   lastSaveSucceeded_ = false;
+  // Another editor, or any program, wrote the file since: its work is not lost unasked.
+  if (ChangedOnDisk()) {
+    const int answer =
+        backend().MessageBox(this, doc.FileName + " has been changed by another program since it was opened.\n\nSave over it?",
+                             kSaveCaption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::ID_YES) return;
+  }
   std::string reason;
   bool created = false;
   if (!io::WriteFileAtomically(doc.FileName, io::DiagramText(doc), &reason, &created)) {
@@ -141,6 +182,7 @@ void TMainWindow::CMFileSave() {
   }
   doc.HasChanged = 0;
   lastSaveSucceeded_ = true;
+  Know(doc.FileName, io::StampOf(doc.FileName));
   DrawingIsSafe();
   NoteRecent(doc.FileName);
 }
@@ -158,7 +200,29 @@ void TMainWindow::CMFileSaveAs() {
   }
   doc_->FileName = io::AbsolutePath(path);
   ApplyTitle();
+  // The overwrite question has asked about the file there.
+  Know("", std::nullopt);
   CMFileSave();
+}
+
+bool TMainWindow::ChangedOnDisk() const {
+  if (!known_.stamp || known_.path != doc_->FileName) return false;
+  // A file gone meanwhile is simply written again.
+  const std::optional<io::FileStamp> now = io::StampOf(known_.path);
+  return now && *now != *known_.stamp;
+}
+
+void TMainWindow::WMActivate() {
+  // Unsaved changes are asked about at Save instead; a gesture or a box is left alone.
+  if (doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
+  const std::string path = doc_->FileName;
+  // Asked once for each change on disk.
+  known_.stamp = io::StampOf(path);
+  const int answer = backend().MessageBox(this, path + " has been changed by another program.\n\nRead it again?",
+                                          "File Changed", platform::MB_YESNO | platform::MB_ICONQUESTION);
+  if (answer != platform::ID_YES || doc_->HasChanged != 0) return;
+  OpenDiagram(path);
+  tessaly::ShowUndoAndRedo(*doc_, *this);
 }
 
 void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {
@@ -172,6 +236,7 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   // Unsaved however far back undo goes: the drawing it starts from is in no file.
   doc.HasChanged = 1;
   doc.History.NeverSaved();
+  Know("", std::nullopt);
   InvalidateRect(true);
 }
 

@@ -70,7 +70,7 @@ bool TOutlinePane::Choose(const TBlob* blob) {
   auto* item = const_cast<TBlob*>(blob);
   drawing.SelectOnly(*item);
   outline_.SetCurrent(outline_.NodeOf(blob));
-  drawing.ShowArea(blob->Rect);
+  drawing.ShowArea(blob->Rect());
   ShowSelection(true);
   return true;
 }

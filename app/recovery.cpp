@@ -1,21 +1,26 @@
 #include "app/recovery.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
+#include <new>
 
 #include "app/main_window.h"
+#include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/state_folder.h"
 
 namespace {
 
 constexpr int kTickMs = 1000;
 constexpr const char* kCaption = "Tessaly Recovery";
 
-std::string LocalTime(std::int64_t seconds) {
+std::string LocalTime(std::int64_t seconds, const char* format = "%Y-%m-%d %H:%M:%S") {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
   char text[32] = "";
-  if (::localtime_r(&t, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  if (::localtime_r(&t, &local)) std::strftime(text, sizeof text, format, &local);
   return text;
 }
 
@@ -27,10 +32,11 @@ std::string Question(const io::RecoveryDescription& d) {
 
 }  // namespace
 
-TRecovery::TRecovery(Document& doc, platform::Backend& backend, std::function<bool()> gestureActive,
-                     std::string folder, int delaySeconds)
+TRecovery::TRecovery(Document& doc, platform::Backend& backend, platform::Window* window,
+                     std::function<bool()> gestureActive, std::string folder, int delaySeconds)
     : doc_(doc),
       backend_(backend),
+      window_(window),
       gestureActive_(std::move(gestureActive)),
       folder_(std::move(folder)),
       // Changes are noticed at the next tick: writing a tick early keeps within the delay.
@@ -50,6 +56,7 @@ TRecovery::~TRecovery() {
 }
 
 void TRecovery::Tick() {
+  TellFailure();
   if (doc_.HasChanged == 0) {
     // Nothing unsaved, and so nothing to recover.
     if (hasCopy_) Discard();
@@ -69,13 +76,36 @@ void TRecovery::Tick() {
   WriteCopy();
 }
 
+// The next editor may start in another folder: the path must name the file from there.
+io::RecoveryDescription TRecovery::Description() const {
+  const bool unnamed = doc_.FileName.empty() || doc_.FileName == kUntitled || doc_.FileName == kFilePattern;
+  return {unnamed ? "" : io::AbsolutePath(doc_.FileName), static_cast<std::int64_t>(std::time(nullptr)), owner_};
+}
+
+// Once for each time copies start failing, never in the middle of a gesture: until a copy
+// can be written again, unsaved changes would not outlive a crash.
+void TRecovery::TellFailure() {
+  std::string why;
+  {
+    std::lock_guard lock(mutex_);
+    if (lastWriteOk_) told_ = false;
+    if (lastWriteOk_ || told_ || telling_ || busy_ || pending_) return;
+    why = lastError_;
+  }
+  if (doc_.HasChanged == 0 || (gestureActive_ && gestureActive_()) || doc_.History.IsOpen()) return;
+  told_ = telling_ = true;
+  backend_.MessageBox(window_,
+                      "Recovery copies of the drawing cannot be written in " + folder_ + ":\n\n" + why +
+                          "\n\nUntil they can, unsaved changes would not outlive a crash. The editor tries again at "
+                          "each change.",
+                      "Recovery Copy Not Written", platform::MB_OK | platform::MB_ICONSTOP);
+  telling_ = false;
+}
+
 void TRecovery::WriteCopy() {
   Job job;
   job.write = true;
-  // The next editor may start in another folder: the path must name the file from there.
-  const bool unnamed = doc_.FileName.empty() || doc_.FileName == kUntitled || doc_.FileName == kFilePattern;
-  job.description = {unnamed ? "" : io::AbsolutePath(doc_.FileName), static_cast<std::int64_t>(std::time(nullptr)),
-                     owner_};
+  job.description = Description();
   job.text = io::DiagramText(doc_);
   changedSince_.reset();
   lastSeen_ = doc_.History.State();
@@ -86,9 +116,37 @@ void TRecovery::WriteCopy() {
 void TRecovery::Discard() {
   changedSince_.reset();
   lastSeen_.reset();
+  {
+    // Nothing unsaved: a failure to copy it is no longer anything to tell.
+    std::lock_guard lock(mutex_);
+    lastWriteOk_ = true;
+  }
   if (!hasCopy_) return;
   hasCopy_ = false;
   Post(Job{});
+}
+
+std::string TRecovery::KeepBeforeStopping() {
+  if (doc_.HasChanged == 0 || WriteNow()) return {};
+  std::string why;
+  {
+    std::lock_guard lock(mutex_);
+    why = lastError_;
+  }
+  const std::string text = io::DiagramText(doc_);
+  const std::string fallback = io::FallbackRecoveryFolder();
+  std::string error;
+  if (io::MakePrivateFolder(fallback, &error) && io::WriteRecoveryCopy(fallback, Description(), text, &error))
+    return "the unsaved drawing is kept in " + io::CopyOf(fallback, owner_).copyPath;
+  // A named drawing's own folder takes a file beside it, under a name of its own.
+  const io::RecoveryDescription d = Description();
+  if (!d.diagramPath.empty()) {
+    const std::string beside = d.diagramPath + " (unsaved changes of " + LocalTime(d.time, "%Y-%m-%d %H.%M.%S") + ").tsy";
+    struct stat st {};
+    if (::lstat(beside.c_str(), &st) != 0 && io::WriteFileAtomically(beside, text, &error))
+      return "the unsaved drawing is kept in " + beside;
+  }
+  return "the unsaved drawing could not be kept: " + why;
 }
 
 bool TRecovery::WriteNow() {
@@ -123,17 +181,32 @@ void TRecovery::Work() {
     busy_ = true;
     lock.unlock();
     bool ok = true;
-    if (job.write) ok = io::WriteRecoveryCopy(folder_, job.description, job.text, nullptr);
-    else io::RemoveRecoveryCopy(io::CopyOf(folder_, owner_));
+    std::string error;
+    try {
+      if (job.write) ok = io::WriteRecoveryCopy(folder_, job.description, job.text, &error);
+      else io::RemoveRecoveryCopy(io::CopyOf(folder_, owner_));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      error = "not enough memory";
+    }
     lock.lock();
     busy_ = false;
-    if (job.write) lastWriteOk_ = ok;
+    if (job.write) {
+      lastWriteOk_ = ok;
+      if (!ok) lastError_ = error.empty() ? std::string("the copy could not be written") : error;
+    }
     idle_.notify_all();
   }
 }
 
 void TRecovery::OfferOrphans(TMainWindow& mainWindow) {
-  for (const io::RecoveryCopy& orphan : io::OrphanedCopies(folder_)) {
+  // Copies kept in the fallback folder at a stop are offered after those of the usual place.
+  std::vector<io::RecoveryCopy> orphans = io::OrphanedCopies(folder_);
+  const std::string fallback = io::FallbackRecoveryFolder();
+  struct stat st {};
+  if (fallback != folder_ && ::lstat(fallback.c_str(), &st) == 0 && io::MakePrivateFolder(fallback, nullptr))
+    for (io::RecoveryCopy& copy : io::OrphanedCopies(fallback)) orphans.push_back(std::move(copy));
+  for (const io::RecoveryCopy& orphan : orphans) {
     const io::RecoveryClaim claim(orphan);
     if (!claim) continue;
     const int answer = backend_.MessageBox(&mainWindow, Question(orphan.description), kCaption,

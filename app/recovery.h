@@ -4,7 +4,8 @@
 // the drawing is turned into text here, on the interface thread, and a worker thread
 // writes it and flushes it to disk, so the window never waits for the disk. The copy
 // goes when the drawing is safe (saved, or its changes thrown away) and at a normal
-// exit; after SIGTERM or SIGHUP it is written at once and kept.
+// exit; after SIGTERM or SIGHUP it is written at once and kept. A copy that cannot be
+// written is said so once, in a box, and tried again at each change.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,9 +23,10 @@ class TRecovery {
  public:
   static constexpr int kDefaultDelaySeconds = 30;
 
-  // `gestureActive` tells whether a gesture is in progress in the drawing window.
-  TRecovery(Document& doc, platform::Backend& backend, std::function<bool()> gestureActive, std::string folder,
-            int delaySeconds = kDefaultDelaySeconds);
+  // `gestureActive` tells whether a gesture is in progress in the drawing window; boxes
+  // belong to `window`.
+  TRecovery(Document& doc, platform::Backend& backend, platform::Window* window, std::function<bool()> gestureActive,
+            std::string folder, int delaySeconds = kDefaultDelaySeconds);
   ~TRecovery();  // the last write finishes first
   TRecovery(const TRecovery&) = delete;
   TRecovery& operator=(const TRecovery&) = delete;
@@ -38,6 +40,11 @@ class TRecovery {
   bool WriteNow();
   // Waits until every copy asked for is written or removed.
   void Flush();
+  // SIGTERM or SIGHUP: the copy written at once, and when the recovery folder takes none,
+  // into the fallback folder or else beside the diagram. A line for standard error saying
+  // where it went when that is not the recovery folder, or why it could not be kept;
+  // empty otherwise.
+  std::string KeepBeforeStopping();
 
   // Start-up: offers the copies of editors that are gone, newest first. Yes opens one
   // in the main window (the rest wait for the next start-up), No deletes it.
@@ -52,9 +59,12 @@ class TRecovery {
   void Post(Job job);
   void Work();
   void WriteCopy();
+  io::RecoveryDescription Description() const;
+  void TellFailure();
 
   Document& doc_;
   platform::Backend& backend_;
+  platform::Window* window_;
   std::function<bool()> gestureActive_;
   std::string folder_;
   std::int64_t delayMs_;
@@ -72,5 +82,7 @@ class TRecovery {
   std::condition_variable wake_, idle_;
   std::optional<Job> pending_;
   bool busy_ = false, quit_ = false, lastWriteOk_ = true;
+  std::string lastError_;  // why the last copy could not be written
+  bool told_ = false, telling_ = false;  // the user knows of the failure / is being told
   std::thread worker_;
 };

@@ -1,10 +1,12 @@
 // Start-up: the application object, the main window, accelerators and display defaults.
 #include "app/tessaly_app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "io/diagram_file.h"
+#include "io/in_place_save.h"
 #include "io/state_folder.h"
 #include "resources/resources.h"
 
@@ -75,12 +77,17 @@ void TTessalyApp::InitInstance() {
   doc_.display_state = display::Defaults;
   TDrawWindow* drawing = mainWindow_->DrawWindow;
   recovery_ = std::make_unique<TRecovery>(
-      doc_, *backend_, [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(), AutosaveDelay());
+      doc_, *backend_, mainWindow_.get(), [drawing] { return drawing->InGesture(); }, io::RecoveryFolder(),
+      AutosaveDelay());
   mainWindow_->SetRecovery(recovery_.get());
   backend_->OnStopSignal([this](int) {
     stoppedBySignal_ = true;
-    recovery_->WriteNow();
+    const std::string kept = recovery_->KeepBeforeStopping();
+    if (!kept.empty()) std::fprintf(stderr, "tessaly: %s\n", kept.c_str());
   });
+  // Saves in place that a kill cut short are put right before any recovery copy is offered.
+  for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
+    backend_->MessageBox(mainWindow_.get(), line, "Tessaly Interrupted Save", platform::MB_OK);
   recovery_->OfferOrphans(*mainWindow_);
 }
 

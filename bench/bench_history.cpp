@@ -72,10 +72,8 @@ std::vector<RECT> Trees(std::size_t n, int origin) {
 void Load(Document& doc, int16 kindCode, const std::vector<RECT>& rects) {
   TBlobList& list = doc.BlobsOfKind(kindCode);
   for (const RECT& r : rects) {
-    auto blob = std::make_unique<TBlob>(doc, 0, 0, 0, kindCode, r, "1", "A blob", kDefinition, "");
-    blob->Id = *list.TakeNextId();
-    blob->Level = list.GetLevel(r, &blob->ParentId, &blob->Parentage);
-    list.add(std::move(blob));
+    auto blob = std::make_unique<TBlob>(doc, 0, *list.TakeNextId(), 0, kindCode, r, "1", "A blob", kDefinition, "");
+    list.AddAsRead(std::move(blob));
   }
 }
 
@@ -86,9 +84,9 @@ void Connect(Document& doc) {
   for (std::size_t i = 0; i < kEdges; ++i) {
     const TBlob& from = doc.FuncList.at(rng() % nf);
     const TBlob& to = doc.ProcList.at(rng() % np);
-    doc.EdgeList.add(std::make_unique<TEdge>(doc, from.Id, kind::Function, to.Id, kind::Process,
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, from.Id(), kind::Function, to.Id(), kind::Process,
                                              *doc.EdgeList.TakeNextId(), style::SolidArrow,
-                                             POINT{from.Rect.left, from.Rect.top}, POINT{to.Rect.right, to.Rect.bottom},
+                                             POINT{from.Rect().left, from.Rect().top}, POINT{to.Rect().right, to.Rect().bottom},
                                              POINT{40, 0}, POINT{40, 0}, "1", "An edge", "", ""));
   }
 }
@@ -125,7 +123,7 @@ void MoveFirstTree(Document& doc) {
   const TBlob* top = doc.FuncList.Find(1);  // the first tree drawn: a whole one
   std::vector<TBlob*> tree;
   for (TBlob& b : doc.FuncList)
-    if (&b == top || TBlobList::RectInRect(top->Rect, b.Rect)) tree.push_back(&b);
+    if (&b == top || TBlobList::RectInRect(top->Rect(), b.Rect())) tree.push_back(&b);
   doc.History.Open("Move");
   for (TBlob* b : tree) b->MoveBy({7, 5});
   doc.History.Close();
@@ -141,7 +139,7 @@ void DeleteThousand(Document& doc) {
   for (std::size_t i = 0; i < 1000; ++i) chosen.push_back(&doc.FuncList.at(i * 8 % doc.FuncList.count()));
   doc.History.Open("Delete");
   for (TBlob* b : chosen) {
-    doc.FuncList.RemoveAsParent(b->Id);
+    doc.FuncList.RemoveAsParent(b->Id());
     doc.FuncList.destroy(*b);
   }
   doc.History.Close();

@@ -134,7 +134,7 @@ void BM_LoadEdgeOrder(benchmark::State& state) {
     auto doc = std::make_unique<Document>();
     state.ResumeTiming();
     io::ReadRecords(*doc, file);
-    benchmark::DoNotOptimize(doc->EdgeList.at(0).Id);
+    benchmark::DoNotOptimize(doc->EdgeList.at(0).Id());
     state.PauseTiming();
     if (doc->EdgeList.count() != static_cast<std::size_t>(16000 * scale)) state.SkipWithError("edges lost");
     doc.reset();
@@ -162,9 +162,9 @@ void BM_VisitItems(benchmark::State& state) {
   io::ReadRecords(doc, File(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     std::size_t sum = 0;
-    for (const TBlob& b : doc.FuncList) sum += b.Definition.size() + b.Name.size() + static_cast<std::size_t>(b.Rect.left);
-    for (const TBlob& b : doc.ProcList) sum += b.Definition.size() + b.Name.size() + static_cast<std::size_t>(b.Rect.left);
-    for (const TEdge& e : doc.EdgeList) sum += e.Definition.size() + e.Name.size() + static_cast<std::size_t>(e.Start.x);
+    for (const TBlob& b : doc.FuncList) sum += b.Definition().size() + b.Name().size() + static_cast<std::size_t>(b.Rect().left);
+    for (const TBlob& b : doc.ProcList) sum += b.Definition().size() + b.Name().size() + static_cast<std::size_t>(b.Rect().left);
+    for (const TEdge& e : doc.EdgeList) sum += e.Definition().size() + e.Name().size() + static_cast<std::size_t>(e.Start().x);
     benchmark::DoNotOptimize(sum);
   }
 }

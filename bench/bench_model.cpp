@@ -43,11 +43,9 @@ Layout MakeLayout(std::size_t n, int16 origin = -16000) {
 // Adds blobs the way loading does: level from the blobs read before, then the list.
 void Load(Document& doc, TBlobList& list, int16 kindCode, const Layout& layout) {
   for (const RECT& r : layout.rects) {
-    auto blob = std::make_unique<TBlob>(doc, 0, 0, 0, kindCode, r, "1", "", "", "");
-    blob->Id = *list.TakeNextId();
-    blob->Level = list.GetLevel(r, &blob->ParentId, &blob->Parentage);
-    list.NoteIdentifier(blob->Id);
-    list.add(std::move(blob));
+    const int16 id = *list.TakeNextId();
+    list.NoteIdentifier(id);
+    list.AddAsRead(std::make_unique<TBlob>(doc, 0, id, 0, kindCode, r, "1", "", "", ""));
   }
 }
 
@@ -57,19 +55,18 @@ void LoadEdges(Document& doc, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const TBlob& from = doc.FuncList.at(rng() % nf);
     const TBlob& to = doc.ProcList.at(rng() % np);
-    auto e = std::make_unique<TEdge>(doc);
-    e->StartId = from.Id, e->StartKind = kind::Function, e->EndId = to.Id, e->EndKind = kind::Process;
-    e->Id = static_cast<int16>(i + 1);
-    if (doc.EdgeList.Find(e->Id)) e->Id = *doc.EdgeList.TakeNextId();
-    doc.EdgeList.NoteIdentifier(e->Id);
-    e->Style = style::SolidArrow;
-    e->Start = {from.Rect.left, from.Rect.top};
-    e->End = {to.Rect.right, to.Rect.bottom};
-    e->StartTangent = {40, 0}, e->EndTangent = {40, 0};
-    e->ResetSpline();
-    TEdge& added = doc.EdgeList.add(std::move(e));
-    doc.FuncList.StartsEdge(added.StartId, &added);
-    doc.ProcList.StartsEdge(added.EndId, &added);
+    EdgeFields f;
+    f.StartId = from.Id(), f.StartKind = kind::Function, f.EndId = to.Id(), f.EndKind = kind::Process;
+    f.Id = static_cast<int16>(i + 1);
+    if (doc.EdgeList.Find(f.Id)) f.Id = *doc.EdgeList.TakeNextId();
+    doc.EdgeList.NoteIdentifier(f.Id);
+    f.Style = style::SolidArrow;
+    f.Start = {from.Rect().left, from.Rect().top};
+    f.End = {to.Rect().right, to.Rect().bottom};
+    f.StartTangent = {40, 0}, f.EndTangent = {40, 0};
+    TEdge& added = doc.EdgeList.add(std::make_unique<TEdge>(doc, f));
+    doc.FuncList.StartsEdge(added.StartId(), &added);
+    doc.ProcList.StartsEdge(added.EndId(), &added);
   }
 }
 
@@ -104,13 +101,13 @@ void BM_MoveBlob(benchmark::State& state) {
   const int16 wanted = static_cast<int16>(state.range(1));
   TBlob* blob = nullptr;
   for (TBlob& b : doc.FuncList)
-    if (b.Level == wanted) blob = &b;
+    if (b.Level() == wanted) blob = &b;
   int16 step = 1;
   for (auto _ : state) {
     blob->MoveBy({step, 0});
     step = static_cast<int16>(-step);
   }
-  state.counters["level"] = blob->Level;
+  state.counters["level"] = blob->Level();
 }
 BENCHMARK(BM_MoveBlob)->Args({1000, 8})->Args({1000, 1})->Args({16000, 8})->Args({16000, 1})->Unit(benchmark::kMicrosecond);
 

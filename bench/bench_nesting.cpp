@@ -78,7 +78,7 @@ void BM_LoadNested(benchmark::State& state) {
     {
       Document doc;
       io::ReadRecords(doc, file);
-      if (doc.FuncList.at(doc.FuncList.count() - 1).Level != depth) state.SkipWithError("nesting lost");
+      if (doc.FuncList.at(doc.FuncList.count() - 1).Level() != depth) state.SkipWithError("nesting lost");
     }
     used = peak.load() - before;
   }
@@ -158,14 +158,14 @@ void BM_MoveHalfwayDown(benchmark::State& state) {
   io::ReadRecords(doc, NestedFile(depth));
   TBlob* halfway = nullptr;
   for (TBlob& b : doc.FuncList)
-    if (b.Level == depth / 2) halfway = &b;
+    if (b.Level() == depth / 2) halfway = &b;
   for (auto _ : state) {
     doc.History.Open("Move");
     halfway->MoveBy({1, 0});
     doc.History.Close();
     doc.History.Undo();
   }
-  if (halfway->Level != depth / 2 || doc.FuncList.at(doc.FuncList.count() - 1).Level != depth)
+  if (halfway->Level() != depth / 2 || doc.FuncList.at(doc.FuncList.count() - 1).Level() != depth)
     state.SkipWithError("nesting lost");
 }
 

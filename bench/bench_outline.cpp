@@ -63,7 +63,7 @@ struct Diagram {
       Add(doc, kind::Function, SetRect(cx, 2000 + cy, cx + 195, 2000 + cy + 195), i + 1);
     }
     for (TBlob& b : doc.FuncList)
-      if (b.Rect.left >= 0 && b.Rect.top >= 2000) moved.push_back(&b);
+      if (b.Rect().left >= 0 && b.Rect().top >= 2000) moved.push_back(&b);
   }
   // As the select tool moves its selection, one blob after the other.
   void Move(int dx) {

@@ -115,8 +115,10 @@ BENCHMARK(BM_DragCursorBlobTest)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicros
 void BM_PaintMagnified(benchmark::State& state) {
   Scene scene(1);
   TBlob& blob = *scene.doc.FuncList.begin();
-  blob.Rect = SetRect(-100, -50, 100, 50);
-  blob.Name = "A blob's name";
+  blob.Resize(SetRect(-100, -50, 100, 50));
+  ItemTexts texts = blob.Texts();
+  texts.Name = "A blob's name";
+  blob.SetTexts(texts);
   const int pixels = static_cast<int>(state.range(0));
   const int w = std::max(1, 800 / pixels), h = std::max(1, 600 / pixels);
   scene.view.ZoomTo(SetRect(-95, -45, -95 + w, -45 + h));

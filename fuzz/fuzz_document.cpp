@@ -48,7 +48,7 @@ void SameItems(const Document& was, const Document& is, bool derived) {
 int Deepest(const Document& doc) {
   int deepest = 0;
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
-    for (const TBlob& b : *list) deepest = std::max<int>(deepest, b.Level);
+    for (const TBlob& b : *list) deepest = std::max<int>(deepest, b.Level());
   return deepest;
 }
 
@@ -72,7 +72,7 @@ void SettlesOnReopening(const Document& doc) {
 bool HoldsMisfiledBlob(const Document& doc) {
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (const TBlob& b : *list)
-      if (&doc.BlobsOfKind(b.Kind) != list) return true;
+      if (&doc.BlobsOfKind(b.Kind()) != list) return true;
   return false;
 }
 

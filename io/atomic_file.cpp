@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,8 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/descriptor_io.h"
+#include "io/in_place_save.h"
 #include "io/process_owner.h"
-#include "io/state_folder.h"
 
 namespace io {
 
@@ -26,48 +28,22 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a link points to, so that replacing it keeps the link.
+// The file a chain of links leads to, so that replacing it keeps the links. A dangling
+// link leads to the file it names, which the save creates, as editors do. Empty, with
+// errno set, when the links go round in a circle.
 std::string ResolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;  // a dangling link is replaced by the new file
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
-}
-
-bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    offset += n;
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return at;
+    const std::string next(link, static_cast<std::size_t>(n));
+    at = next[0] == '/' ? next : FolderOf(at) + "/" + next;
   }
-  return true;
-}
-
-bool ReadAll(int fd, std::string& bytes) {
-  bytes.clear();
-  char buf[1 << 16];
-  for (off_t offset = 0;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, offset);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-    offset += n;
-  }
+  errno = ELOOP;
+  return {};
 }
 
 bool Fail(std::string* error, int err) {
@@ -75,10 +51,12 @@ bool Fail(std::string* error, int err) {
   return false;
 }
 
-// A device or a pipe is not replaced by a file: the bytes go straight into it.
+// A device or a pipe is not replaced by a file: the bytes go straight into it. A pipe
+// nobody reads from is refused at once instead of waited on.
 bool WriteThrough(const std::string& target, std::string_view bytes, std::string* error, bool* created) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Fail(error, errno);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (created) *created = true;
   bool ok = true;
   int err = 0;
@@ -120,12 +98,33 @@ int CreateTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
+// Extended attributes, and with them the access lists, pass from the file replaced to
+// the new one; those the file system or our rights refuse (another user's security
+// label, say) are passed over.
+void CopyAttributes(const std::string& from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<std::size_t>(size));
+  std::string value;
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (got >= 0) ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
 enum class Outcome { Done, Failed, NoNewFile, NotOwner };
 
 // The temporary file, flushed, renamed over the target. NoNewFile when the folder takes
-// none; NotOwner when the new file could not get the old one's owner and `keepOwner`.
+// none; NotOwner when the new file could not get the old one's owner.
 Outcome ReplaceByRename(const std::string& target, const struct stat* existing, std::string_view bytes,
-                        std::string* error, bool* created, bool keepOwner = true) {
+                        std::string* error, bool* created) {
   std::string temp;
   const int fd = CreateTemporary(FolderOf(target), temp);
   if (fd < 0) {
@@ -144,12 +143,13 @@ Outcome ReplaceByRename(const std::string& target, const struct stat* existing, 
     struct stat mine {};
     if (::fstat(fd, &mine) != 0) return abandon(errno);
     if ((mine.st_uid != existing->st_uid || mine.st_gid != existing->st_gid) &&
-        ::fchown(fd, existing->st_uid, existing->st_gid) != 0 && keepOwner) {
+        ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
       ::close(fd);
       ::unlink(temp.c_str());
       return Outcome::NotOwner;
     }
     if (::fchmod(fd, existing->st_mode & 07777) != 0) return abandon(errno);
+    CopyAttributes(target, fd);
   }
   if (!WriteAllAt(fd, bytes, 0)) return abandon(errno);
   if (::fsync(fd) != 0) return abandon(errno);
@@ -174,61 +174,23 @@ Outcome ReplaceByRename(const std::string& target, const struct stat* existing, 
   return Outcome::Done;
 }
 
-// The previous content, safely on disk in the recovery folder before the file is
-// overwritten; the path of that copy, or empty with `error` set.
-std::string KeepAside(const std::string& target, std::string_view old, std::string* error) {
-  const std::string folder = RecoveryFolder();
-  std::string why;
-  if (!MakeFolder(folder, &why)) {
-    if (error) *error = "the previous content cannot be kept aside: " + why;
-    return {};
-  }
-  // The name tells whose file it was; cut short, it stays within a file name's length.
-  const std::string aside = folder + "/previous-" + OwnerText(ThisProcess()) + "-" + BaseName(target).substr(0, 100);
-  if (ReplaceByRename(aside, nullptr, old, &why, nullptr) != Outcome::Done) {
-    ::unlink(aside.c_str());
-    if (error) *error = "the previous content cannot be kept aside: " + why;
-    return {};
-  }
-  return aside;
-}
-
-bool Rewrite(int fd, std::string_view bytes) {
-  return WriteAllAt(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-}
-
-// The same file (inode, links, owner, permission bits) gets the new content.
-bool WriteInPlace(const std::string& target, std::string_view bytes, std::string* error, bool* created) {
-  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+// The same file (inode, links, owner, permission bits, attributes) gets the new content.
+bool RewriteInPlace(const std::string& target, std::string_view bytes, std::string* error, bool* created) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return Fail(error, errno);
   if (created) *created = true;
-  std::string old;
-  if (!ReadAll(fd, old)) {
-    const int err = errno;
-    ::close(fd);
-    return Fail(error, err);
-  }
-  const std::string aside = KeepAside(target, old, error);
-  if (aside.empty()) {
-    ::close(fd);
-    return false;
-  }
-  if (Rewrite(fd, bytes)) {
-    const bool closed = ::close(fd) == 0;
-    const int err = errno;
-    ::unlink(aside.c_str());
-    return closed || Fail(error, err);
-  }
-  const int err = errno;
-  const bool restored = Rewrite(fd, old);
+  const bool written = WriteInPlace(fd, target, bytes, error);
+  if (::close(fd) != 0 && written) return Fail(error, errno);
+  return written;
+}
+
+// Whether the file itself takes writing: a file the user may not write is never
+// replaced behind its back.
+bool OpensForWriting(const std::string& target) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
   ::close(fd);
-  if (error) *error = std::strerror(err);
-  if (!restored) {
-    if (error) *error += "; the previous content is kept in " + aside;
-    return false;
-  }
-  ::unlink(aside.c_str());
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -247,21 +209,21 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   if (created) *created = false;
   if (path.empty()) return Fail(error, ENOENT);
   const std::string target = ResolveTarget(path);
+  if (target.empty()) return Fail(error, errno);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return Fail(error, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) return WriteThrough(target, bytes, error, created);
+  if (exists && !OpensForWriting(target)) return Fail(error, errno);
   RemoveStaleTemporaries(FolderOf(target));
   // A new file would leave the other links with the old content.
-  if (exists && existing.st_nlink > 1) return WriteInPlace(target, bytes, error, created);
+  if (exists && existing.st_nlink > 1) return RewriteInPlace(target, bytes, error, created);
   switch (ReplaceByRename(target, exists ? &existing : nullptr, bytes, error, created)) {
     case Outcome::Done: return true;
     case Outcome::Failed: return false;
-    case Outcome::NoNewFile: return WriteInPlace(target, bytes, error, created);
-    case Outcome::NotOwner:
-      // Someone else's file that we may not write into still gets replaced, now ours.
-      if (::access(target.c_str(), W_OK) == 0) return WriteInPlace(target, bytes, error, created);
-      return ReplaceByRename(target, &existing, bytes, error, created, false) == Outcome::Done;
+    // Someone else's file that we may write into keeps its owner so.
+    case Outcome::NoNewFile:
+    case Outcome::NotOwner: return RewriteInPlace(target, bytes, error, created);
   }
   return false;
 }

@@ -2,14 +2,15 @@
 // Replacing a file only once its new content is safely on disk: the bytes go to a
 // temporary file in the same folder, which is flushed and then renamed over the
 // target. On any failure the previous file is untouched and the temporary file is
-// removed. An existing file keeps its permission bits and its owner; a link is
-// followed, so the file it points to is the one replaced. A device or pipe is written
-// into directly.
+// removed. An existing file keeps its permission bits, its owner and its extended
+// attributes (access lists among them); a file the user may not write is refused. A
+// link is followed, so the file it points to is the one replaced, or, for a dangling
+// link, created. A device or pipe is written into directly.
 //
 // Where a new file cannot stand in for the old one (its folder takes no new files,
 // it has other hard links, or its owner cannot be given to a new file) the file is
-// written in place: its previous content is first kept aside in the recovery folder,
-// and put back if the writing fails.
+// written in place, its previous content first kept aside in the recovery folder (see
+// in_place_save.h).
 //
 // Temporary files carry their owning process in their names; those of processes that
 // are gone (a save killed half-way) are removed by the next save in that folder.

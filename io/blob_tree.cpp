@@ -17,17 +17,17 @@ void BlobTree::Add(const TBlobList& list) {
   const std::size_t first = nodes_.size();
   std::unordered_map<int16, std::vector<std::size_t>> byId;
   for (const TBlob& b : list) {
-    byId[b.Id].push_back(nodes_.size());
+    byId[b.Id()].push_back(nodes_.size());
     index_.emplace(&b, nodes_.size());
-    nodes_.push_back(Node{&b, kNone, {}, b.SetParentage() + b.Key.str()});
+    nodes_.push_back(Node{&b, kNone, {}, b.SetParentage() + b.Key().str()});
   }
   for (std::size_t n = first; n < nodes_.size(); ++n) {
     Node& node = nodes_[n];
-    if (node.blob->ParentId != 0) {
-      const auto it = byId.find(node.blob->ParentId);
+    if (node.blob->ParentId() != 0) {
+      const auto it = byId.find(node.blob->ParentId());
       if (it != byId.end()) {
         for (const std::size_t p : it->second) {
-          if (p != n && TBlobList::RectInRect(nodes_[p].blob->Rect, node.blob->Rect)) {
+          if (p != n && TBlobList::RectInRect(nodes_[p].blob->Rect(), node.blob->Rect())) {
             node.parent = p;
             break;
           }
@@ -62,7 +62,7 @@ std::size_t BlobTree::AtEnd(int16 kind, int16 id) const {
 }
 
 std::string BlobTitleOf(const BlobTree::Node& node, const std::array<int16, 7>& show) {
-  const std::string& key = node.blob->Key.str();
+  const std::string& key = node.blob->Key().str();
   std::string title;
   const std::size_t prefix = node.label.size() - key.size();  // the ancestors' keys with their "."
   if (show[display::BlobHierarchy] && prefix > 0) title.assign(node.label, 0, prefix - 1);
@@ -72,15 +72,15 @@ std::string BlobTitleOf(const BlobTree::Node& node, const std::array<int16, 7>& 
   }
   if (show[display::BlobName]) {
     if (!title.empty()) title += " | ";
-    title += node.blob->Name.str();
+    title += node.blob->Name().str();
   }
   return title;
 }
 
 std::string EdgeLabelOf(const TEdge& edge, const std::array<int16, 7>& show) {
   std::string label;
-  if (!edge.Key.empty() && show[display::EdgeKey]) label = "<" + edge.Key.str() + ">";
-  if (show[display::EdgeName]) label += edge.Name.str();
+  if (!edge.Key().empty() && show[display::EdgeKey]) label = "<" + edge.Key().str() + ">";
+  if (show[display::EdgeName]) label += edge.Name().str();
   return label;
 }
 

@@ -90,7 +90,7 @@ class Paste {
     TBlobList& list = doc_.BlobsOfKind(listKind);
     TBlob* blob = LoadABlob(in_, doc_, list);
     if (!blob) return;  // a damaged record
-    const int16 readId = blob->Id;
+    const int16 readId = blob->Id();
     std::unique_ptr<TBlob> owned = list.detach(*blob);
     const std::optional<int16> id = list.TakeNextId();
     if (!id) {
@@ -98,7 +98,7 @@ class Paste {
       return;  // nothing is attached to it yet
     }
     list.HoldIdentifier(*id);
-    owned->Id = *id;
+    list.Renumber(*owned, *id);
     pastedBlobs_.emplace(BlobKey{listKind, readId}, owned.get());  // the first one read wins
     order_.push_back({Kind::Blob, blobs_.size()});
     blobs_.push_back({std::move(owned), readId, &list, listKind, *id, true});
@@ -113,10 +113,10 @@ class Paste {
     }
     // The loader attached the ends to whatever items carry the identifiers read; they
     // belong to the pasted copies, if any, which are known only once all are read.
-    if (kind::IsBlob(edge->StartKind)) doc_.BlobsOfKind(edge->StartKind).NoLongerStarts(*edge, edge->StartId);
-    if (kind::IsBlob(edge->EndKind)) doc_.BlobsOfKind(edge->EndKind).NoLongerEnds(*edge, edge->EndId);
-    if (kind::IsEdge(edge->StartKind)) doc_.EdgeList.NoLongerStarts(*edge);
-    if (kind::IsEdge(edge->EndKind)) doc_.EdgeList.NoLongerEnds(*edge);
+    if (kind::IsBlob(edge->StartKind())) doc_.BlobsOfKind(edge->StartKind()).NoLongerStarts(*edge, edge->StartId());
+    if (kind::IsBlob(edge->EndKind())) doc_.BlobsOfKind(edge->EndKind()).NoLongerEnds(*edge, edge->EndId());
+    if (kind::IsEdge(edge->StartKind())) doc_.EdgeList.NoLongerStarts(*edge);
+    if (kind::IsEdge(edge->EndKind())) doc_.EdgeList.NoLongerEnds(*edge);
     order_.push_back({Kind::Edge, edges_.size()});
     edges_.push_back({edge, readId});
     pastedEdges_.emplace(readId, edge);  // the first edge read under an identifier wins
@@ -135,33 +135,34 @@ class Paste {
 
   void CarryOverEnds(PastedEdge& p) {
     TEdge& e = *p.edge;
-    CarryOver(e, e.StartId, e.StartKind, true);
-    CarryOver(e, e.EndId, e.EndKind, false);
+    CarryOver(e, e.StartId(), e.StartKind(), true);
+    CarryOver(e, e.EndId(), e.EndKind(), false);
   }
 
   // An end stays attached to the copy of its item when that was pasted too; else free.
-  void CarryOver(TEdge& e, int16& id, int16& endKind, bool start) {
+  void CarryOver(TEdge& e, int16 id, int16 endKind, bool start) {
     if (endKind == kind::None || id == 0) return;
+    const auto [carried, carriedKind] = CopyOfEndItem(e, id, endKind, start);
+    if (start) e.NameStartItem(carried, carriedKind);
+    else e.NameEndItem(carried, carriedKind);
+  }
+
+  // The copy the end goes to, which takes the edge, as its identifier and kind; a free
+  // end's where there is none.
+  std::pair<int16, int16> CopyOfEndItem(TEdge& e, int16 id, int16 endKind, bool start) {
     if (kind::IsBlob(endKind)) {
       const auto it = pastedBlobs_.find(BlobKey{endKind, id});
-      if (it == pastedBlobs_.end()) {
-        id = 0;
-        return;
-      }
+      if (it == pastedBlobs_.end()) return {0, endKind};  // the kind stays
       if (start) it->second->StartsEdge(&e);
       else it->second->EndsEdge(&e);
-      id = it->second->Id;
-      return;
+      return {it->second->Id(), endKind};
     }
     const auto it = pastedEdges_.find(id);
-    if (it == pastedEdges_.end() || it->second == &e) {
-      id = 0;
-      endKind = kind::None;  // a free end: its arrowhead shows again
-      return;
-    }
+    // A free end: its arrowhead shows again.
+    if (it == pastedEdges_.end() || it->second == &e) return {0, kind::None};
     if (start) it->second->StartsEdge(&e);
     else it->second->EndsEdge(&e);
-    id = it->second->Id;
+    return {it->second->Id(), endKind};
   }
 
   // Each pasted blob is moved to its new place and enters its list there, taking its
@@ -171,11 +172,7 @@ class Paste {
     for (PastedBlob& p : blobs_) {
       TBlob& b = *p.blob;
       TBlobList& list = *p.list;
-      b.Rect = OffsetRect(b.Rect, kPasteOffset);  // out of every list: nothing indexes it yet
-      for (const auto& ref : b.StartingEdges)
-        if (ref->Pointer) ref->Pointer->MoveStartBy(kPasteOffset);
-      for (const auto& ref : b.EndingEdges)
-        if (ref->Pointer) ref->Pointer->MoveEndBy(kPasteOffset);
+      b.MoveBy(kPasteOffset);  // out of every list: only the blob and its edge ends move
       p.placed = &list.AddAsDrawn(std::move(p.blob));
     }
   }

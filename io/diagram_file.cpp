@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "io/record_reader.h"
@@ -16,6 +17,8 @@
 namespace io {
 
 std::size_t ReadRecords(Document& doc, std::string_view bytes) {
+  // The diagram is being built from the file: its changes belong to no step.
+  THistory::Building reading(doc.History);
   RecordReader in(bytes);
   std::size_t notKept = 0;
   while (const auto tag = in.ReadTag()) {
@@ -45,7 +48,7 @@ std::string DiagramText(const Document& doc) {
   // Room for the whole text at once: a large diagram's text is never copied on growing.
   std::size_t room = 64;
   auto texts = [](const auto& item) {
-    return item.Key.size() + item.Name.size() + item.Definition.size() + item.Comments.size();
+    return item.Key().size() + item.Name().size() + item.Definition().size() + item.Comments().size();
   };
   for (const TBlob& b : doc.FuncList) room += 100 + texts(b) * 9 / 8;
   for (const TBlob& b : doc.ProcList) room += 100 + texts(b) * 9 / 8;
@@ -66,19 +69,36 @@ std::string AbsolutePath(const std::string& path) {
   return ec ? path : absolute.lexically_normal().string();
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
+std::optional<std::string> RefusalOf(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+  if (static_cast<std::uint64_t>(st.st_size) > kLargestDiagramBytes)
+    return path + " is too large to be a Tessaly diagram";
+  return std::nullopt;
+}
+
+ReadResult ReadFileContent(const std::string& path, std::string& bytes, std::string* error) {
   auto fail = [&](int err) {
     if (error) *error = std::strerror(err);
-    return false;
+    return ReadResult::Failed;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  auto refuse = [&](const struct stat& st) {
+    if (error) *error = *RefusalOf(path, st);
+    return ReadResult::Refused;
+  };
+  // Looked at before opening, since opening a pipe waits for its writer; opened without
+  // waiting and looked at again, in case the name changed hands meanwhile.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
+  if (::stat(path.c_str(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (RefusalOf(path, st)) return refuse(st);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail(errno);
+  if (::fstat(fd, &st) != 0 || RefusalOf(path, st)) {
+    const int err = errno;
     ::close(fd);
-    return fail(err);
+    return RefusalOf(path, st) ? refuse(st) : fail(err);
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bytes.clear();
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
@@ -91,10 +111,20 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
       ::close(fd);
       return fail(err);
     }
+    // A file growing while it is read stops at the limit all the same.
+    if (bytes.size() + static_cast<std::size_t>(n) > kLargestDiagramBytes) {
+      st.st_size = static_cast<off_t>(bytes.size() + static_cast<std::size_t>(n));
+      ::close(fd);
+      return refuse(st);
+    }
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  return ReadResult::Read;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error) {
+  return ReadFileContent(path, bytes, error) == ReadResult::Read;
 }
 
 bool ReadStreamBytes(int fd, std::string& bytes, std::string* error, std::size_t limit) {
@@ -149,25 +179,77 @@ bool HoldsARecord(std::string_view bytes) {
   return false;
 }
 
-LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes, error)) {
-    doc.Clear();
-    return LoadResult::Unreadable;
+namespace {
+
+// What a reading changes besides the items, so that a reading cut short can put it back.
+struct Counters {
+  explicit Counters(const Document& doc)
+      : font(doc.LogFont), functions(doc.FuncList.NextId), processes(doc.ProcList.NextId), edges(doc.EdgeList.NextId) {}
+  void PutInto(Document& doc) const {
+    doc.LogFont = font;
+    doc.FuncList.NextId = functions;
+    doc.ProcList.NextId = processes;
+    doc.EdgeList.NextId = edges;
   }
-  return LoadDiagramBytes(doc, bytes, error, notKept);
-}
+  LogFont font;
+  int16 functions, processes, edges;
+};
+
+bool HoldsItems(const Document& doc) { return !doc.FuncList.empty() || !doc.ProcList.empty() || !doc.EdgeList.empty(); }
+
+}  // namespace
 
 LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error, std::size_t* notKept) {
-  // An empty file, or one of blank lines only, is an empty diagram.
-  if (!IsBlank(bytes) && !HoldsARecord(bytes)) {
-    if (error) *error = "not a Tessaly diagram";
-    return LoadResult::NotADiagram;
+  const Counters before(doc);
+  const bool hadItems = HoldsItems(doc);
+  auto outOfMemory = [&] {
+    if (error) *error = "not enough memory to read it";
+    return LoadResult::OutOfMemory;
+  };
+  try {
+    // An empty file, or one of blank lines only, is an empty diagram.
+    if (!IsBlank(bytes) && !HoldsARecord(bytes)) {
+      if (error) *error = "not a Tessaly diagram";
+      return LoadResult::NotADiagram;
+    }
+    // A drawing to keep is kept until the diagram has been read once beside it: one too
+    // large for the memory then leaves it as it was.
+    if (hadItems) {
+      Document trial;
+      before.PutInto(trial);
+      ReadRecords(trial, bytes);
+    }
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
   }
   doc.Clear();
-  const std::size_t dropped = ReadRecords(doc, bytes);
-  if (notKept) *notKept = dropped;
-  return LoadResult::Loaded;
+  try {
+    const std::size_t dropped = ReadRecords(doc, bytes);
+    if (notKept) *notKept = dropped;
+    return LoadResult::Loaded;
+  } catch (const std::bad_alloc&) {
+    doc.Clear();
+    before.PutInto(doc);
+    return outOfMemory();
+  }
+}
+
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
+  std::string bytes;
+  ReadResult read = ReadResult::Failed;
+  try {
+    read = ReadFileContent(path, bytes, error);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "not enough memory to read it";
+    return LoadResult::OutOfMemory;
+  }
+  switch (read) {
+    case ReadResult::Read: return LoadDiagramBytes(doc, bytes, error, notKept);
+    case ReadResult::Refused: return LoadResult::Refused;
+    case ReadResult::Failed: break;
+  }
+  doc.Clear();
+  return LoadResult::Unreadable;
 }
 
 }  // namespace io

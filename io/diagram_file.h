@@ -2,7 +2,11 @@
 // A whole diagram file: its records read into a document, and a document written as
 // the file's text (the font record, every Function blob, every Process blob and every
 // edge, each in list order, with CR LF line ends). No window system is involved.
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -37,7 +41,18 @@ constexpr std::size_t kMostItemsInAList = 65535;
 constexpr std::size_t kLargestDiagramBytes =
     kLongestFontRecord + kMostItemsInAList * (2 * kLongestBlobRecord + kLongestEdgeRecord);
 
-// The whole content of a regular file; false with `error` set when it cannot be read.
+// Refuses, before a byte is read, what cannot be a diagram's file: anything but a
+// regular file (a pipe would wait for its writer for ever, a device never ends) and a
+// file larger than kLargestDiagramBytes. The refusal names the path ("PATH is not a
+// regular file"); nothing when the file may be read. Standard input ("-") is read
+// through ReadStreamBytes instead.
+std::optional<std::string> RefusalOf(const std::string& path, const struct stat& st);
+
+enum class ReadResult { Read, Failed, Refused };
+// The whole content of a regular file. Failed: `error` says why (the path is not part
+// of it); Refused: `error` is the refusal above.
+ReadResult ReadFileContent(const std::string& path, std::string& bytes, std::string* error);
+// The same, answering whether it was read.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error);
 
 // What a pipe, a terminal or a redirected file gives until its end (standard input),
@@ -51,15 +66,19 @@ bool HoldsARecord(std::string_view bytes);
 // empty file does: an empty diagram.
 bool IsBlank(std::string_view bytes);
 
-enum class LoadResult { Loaded, Unreadable, NotADiagram };
-// Empties the document and reads the file into it, as Open does (no caption, no view);
-// `notKept`, when given, receives the count ReadRecords answers. A file that cannot be
-// read leaves the document empty, with `error` saying why; a file with content but no
-// record at all (a picture, a program) leaves it untouched.
-LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error,
-                           std::size_t* notKept = nullptr);
-// The same with bytes already read (standard input): Unreadable is never answered.
+enum class LoadResult { Loaded, Unreadable, NotADiagram, Refused, OutOfMemory };
+// Empties the document and reads the bytes of a file (or of standard input) into it, as
+// Open does (no caption, no view); Unreadable is never answered. `notKept`, when given, receives the count ReadRecords answers. Bytes with
+// content but no record at all (a picture, a program) leave the document untouched; bytes
+// of blank lines only are an empty diagram. A
+// diagram too large for the memory leaves it untouched too (OutOfMemory) unless it was
+// read whole once beside the document's items and then not again in their place, which
+// leaves the document empty.
 LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error,
                             std::size_t* notKept = nullptr);
+// The same from a file. A file that cannot be read leaves the document empty, with
+// `error` saying why; a refused one leaves it untouched, `error` being the refusal.
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error,
+                           std::size_t* notKept = nullptr);
 
 }  // namespace io

@@ -61,14 +61,14 @@ void AppendVertex(std::string& out, const BlobTree::Node& node, const BlobTree::
                   const std::string& id, const std::string& parentId, const std::string& font,
                   const std::array<int16, 7>& show) {
   const TBlob& b = *node.blob;
-  const bool process = b.Kind == kind::Process;
+  const bool process = b.Kind() == kind::Process;
   out += "        <UserObject";
-  AppendData(out, BlobTitleOf(node, show), b.Key.str(), b.Name.str(), b.Definition.str(), b.Comments.str());
+  AppendData(out, BlobTitleOf(node, show), b.Key().str(), b.Name().str(), b.Definition().str(), b.Comments().str());
   AppendAttribute(out, "kind", process ? "Process" : "Function");
   AppendAttribute(out, "hierarchy", node.label);
   AppendAttribute(out, "id", id);
   out += ">\n          <mxCell style=\"";
-  const int w = Width(b.Rect), h = Height(b.Rect);
+  const int w = Width(b.Rect()), h = Height(b.Rect());
   // The title sits at the top left, as the window draws it, inset as far as its box.
   const int inset = process ? (w + h) / 20 : 2;
   if (process) out += "rounded=1;absoluteArcSize=1;arcSize=" + std::to_string((w + h) / 10) + ";";
@@ -77,9 +77,9 @@ void AppendVertex(std::string& out, const BlobTree::Node& node, const BlobTree::
          std::to_string(inset) + ";spacingTop=0;" + font;
   if (!node.children.empty()) out += "container=1;collapsible=0;";
   out += "\" vertex=\"1\" parent=\"" + parentId + "\">\n            <mxGeometry";
-  const RECT origin = parent ? parent->blob->Rect : RECT{};
-  AppendAttribute(out, "x", Left(b.Rect) - (parent ? Left(origin) : 0));
-  AppendAttribute(out, "y", Top(b.Rect) - (parent ? Top(origin) : 0));
+  const RECT origin = parent ? parent->blob->Rect() : RECT{};
+  AppendAttribute(out, "x", Left(b.Rect()) - (parent ? Left(origin) : 0));
+  AppendAttribute(out, "y", Top(b.Rect()) - (parent ? Top(origin) : 0));
   AppendAttribute(out, "width", w);
   AppendAttribute(out, "height", h);
   out += " as=\"geometry\"/>\n          </mxCell>\n        </UserObject>\n";
@@ -117,16 +117,16 @@ std::string Constraint(const char* side, POINT p, const RECT& r) {
 // The head of a broad arrow reaches back to where its two lines stop.
 int BroadHeadLength(const TEdge& e) {
   const float t = 0.9f;
-  const int cx = s_val_edge(e.Start.x, e.End.x, e.StartTangent.x, e.EndTangent.x, t);
-  const int cy = s_val_edge(e.Start.y, e.End.y, e.StartTangent.y, e.EndTangent.y, t);
-  return static_cast<int>(std::hypot(static_cast<double>(Wrap16(e.End.x - cx)), static_cast<double>(Wrap16(e.End.y - cy))));
+  const int cx = s_val_edge(e.Start().x, e.End().x, e.StartTangent().x, e.EndTangent().x, t);
+  const int cy = s_val_edge(e.Start().y, e.End().y, e.StartTangent().y, e.EndTangent().y, t);
+  return static_cast<int>(std::hypot(static_cast<double>(Wrap16(e.End().x - cx)), static_cast<double>(Wrap16(e.End().y - cy))));
 }
 
 // The end style as the nearest marker. An end lying on another edge shows no head, as
 // in the window; the broad arrow is a hollow arrow shape whatever its end.
 std::string Marker(const TEdge& e) {
-  const bool head = e.EndKind < 5;
-  switch (e.Style) {
+  const bool head = e.EndKind() < 5;
+  switch (e.Style()) {
     case style::SolidArrow: return head ? "endArrow=block;endFill=1;endSize=8;" : "endArrow=none;";
     case style::DoubleArrow: return head ? "endArrow=doubleBlock;endFill=0;endSize=4;" : "endArrow=none;";
     case style::CrowsFoot: return head ? "endArrow=ERmany;endFill=0;endSize=8;" : "endArrow=none;";
@@ -139,27 +139,27 @@ std::string Marker(const TEdge& e) {
 
 void AppendEdge(std::string& out, const TEdge& e, const BlobTree& tree, const std::vector<std::string>& cellOf,
                 const std::string& id, const std::string& font, const std::array<int16, 7>& show) {
-  const std::size_t source = tree.AtEnd(e.StartKind, e.StartId);
-  const std::size_t target = tree.AtEnd(e.EndKind, e.EndId);
+  const std::size_t source = tree.AtEnd(e.StartKind(), e.StartId());
+  const std::size_t target = tree.AtEnd(e.EndKind(), e.EndId());
   out += "        <UserObject";
-  AppendData(out, EdgeLabelOf(e, show), e.Key.str(), e.Name.str(), e.Definition.str(), e.Comments.str());
+  AppendData(out, EdgeLabelOf(e, show), e.Key().str(), e.Name().str(), e.Definition().str(), e.Comments().str());
   AppendAttribute(out, "id", id);
   out += ">\n          <mxCell style=\"edgeStyle=none;curved=1;html=0;strokeColor=#000000;labelBackgroundColor=#FFFFFF;" +
          font + "startArrow=none;" + Marker(e);
-  if (source != BlobTree::kNone) out += Constraint("exit", e.Start, tree.Nodes()[source].blob->Rect);
-  if (target != BlobTree::kNone) out += Constraint("entry", e.End, tree.Nodes()[target].blob->Rect);
+  if (source != BlobTree::kNone) out += Constraint("exit", e.Start(), tree.Nodes()[source].blob->Rect());
+  if (target != BlobTree::kNone) out += Constraint("entry", e.End(), tree.Nodes()[target].blob->Rect());
   out += "\" edge=\"1\" parent=\"1\"";
   if (source != BlobTree::kNone) out += " source=\"" + cellOf[source] + "\"";
   if (target != BlobTree::kNone) out += " target=\"" + cellOf[target] + "\"";
   out += ">\n            <mxGeometry relative=\"1\" as=\"geometry\">\n              ";
-  AppendPoint(out, e.Start.x, e.Start.y, "sourcePoint");
+  AppendPoint(out, e.Start().x, e.Start().y, "sourcePoint");
   out += "\n              ";
-  AppendPoint(out, e.End.x, e.End.y, "targetPoint");
+  AppendPoint(out, e.End().x, e.End().y, "targetPoint");
   // The curve through these two points (a quadratic spline, joined at their midpoint)
   // passes through the middle of the diagram's curve and leaves and arrives as it does.
   out += "\n              <Array as=\"points\">";
-  AppendPoint(out, e.Start.x + e.StartTangent.x / 2.0, e.Start.y + e.StartTangent.y / 2.0, nullptr);
-  AppendPoint(out, e.End.x - e.EndTangent.x / 2.0, e.End.y - e.EndTangent.y / 2.0, nullptr);
+  AppendPoint(out, e.Start().x + e.StartTangent().x / 2.0, e.Start().y + e.StartTangent().y / 2.0, nullptr);
+  AppendPoint(out, e.End().x - e.EndTangent().x / 2.0, e.End().y - e.EndTangent().y / 2.0, nullptr);
   out += "</Array>\n            </mxGeometry>\n          </mxCell>\n        </UserObject>\n";
 }
 
@@ -172,7 +172,7 @@ std::string DrawioText(const Document& doc, const std::array<int16, 7>& show) {
   std::vector<std::string> cellOf(tree.Nodes().size());
   for (std::size_t n = 0; n < cellOf.size(); ++n) {
     const TBlob& b = *tree.Nodes()[n].blob;
-    cellOf[n] = ids.Take(b.Kind == kind::Process ? 'p' : 'f', b.Id);
+    cellOf[n] = ids.Take(b.Kind() == kind::Process ? 'p' : 'f', b.Id());
   }
   std::string out;
   out.reserve((cellOf.size() + doc.EdgeList.count()) * 700 + 1024);
@@ -190,7 +190,7 @@ std::string DrawioText(const Document& doc, const std::array<int16, 7>& show) {
     AppendVertex(out, node, nested ? &tree.Nodes()[node.parent] : nullptr, cellOf[n],
                  nested ? cellOf[node.parent] : std::string("1"), font, show);
   }
-  for (const TEdge& e : doc.EdgeList) AppendEdge(out, e, tree, cellOf, ids.Take('e', e.Id), font, show);
+  for (const TEdge& e : doc.EdgeList) AppendEdge(out, e, tree, cellOf, ids.Take('e', e.Id()), font, show);
   out += "      </root>\n    </mxGraphModel>\n  </diagram>\n</mxfile>\n";
   return out;
 }

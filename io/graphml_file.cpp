@@ -86,10 +86,10 @@ void AppendNodeLabel(std::string& out, const Look& look, const std::string& titl
 // Inner distances from a group's border to its children, so that a group sized to
 // its contents keeps the size it has in the diagram.
 void AppendBorderInsets(std::string& out, const BlobTree& tree, const BlobTree::Node& node) {
-  const RECT& r = node.blob->Rect;
+  const RECT& r = node.blob->Rect();
   int left = 32767, top = 32767, right = -32768, bottom = -32768;
   for (const std::size_t c : node.children) {
-    const RECT& k = tree.Nodes()[c].blob->Rect;
+    const RECT& k = tree.Nodes()[c].blob->Rect();
     left = std::min<int>(left, std::min(k.left, k.right));
     top = std::min<int>(top, std::min(k.top, k.bottom));
     right = std::max<int>(right, std::max(k.left, k.right));
@@ -109,13 +109,13 @@ void AppendBorderInsets(std::string& out, const BlobTree& tree, const BlobTree::
 }
 
 void AppendShape(std::string& out, const TBlob& b) {
-  out += b.Kind == kind::Process ? "<y:Shape type=\"roundrectangle\"/>" : "<y:Shape type=\"rectangle\"/>";
+  out += b.Kind() == kind::Process ? "<y:Shape type=\"roundrectangle\"/>" : "<y:Shape type=\"rectangle\"/>";
 }
 
 void AppendBlobGraphics(std::string& out, std::size_t depth, const BlobTree& tree, const BlobTree::Node& node,
                         const Look& look, const std::array<int16, 7>& show) {
   const TBlob& b = *node.blob;
-  const RECT& r = b.Rect;
+  const RECT& r = b.Rect();
   const double x = std::min(r.left, r.right), y = std::min(r.top, r.bottom);
   const double w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
   const std::string title = BlobTitleOf(node, show);
@@ -150,16 +150,16 @@ void AppendBlobGraphics(std::string& out, std::size_t depth, const BlobTree& tre
 // whose title some of them also read as a label.
 void AppendBlobData(std::string& out, std::size_t depth, const BlobTree::Node& node) {
   const TBlob& b = *node.blob;
-  AppendData(out, depth, "kind", b.Kind == kind::Process ? "Process" : "Function");
+  AppendData(out, depth, "kind", b.Kind() == kind::Process ? "Process" : "Function");
   AppendData(out, depth, "label", node.label);
-  AppendData(out, depth, "key", b.Key.str());
-  AppendData(out, depth, "name", b.Name.str());
-  AppendData(out, depth, "definition", b.Definition.str());
-  AppendData(out, depth, "comments", b.Comments.str());
-  AppendData(out, depth, "left", b.Rect.left);
-  AppendData(out, depth, "top", b.Rect.top);
-  AppendData(out, depth, "right", b.Rect.right);
-  AppendData(out, depth, "bottom", b.Rect.bottom);
+  AppendData(out, depth, "key", b.Key().str());
+  AppendData(out, depth, "name", b.Name().str());
+  AppendData(out, depth, "definition", b.Definition().str());
+  AppendData(out, depth, "comments", b.Comments().str());
+  AppendData(out, depth, "left", b.Rect().left);
+  AppendData(out, depth, "top", b.Rect().top);
+  AppendData(out, depth, "right", b.Rect().right);
+  AppendData(out, depth, "bottom", b.Rect().bottom);
 }
 
 // Nodes nest as the blobs do: yFiles' names, "n0::n1" for the second child of the first
@@ -224,9 +224,9 @@ const char* StyleName(int16 s) {
 // The nearest of the arrowheads yFiles draws; an end lying on another edge shows none,
 // as in the window.
 const char* ArrowOf(const TEdge& e) {
-  if (e.Style == style::BroadArrow) return "white_delta";
-  if (e.EndKind >= 5) return "none";
-  switch (e.Style) {
+  if (e.Style() == style::BroadArrow) return "white_delta";
+  if (e.EndKind() >= 5) return "none";
+  switch (e.Style()) {
     case style::SolidArrow: return "delta";
     case style::DoubleArrow: return "plain";
     case style::CrowsFoot: return "crows_foot_many";
@@ -244,8 +244,8 @@ void AppendEdge(std::string& out, std::size_t n, const TEdge& e, const EdgeEnds&
   out += "    <edge id=\"e" + std::to_string(n) + "\" source=\"" + ends.source + "\" target=\"" + ends.target + "\">\n";
   // The curve is one cubic Bezier segment, its control points a third of the way along
   // the tangents the diagram keeps at twice the curve's speed.
-  const double c1x = e.Start.x + 2.0 * e.StartTangent.x / 3, c1y = e.Start.y + 2.0 * e.StartTangent.y / 3;
-  const double c2x = e.End.x - 2.0 * e.EndTangent.x / 3, c2y = e.End.y - 2.0 * e.EndTangent.y / 3;
+  const double c1x = e.Start().x + 2.0 * e.StartTangent().x / 3, c1y = e.Start().y + 2.0 * e.StartTangent().y / 3;
+  const double c2x = e.End().x - 2.0 * e.EndTangent().x / 3, c2y = e.End().y - 2.0 * e.EndTangent().y / 3;
   out += "      <data key=\"eg\"><y:BezierEdge><y:Path sx=\"";
   AppendNumber(out, ends.sx);
   out += "\" sy=\"";
@@ -263,7 +263,7 @@ void AppendEdge(std::string& out, std::size_t n, const TEdge& e, const EdgeEnds&
   out += "\" y=\"";
   AppendNumber(out, c2y);
   out += "\"/></y:Path><y:LineStyle color=\"";
-  out += (e.Style >= style::SolidArrow && e.Style <= style::CrowsFoot) ? "#000000" : "#FFFFFF00";
+  out += (e.Style() >= style::SolidArrow && e.Style() <= style::CrowsFoot) ? "#000000" : "#FFFFFF00";
   out += "\" type=\"line\" width=\"1.0\"/><y:Arrows source=\"none\" target=\"";
   out += ArrowOf(e);
   out += "\"/>";
@@ -279,19 +279,19 @@ void AppendEdge(std::string& out, std::size_t n, const TEdge& e, const EdgeEnds&
     out += "</y:EdgeLabel>";
   }
   out += "</y:BezierEdge></data>\n";
-  AppendData(out, 3, "style", StyleName(e.Style));
-  AppendData(out, 3, "key", e.Key.str());
-  AppendData(out, 3, "name", e.Name.str());
-  AppendData(out, 3, "definition", e.Definition.str());
-  AppendData(out, 3, "comments", e.Comments.str());
-  AppendData(out, 3, "startX", e.Start.x);
-  AppendData(out, 3, "startY", e.Start.y);
-  AppendData(out, 3, "endX", e.End.x);
-  AppendData(out, 3, "endY", e.End.y);
-  AppendData(out, 3, "startTangentX", e.StartTangent.x);
-  AppendData(out, 3, "startTangentY", e.StartTangent.y);
-  AppendData(out, 3, "endTangentX", e.EndTangent.x);
-  AppendData(out, 3, "endTangentY", e.EndTangent.y);
+  AppendData(out, 3, "style", StyleName(e.Style()));
+  AppendData(out, 3, "key", e.Key().str());
+  AppendData(out, 3, "name", e.Name().str());
+  AppendData(out, 3, "definition", e.Definition().str());
+  AppendData(out, 3, "comments", e.Comments().str());
+  AppendData(out, 3, "startX", e.Start().x);
+  AppendData(out, 3, "startY", e.Start().y);
+  AppendData(out, 3, "endX", e.End().x);
+  AppendData(out, 3, "endY", e.End().y);
+  AppendData(out, 3, "startTangentX", e.StartTangent().x);
+  AppendData(out, 3, "startTangentY", e.StartTangent().y);
+  AppendData(out, 3, "endTangentX", e.EndTangent().x);
+  AppendData(out, 3, "endTangentY", e.EndTangent().y);
   out += "    </edge>\n";
 }
 
@@ -335,12 +335,12 @@ std::string GraphmlText(const Document& doc, const std::array<int16, 7>& show) {
         return;
       }
       name = nodeId[at];
-      const RECT& r = tree.Nodes()[at].blob->Rect;
+      const RECT& r = tree.Nodes()[at].blob->Rect();
       dx = p.x - CentreX(r);
       dy = p.y - CentreY(r);
     };
-    end(e.StartKind, e.StartId, e.Start, ends.source, ends.sx, ends.sy);
-    end(e.EndKind, e.EndId, e.End, ends.target, ends.tx, ends.ty);
+    end(e.StartKind(), e.StartId(), e.Start(), ends.source, ends.sx, ends.sy);
+    end(e.EndKind(), e.EndId(), e.End(), ends.target, ends.tx, ends.ty);
     AppendEdge(out, n++, e, ends, look, show);
   }
   out += "  </graph>\n</graphml>\n";

@@ -895,6 +895,7 @@ void ImportedList::PlaceEdges() {
 
 void ImportedList::Fill(Document& doc) const {
   if (!refusal_.empty()) return;
+  THistory::Building building(doc.History);  // a new drawing: no undo reaches back into it
   doc.LogFont = font_;
   std::vector<const TBlob*> made(blobs_.size(), nullptr);
   for (std::size_t i = 0; i < blobs_.size(); ++i) {
@@ -906,8 +907,8 @@ void ImportedList::Fill(Document& doc) const {
     if (!id) break;
     const TBlob* from = e.start.blob == kNone ? nullptr : made[e.start.blob];
     const TBlob* to = e.end.blob == kNone ? nullptr : made[e.end.blob];
-    doc.EdgeList.add(std::make_unique<TEdge>(doc, from ? from->Id : int16{0}, from ? from->Kind : kind::None,
-                                             to ? to->Id : int16{0}, to ? to->Kind : kind::None, *id, e.style,
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, from ? from->Id() : int16{0}, from ? from->Kind() : kind::None,
+                                             to ? to->Id() : int16{0}, to ? to->Kind() : kind::None, *id, e.style,
                                              e.startPoint, e.endPoint, e.startTangent, e.endTangent, e.key, e.name,
                                              e.definition, e.comments));
   }

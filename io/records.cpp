@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <memory>
+#include <tuple>
 
 #include "io/escape.h"
 
@@ -33,32 +34,80 @@ std::string_view WritableFace(std::string_view face) {
   return face.substr(0, kFaceNameCapacity);
 }
 
-// The reading steps shared by blob and edge records after their numbers: the four
-// escaped texts between their quotes, then the rest of the line.
-struct Texts {
-  std::string key, name, definition, comments;
-};
-Texts ReadTexts(RecordReader& in) {
-  Texts t;
-  in.Consume(1);
-  t.key = in.ReadEscStr(capacity::Key);
-  in.Consume(3);
-  t.name = in.ReadEscStr(capacity::Name);
-  in.Consume(3);
-  t.definition = in.ReadEscStr(capacity::Definition);
-  in.Consume(3);
-  t.comments = in.ReadEscStr(capacity::Comments);
-  in.Consume(1);
-  if (!in.Broken()) in.ReadRestOfLine();  // the comma and Reserved
-  return t;
+// A record's fields are an item's fields (BlobFields, EdgeFields), in their order, each
+// followed by a comma but the last: numbers in decimal, points and rectangles as their
+// numbers, the four texts escaped between quotes.
+void WriteField(std::string& out, int16 v) { Number(out, v); }
+void WriteField(std::string& out, uint16 v) { Number(out, v); }
+void WriteField(std::string& out, POINT p) {
+  Number(out, p.x, ',');
+  Number(out, p.y);
+}
+void WriteField(std::string& out, const RECT& r) {
+  Number(out, r.left, ',');
+  Number(out, r.top, ',');
+  Number(out, r.right, ',');
+  Number(out, r.bottom);
+}
+void WriteField(std::string& out, const ItemTexts& t) {
+  out += '"';
+  Field(out, t.Key.str(), "\",\"");
+  Field(out, t.Name.str(), "\",\"");
+  Field(out, t.Definition.str(), "\",\"");
+  Field(out, t.Comments.str(), "\"");
+}
+
+template <class Fields>
+void WriteFields(std::string& out, const Fields& fields, std::string_view lineEnd) {
+  std::apply(
+      [&](const auto& first, const auto&... rest) {
+        WriteField(out, first);
+        ((out += ',', WriteField(out, rest)), ...);
+      },
+      Tie(fields));
+  out += lineEnd;
 }
 
 // One number field and its comma; an empty field leaves the value at 0.
-int16 ReadField16(RecordReader& in, bool* read = nullptr) {
+int16 ReadField16(RecordReader& in) {
   const auto v = in.ReadNumber();
   in.Consume(1);
-  if (read) *read = v.has_value();
   return v ? Wrap16(*v) : int16{0};
+}
+
+// The reading mirrors the writing, field by field, up to the texts' closing quote; the
+// rest of the line (the comma and Reserved) is passed over, and Reserved stays 0.
+void ReadField(RecordReader& in, int16& v) { v = ReadField16(in); }
+void ReadField(RecordReader& in, POINT& p) {
+  p.x = ReadField16(in);
+  p.y = ReadField16(in);
+}
+void ReadField(RecordReader& in, RECT& r) {
+  r.left = ReadField16(in);
+  r.top = ReadField16(in);
+  r.right = ReadField16(in);
+  r.bottom = ReadField16(in);
+}
+void ReadField(RecordReader& in, ItemTexts& t) {
+  in.Consume(1);
+  t.Key = in.ReadEscStr(capacity::Key);
+  in.Consume(3);
+  t.Name = in.ReadEscStr(capacity::Name);
+  in.Consume(3);
+  t.Definition = in.ReadEscStr(capacity::Definition);
+  in.Consume(3);
+  t.Comments = in.ReadEscStr(capacity::Comments);
+  in.Consume(1);
+}
+void ReadField(RecordReader& in, uint16&) {
+  if (!in.Broken()) in.ReadRestOfLine();
+}
+
+// The fields of the record ahead; false when it was broken.
+template <class Fields>
+bool ReadFields(RecordReader& in, Fields& fields) {
+  std::apply([&](auto&... field) { (ReadField(in, field), ...); }, Tie(fields));
+  return !in.Broken();
 }
 
 }  // namespace
@@ -75,37 +124,13 @@ void SaveFont(std::string& out, const LogFont& font, std::string_view lineEnd) {
 
 void SaveMe(std::string& out, const TBlob& blob, std::string_view lineEnd) {
   // A kind other than 1 or 2 (only from a hand-made file) keeps to the Function tag.
-  out += blob.Kind == kind::Process ? "\"<Process>\"," : "\"<Function>\",";
-  Number(out, blob.ParentId, ',');
-  Number(out, blob.Id, ',');
-  Number(out, blob.Level, ',');
-  Number(out, blob.Kind, ',');
-  Number(out, blob.Rect.left, ',');
-  Number(out, blob.Rect.top, ',');
-  Number(out, blob.Rect.right, ',');
-  Number(out, blob.Rect.bottom, ',');
-  out += '"';
-  Field(out, blob.Key.str(), "\",\"");
-  Field(out, blob.Name.str(), "\",\"");
-  Field(out, blob.Definition.str(), "\",\"");
-  Field(out, blob.Comments.str(), "\",");
-  Number(out, blob.Reserved);
-  out += lineEnd;
+  out += blob.Kind() == kind::Process ? "\"<Process>\"," : "\"<Function>\",";
+  WriteFields(out, blob.Fields(), lineEnd);
 }
 
 void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
   out += "\"<Edge>\",";
-  for (const int16 v : {edge.StartId, edge.StartKind, edge.EndId, edge.EndKind, edge.Id, edge.Style,
-                        edge.Start.x, edge.Start.y, edge.End.x, edge.End.y, edge.StartTangent.x,
-                        edge.StartTangent.y, edge.EndTangent.x, edge.EndTangent.y})
-    Number(out, v, ',');
-  out += '"';
-  Field(out, edge.Key.str(), "\",\"");
-  Field(out, edge.Name.str(), "\",\"");
-  Field(out, edge.Definition.str(), "\",\"");
-  Field(out, edge.Comments.str(), "\",");
-  Number(out, edge.Reserved);
-  out += lineEnd;
+  WriteFields(out, edge.Fields(), lineEnd);
 }
 
 LogFont FontAsSaved(const LogFont& font) {
@@ -131,65 +156,40 @@ void LoadFont(RecordReader& in, LogFont& font) {
 }
 
 TBlob* LoadABlob(RecordReader& in, Document& doc, TBlobList& list) {
-  int16 n[8];
-  for (int16& v : n) v = ReadField16(in);
-  const Texts t = ReadTexts(in);
-  if (in.Broken()) return nullptr;
-  const RECT rect{n[4], n[5], n[6], n[7]};
-  auto blob = std::make_unique<TBlob>(doc, n[0], n[1], n[2], n[3], rect, t.key, t.name, t.definition,
-                                      t.comments);
+  BlobFields fields;
+  if (!ReadFields(in, fields)) return nullptr;
+  list.NoteIdentifier(fields.Id);
   // The stored hierarchy only counts where the geometry agrees with it.
-  blob->Level = list.GetLevel(rect, &blob->ParentId, &blob->Parentage);
-  list.NoteIdentifier(blob->Id);
-  return &list.add(std::move(blob));
+  return &list.AddAsRead(std::make_unique<TBlob>(doc, fields));
 }
 
 namespace {
 
 void AttachStart(Document& doc, TEdge& e) {
-  if (e.StartId == 0 || e.StartKind == kind::None) return;  // a free start
-  if (kind::IsBlob(e.StartKind)) doc.BlobsOfKind(e.StartKind).StartsEdge(e.StartId, &e);
-  else doc.EdgeList.StartsEdge(e.StartId, &e);
+  if (e.StartId() == 0 || e.StartKind() == kind::None) return;  // a free start
+  if (kind::IsBlob(e.StartKind())) doc.BlobsOfKind(e.StartKind()).StartsEdge(e.StartId(), &e);
+  else doc.EdgeList.StartsEdge(e.StartId(), &e);
 }
 
 void AttachEnd(Document& doc, TEdge& e) {
-  if (e.EndId == 0 || e.EndKind == kind::None) return;
-  if (kind::IsBlob(e.EndKind)) doc.BlobsOfKind(e.EndKind).EndsEdge(e.EndId, &e);
-  else doc.EdgeList.EndsEdge(e.EndId, &e);
+  if (e.EndId() == 0 || e.EndKind() == kind::None) return;
+  if (kind::IsBlob(e.EndKind())) doc.BlobsOfKind(e.EndKind()).EndsEdge(e.EndId(), &e);
+  else doc.EdgeList.EndsEdge(e.EndId(), &e);
 }
 
 }  // namespace
 
 TEdge* LoadAnEdge(RecordReader& in, Document& doc) {
-  auto edge = std::make_unique<TEdge>(doc);
-  TEdge& e = *edge;
-  e.StartId = ReadField16(in);
-  e.StartKind = ReadField16(in);
-  e.EndId = ReadField16(in);
-  e.EndKind = ReadField16(in);
-  e.Id = ReadField16(in);
-  int16 n[9];
-  for (int16& v : n) v = ReadField16(in);
-  const Texts t = ReadTexts(in);
-  if (in.Broken()) return nullptr;
-  e.Style = n[0];
-  e.Start = {n[1], n[2]};
-  e.End = {n[3], n[4]};
-  e.StartTangent = {n[5], n[6]};
-  e.EndTangent = {n[7], n[8]};
-  e.Key = t.key;
-  e.Name = t.name;
-  e.Definition = t.definition;
-  e.Comments = t.comments;
+  EdgeFields fields;
+  if (!ReadFields(in, fields)) return nullptr;
   TEdgeList& edges = doc.EdgeList;
-  if (edges.Find(e.Id)) {
+  if (edges.Find(fields.Id)) {
     const auto fresh = edges.TakeNextId();
     if (!fresh) return nullptr;  // every identifier is taken
-    e.Id = *fresh;
+    fields.Id = *fresh;
   }
-  edges.NoteIdentifier(e.Id);
-  e.ResetSpline();
-  TEdge& added = edges.add(std::move(edge));
+  edges.NoteIdentifier(fields.Id);
+  TEdge& added = edges.add(std::make_unique<TEdge>(doc, fields));
   AttachStart(doc, added);
   AttachEnd(doc, added);
   return &added;

@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "io/atomic_file.h"
+#include "io/described_fields.h"
 #include "io/diagram_file.h"
 #include "io/state_folder.h"
 
@@ -21,24 +22,6 @@ constexpr std::string_view kCopyPrefix = "copy-";
 constexpr std::string_view kCopyExtension = ".tsy";
 constexpr std::string_view kDescriptionExtension = ".txt";
 constexpr std::string_view kFirstLine = "Tessaly recovery copy\n";
-
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// The value of "key=" on its own line; the path comes last and runs to the end, so
-// that any byte a path may hold survives.
-std::optional<std::string_view> Field(std::string_view text, std::string_view key, bool toEnd = false) {
-  const std::string line = "\n" + std::string(key) + "=";
-  const auto at = text.find(line);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view value = text.substr(at + line.size());
-  if (toEnd) {
-    if (!EndsWith(value, "\n")) return std::nullopt;  // cut short
-    return value.substr(0, value.size() - 1);
-  }
-  return value.substr(0, value.find('\n'));
-}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "io/state_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,27 @@ bool MakeFolder(const std::string& path, std::string* error) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     if (error) *error = std::strerror(ENOTDIR);
     return false;
+  }
+  return true;
+}
+
+std::string FallbackRecoveryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+  return base + "/tessaly-" + std::to_string(::geteuid()) + "/recovery";
+}
+
+bool MakePrivateFolder(const std::string& path, std::string* error) {
+  if (!MakeFolder(path, error)) return false;
+  // The folder and the one holding it: the user's own, entered by no one else, no link.
+  const std::string parent = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+  for (const std::string& folder : {path, parent}) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0) {
+      if (error) *error = folder + " is not a private folder of this user";
+      return false;
+    }
   }
   return true;
 }

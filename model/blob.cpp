@@ -10,62 +10,60 @@
 TBlob::TBlob(Document& doc, int16 parentId, int16 id, int16 level, int16 kind, RECT rect,
              std::string_view key, std::string_view name, std::string_view definition,
              std::string_view comments)
-    : ParentId(parentId), Id(id), Level(level), Kind(kind), Rect(rect), Key(key), Name(name),
-      Definition(definition), Comments(comments), doc_(&doc) {}
+    : doc_(&doc), f_{parentId, id, level, kind, rect, {key, name, definition, comments}} {}
+
+TBlob::TBlob(Document& doc, const BlobFields& fields) : doc_(&doc), f_(fields) {}
+
+void TBlob::Changing() { doc_->History.Touch(*this); }
 
 TBlob::~TBlob() {
-  doc_->Gone(this);
+  doc_->History.Gone(this);
   FreeEdgeEnds();
 }
 
 // The edges stay where they are, with their ends on this blob made free.
 void TBlob::FreeEdgeEnds() {
-  for (const auto& ref : StartingEdges) {
-    if (!ref->Pointer) continue;
-    doc_->Touch(*ref->Pointer);
-    ref->Pointer->StartId = 0;
-    ref->Pointer->StartKind = 0;
-  }
-  for (const auto& ref : EndingEdges) {
-    if (!ref->Pointer) continue;
-    doc_->Touch(*ref->Pointer);
-    ref->Pointer->EndId = 0;
-    ref->Pointer->EndKind = 0;
-  }
+  for (const auto& ref : startingEdges_)
+    if (ref->Pointer) ref->Pointer->LoseStart();
+  for (const auto& ref : endingEdges_)
+    if (ref->Pointer) ref->Pointer->LoseEnd();
 }
 
 bool TBlob::isEqual(const Object& o) const {
   if (o.isA() != isA()) return false;
   const auto& b = static_cast<const TBlob&>(o);
-  return b.ParentId == ParentId && b.Id == Id && b.Kind == Kind;
+  return b.f_.ParentId == f_.ParentId && b.f_.Id == f_.Id && b.f_.Kind == f_.Kind;
 }
 
 bool TBlob::isLessThan(const Sortable& o) const {
-  return o.isA() == isA() && Level < static_cast<const TBlob&>(o).Level;
+  return o.isA() == isA() && f_.Level < static_cast<const TBlob&>(o).f_.Level;
 }
 
 void TBlob::printOn(std::ostream& os) const {
-  os << "(" << ParentId << "," << Id << "," << Level << "," << Kind << "," << Rect.left << "," << Rect.top
-     << "," << Rect.right << "," << Rect.bottom << "," << Key.str() << "," << Name.str() << ","
-     << Definition.str() << "," << Comments.str() << "\n Parentage:";
-  Parentage.printOn(os);
+  const RECT& r = f_.Rect;
+  const ItemTexts& t = f_.Texts;
+  os << "(" << f_.ParentId << "," << f_.Id << "," << f_.Level << "," << f_.Kind << "," << r.left << "," << r.top
+     << "," << r.right << "," << r.bottom << "," << t.Key.str() << "," << t.Name.str() << ","
+     << t.Definition.str() << "," << t.Comments.str() << "\n Parentage:";
+  parentage_.printOn(os);
   os << ",\nEdges: Start:";
-  StartingEdges.printOn(os);
+  startingEdges_.printOn(os);
   os << "\n End:";
-  EndingEdges.printOn(os);
+  endingEdges_.printOn(os);
   os << ")\n";
 }
 
 int TBlob::CornerAllowance() const {
-  if (Kind != kind::Process) return 0;
-  return std::abs((Rect.right - Rect.left) + (Rect.bottom - Rect.top)) / 20;
+  if (f_.Kind != kind::Process) return 0;
+  const RECT& r = f_.Rect;
+  return std::abs((r.right - r.left) + (r.bottom - r.top)) / 20;
 }
 
 int TBlob::IsTouchedBy(POINT pt, POINT* where, POINT* dir, int len) const {
-  if (!kind::IsBlob(Kind)) return side::None;
+  if (!kind::IsBlob(f_.Kind)) return side::None;
   const int t = doc_->tol;
   const int c = CornerAllowance();
-  const RECT& r = Rect;
+  const RECT& r = f_.Rect;
   const bool alongHeight = r.top + c <= pt.y && pt.y <= r.bottom - c;
   const bool alongWidth = r.left + c <= pt.x && pt.x <= r.right - c;
   int found = side::None;
@@ -87,19 +85,18 @@ int TBlob::IsTouchedBy(POINT pt, POINT* where, POINT* dir, int len) const {
   return found;
 }
 
-TBlobList& TBlob::HoldingList() const { return place_.list ? *place_.list : doc_->BlobsOfKind(Kind); }
+TBlobList& TBlob::HoldingList() const { return place_.list ? *place_.list : doc_->BlobsOfKind(f_.Kind); }
 
 void TBlob::MoveBy(POINT d) {
-  doc_->Touch(*this);
-  TBlobList& list = HoldingList();
-  list.RemoveAsParentOf(*this);
-  Rect = OffsetRect(Rect, d);
+  Changing();
+  if (place_.list) place_.list->RemoveAsParentOf(*this);
+  f_.Rect = OffsetRect(f_.Rect, d);
   if (place_.list) place_.list->RectChanged(*this);
-  for (const auto& ref : StartingEdges)
+  for (const auto& ref : startingEdges_)
     if (ref->Pointer) ref->Pointer->MoveStartBy(d);
-  for (const auto& ref : EndingEdges)
+  for (const auto& ref : endingEdges_)
     if (ref->Pointer) ref->Pointer->MoveEndBy(d);
-  RecomputeHierarchy();
+  if (place_.list) RecomputeHierarchy();
 }
 
 namespace {
@@ -129,44 +126,50 @@ POINT EndShift(const RECT& o, const RECT& n, const SideMoves& m, int s, POINT p)
 }  // namespace
 
 void TBlob::Resize(RECT r) {
-  doc_->Touch(*this);
-  const RECT old = Rect;
+  Changing();
+  const RECT old = f_.Rect;
   const SideMoves m{r.top != old.top, r.right != old.right, r.bottom != old.bottom, r.left != old.left};
-  for (const auto& ref : StartingEdges) {
+  for (const auto& ref : startingEdges_) {
     TEdge* e = ref->Pointer;
     if (!e) continue;
-    const POINT d = EndShift(old, r, m, IsTouchedBy(e->Start), e->Start);
+    const POINT d = EndShift(old, r, m, IsTouchedBy(e->Start()), e->Start());
     if (d.x != 0 || d.y != 0) e->MoveStartBy(d);
   }
-  for (const auto& ref : EndingEdges) {
+  for (const auto& ref : endingEdges_) {
     TEdge* e = ref->Pointer;
     if (!e) continue;
-    const POINT d = EndShift(old, r, m, IsTouchedBy(e->End), e->End);
+    const POINT d = EndShift(old, r, m, IsTouchedBy(e->End()), e->End());
     if (d.x != 0 || d.y != 0) e->MoveEndBy(d);
   }
   HoldingList().RemoveAsParentOf(*this);
-  Rect = r;
+  f_.Rect = r;
   if (place_.list) place_.list->RectChanged(*this);
   RecomputeHierarchy();
 }
 
 void TBlob::RecomputeHierarchy() {
   TBlobList& list = HoldingList();
-  Parentage.flush();
-  const int16 before = Level;
-  Level = list.GetLevel(Rect, &ParentId, &Parentage);
-  if (place_.list && Level != before) place_.list->Replace(*this);
-  list.UpdateLevel(ParentId, Id, Key.str(), Level, Rect);
+  parentage_.flush();
+  const int16 before = f_.Level;
+  f_.Level = list.GetLevel(f_.Rect, &f_.ParentId, &parentage_);
+  if (place_.list && f_.Level != before) place_.list->Replace(*this);
+  list.UpdateLevel(f_.ParentId, f_.Id, f_.Texts.Key.str(), f_.Level, f_.Rect);
+}
+
+void TBlob::SetTexts(const ItemTexts& texts) {
+  Changing();
+  f_.Texts = texts;
+  HoldingList().RenameHeritageOf(*this);
 }
 
 void TBlob::StartsEdge(TEdge* edge) {
-  doc_->Touch(*this);
-  StartingEdges.emplace(edge);
+  Changing();
+  startingEdges_.emplace(edge);
 }
 
 void TBlob::EndsEdge(TEdge* edge) {
-  doc_->Touch(*this);
-  EndingEdges.emplace(edge);
+  Changing();
+  endingEdges_.emplace(edge);
 }
 
 namespace {
@@ -180,7 +183,7 @@ void ForgetEdge(EdgeRefArray& refs, const TEdge* edge) {
     return;
   }
   for (std::size_t i = 0; i < refs.count(); ++i) {
-    if (!refs[i].Pointer || refs[i].Pointer->Id != edge->Id) continue;
+    if (!refs[i].Pointer || refs[i].Pointer->Id() != edge->Id()) continue;
     refs.removeAt(i);
     return;
   }
@@ -189,13 +192,13 @@ void ForgetEdge(EdgeRefArray& refs, const TEdge* edge) {
 }  // namespace
 
 void TBlob::NoLongerStarts(TEdge* edge) {
-  doc_->Touch(*this);
-  ForgetEdge(StartingEdges, edge);
+  Changing();
+  ForgetEdge(startingEdges_, edge);
 }
 
 void TBlob::NoLongerEnds(TEdge* edge) {
-  doc_->Touch(*this);
-  ForgetEdge(EndingEdges, edge);
+  Changing();
+  ForgetEdge(endingEdges_, edge);
 }
 
-std::string TBlob::SetParentage() const { return Parentage.Dotted(); }
+std::string TBlob::SetParentage() const { return parentage_.Dotted(); }

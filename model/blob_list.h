@@ -28,6 +28,9 @@ class TBlobList {
   // and ancestor keys come from the blobs around it, and the blobs inside it become its
   // descendants.
   TBlob& AddAsDrawn(std::unique_ptr<TBlob> blob);
+  // Adds a blob as reading it from a file does: its level, parent and ancestor keys come
+  // from the blobs already in the list (the ones it was stored with count for nothing).
+  TBlob& AddAsRead(std::unique_ptr<TBlob> blob);
   // Removal without deleting (the caller takes the blob) and with deleting. A detached
   // blob keeps its edge references: add it back or delete it before those edges go.
   // While an edit is open, the history keeps a destroyed blob instead, so that an undo
@@ -77,7 +80,7 @@ class TBlobList {
   void ReleaseIdentifier(int16 id);
   // Loading and paste: NextId := max(NextId, id) + 1.
   void NoteIdentifier(int16 id);
-  // Gives a listed blob another identifier (paste renumbers pasted blobs so).
+  // Gives a blob another identifier (paste renumbers pasted blobs so).
   void Renumber(TBlob& blob, int16 id);
 
   int16 NextId;
@@ -105,12 +108,13 @@ class TBlobList {
  private:
   friend class TBlob;
   friend class TEdge;
-  struct Impl;
+  class Levels;      // blob_levels.h
+  class Footprints;  // blob_footprints.h
+  struct Impl;       // blob_list_impl.h
   // Drops every reference to a dying edge from the blobs carrying this identifier.
   void ForgetEdge(const TEdge& edge, int16 id);
   static TBlob::ListPlace& PlaceOf(TBlob& b) { return b.place_; }
   static IdLink<TBlob>& IdLinkOf(TBlob& b) { return b.place_.idLink; }
-  const TBlob* Container(RECT r, const TBlob* gone) const;  // the innermost taken, without `gone`
   bool Listed(int16 id, RECT r) const;
   bool Consistent(const TBlob& b, const TBlob* gone) const;
   bool Rebuild(TBlob& b, const TBlob* gone);
@@ -118,7 +122,6 @@ class TBlobList {
   void Release();  // deletes every blob
   void Replace(TBlob& blob);           // re-places a blob whose Level changed
   void RectChanged(TBlob& blob);       // keeps the containment index in step
-  std::vector<TBlob*> Inside(RECT r);  // blobs lying inside r, in list order
   std::unique_ptr<Impl> impl_;
   Document* doc_;
 };

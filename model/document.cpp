@@ -1,9 +1,12 @@
 #include "document.h"
 
+#include <vector>
+
 Document::Document() : History(*this), FuncList(*this, 1), ProcList(*this, 16000), EdgeList(*this) {}
 
 // Blobs go first so that they free the ends of their edges before the edges go.
 Document::~Document() {
+  THistory::Building going(History);
   History.Clear();
   SelectList.flush();
   LastObject = nullptr;
@@ -13,6 +16,7 @@ Document::~Document() {
 }
 
 void Document::Clear() {
+  THistory::Building replaced(History);
   History.Clear();
   SelectList.flush();
   LastObject = nullptr;
@@ -24,4 +28,52 @@ void Document::Clear() {
 void Document::Forget(const Object* item) {
   SelectList.detach(item);
   if (LastObject == item) LastObject = nullptr;
+}
+
+void Document::Delete(Object& item) {
+  Forget(&item);
+  if (TBlob* blob = AsBlob(&item)) {
+    TBlobList& list = blob->HoldingList();
+    // The blobs it enclosed move up one level before it goes.
+    list.RemoveAsParentOf(*blob);
+    list.destroy(*blob);
+    return;
+  }
+  if (TEdge* edge = AsEdge(&item)) EdgeList.destroy(*edge);
+}
+
+void Document::DeleteSelection() {
+  while (!SelectList.empty()) Delete(*SelectList.at(0));
+  SelectList.flush();  // its bounds and hotspots go too
+}
+
+namespace {
+
+// One coordinate mapped from the old extent [o0, o1] onto the new one [n0, n1].
+int16 MapAxis(int v, int o0, int o1, int n0, int n1) {
+  const double mapped = n0 + static_cast<double>(n1 - n0) * (v - o0) / (o1 - o0);
+  // Truncation toward zero, then the plane's 16-bit wrap.
+  return Wrap16(static_cast<long>(mapped));
+}
+
+}  // namespace
+
+void Document::ResizeSelection(RECT o, RECT n) {
+  const bool mapX = o.right != o.left;
+  const bool mapY = o.bottom != o.top;
+  for (Object* item : SelectList) {
+    TBlob* blob = AsBlob(item);
+    if (!blob) continue;
+    const RECT was = blob->Rect();
+    RECT r = was;
+    if (mapX) {
+      r.left = MapAxis(was.left, o.left, o.right, n.left, n.right);
+      r.right = MapAxis(was.right, o.left, o.right, n.left, n.right);
+    }
+    if (mapY) {
+      r.top = MapAxis(was.top, o.top, o.bottom, n.top, n.bottom);
+      r.bottom = MapAxis(was.bottom, o.top, o.bottom, n.top, n.bottom);
+    }
+    blob->Resize(r);
+  }
 }

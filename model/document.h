@@ -39,12 +39,14 @@ class Document {
   // Drops every reference the selection and LastObject hold to an item about to go.
   void Forget(const Object* item);
 
-  // The model reports every item it is about to change, and every item that dies, to
-  // the history's open edit.
-  void Touch(TBlob& blob) { History.Touch(blob); }
-  void Touch(TEdge& edge) { History.Touch(edge); }
-  void Gone(const TBlob* blob) { History.Gone(blob); }
-  void Gone(const TEdge* edge) { History.Gone(edge); }
+  // Removes one item from the selection and from the diagram: a blob's inner blobs
+  // move up one level first, and the ends of edges attached to it become free.
+  void Delete(Object& item);
+  // Deletes every selected item, in selection order; the selection ends empty.
+  void DeleteSelection();
+  // Maps every selected blob from the rectangle `from` onto `to` in proportion; edges
+  // follow their blobs. An axis along which `from` has no extent stays as it was.
+  void ResizeSelection(RECT from, RECT to);
 
   // First, so that it outlives the lists: their dying items report to it.
   THistory History;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "blob_list.h"
 #include "document.h"
 #include "numeric.h"
 
@@ -40,67 +41,126 @@ void Rotate(POINT* points, int count, float angle) {
 
 TEdge::TEdge(Document& doc) : doc_(&doc) {}
 
+TEdge::TEdge(Document& doc, const EdgeFields& fields) : doc_(&doc), f_(fields) { ResetSpline(); }
+
 TEdge::TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 endKind, int16 id,
              int16 style, POINT start, POINT end, POINT startTangent, POINT endTangent,
              std::string_view key, std::string_view name, std::string_view definition,
              std::string_view comments)
-    : StartId(startId), StartKind(startKind), EndId(endId), EndKind(endKind), Id(id), Style(style),
-      Start(start), End(end), StartTangent(startTangent), EndTangent(endTangent), Key(key), Name(name),
-      Definition(definition), Comments(comments), doc_(&doc) {
+    : doc_(&doc),
+      f_{startId, startKind, endId, endKind, id, style, start, end, startTangent, endTangent,
+         {key, name, definition, comments}} {
   ResetSpline();
   RegisterEnds();
 }
 
 TEdge::~TEdge() {
-  doc_->Gone(this);
+  doc_->History.Gone(this);
   UnregisterEnds();
 }
 
+void TEdge::Changing() { doc_->History.Touch(*this); }
+
 void TEdge::RegisterEnds() {
-  if (StartKind == kind::Function) doc_->FuncList.StartsEdge(StartId, this);
-  else if (StartKind == kind::Process) doc_->ProcList.StartsEdge(StartId, this);
-  else if (StartKind != kind::None) doc_->EdgeList.StartsEdge(StartId, this);
-  if (EndKind == kind::Function) doc_->FuncList.EndsEdge(EndId, this);
-  else if (EndKind == kind::Process) doc_->ProcList.EndsEdge(EndId, this);
-  else if (EndKind != kind::None) doc_->EdgeList.EndsEdge(EndId, this);
+  if (f_.StartKind == kind::Function) doc_->FuncList.StartsEdge(f_.StartId, this);
+  else if (f_.StartKind == kind::Process) doc_->ProcList.StartsEdge(f_.StartId, this);
+  else if (f_.StartKind != kind::None) doc_->EdgeList.StartsEdge(f_.StartId, this);
+  if (f_.EndKind == kind::Function) doc_->FuncList.EndsEdge(f_.EndId, this);
+  else if (f_.EndKind == kind::Process) doc_->ProcList.EndsEdge(f_.EndId, this);
+  else if (f_.EndKind != kind::None) doc_->EdgeList.EndsEdge(f_.EndId, this);
 }
 
 // Whichever blob of that identifier the end was registered with (identifiers of blobs
 // read from files can repeat), no reference to this edge outlives it.
 void TEdge::UnregisterEnds() {
-  if (kind::IsBlob(StartKind) && StartId != 0) doc_->BlobsOfKind(StartKind).ForgetEdge(*this, StartId);
-  else if (StartKind != kind::None) doc_->EdgeList.NoLongerStarts(*this);
-  if (kind::IsBlob(EndKind) && EndId != 0) doc_->BlobsOfKind(EndKind).ForgetEdge(*this, EndId);
-  else if (EndKind != kind::None) doc_->EdgeList.NoLongerEnds(*this);
+  if (kind::IsBlob(f_.StartKind) && f_.StartId != 0) doc_->BlobsOfKind(f_.StartKind).ForgetEdge(*this, f_.StartId);
+  else if (f_.StartKind != kind::None) doc_->EdgeList.NoLongerStarts(*this);
+  if (kind::IsBlob(f_.EndKind) && f_.EndId != 0) doc_->BlobsOfKind(f_.EndKind).ForgetEdge(*this, f_.EndId);
+  else if (f_.EndKind != kind::None) doc_->EdgeList.NoLongerEnds(*this);
+}
+
+void TEdge::LoseStart() {
+  Changing();
+  f_.StartId = 0;
+  f_.StartKind = kind::None;
+}
+
+void TEdge::LoseEnd() {
+  Changing();
+  f_.EndId = 0;
+  f_.EndKind = kind::None;
+}
+
+void TEdge::ReattachStart(TBlob* onto) {
+  Changing();
+  if (kind::IsBlob(f_.StartKind)) doc_->BlobsOfKind(f_.StartKind).NoLongerStarts(*this, 0);
+  if (kind::IsEdge(f_.StartKind) && f_.StartId != 0) doc_->EdgeList.NoLongerStarts(*this);
+  f_.StartId = onto ? onto->Id() : int16{0};
+  f_.StartKind = onto ? onto->Kind() : kind::None;
+  if (onto) onto->StartsEdge(this);
+}
+
+void TEdge::ReattachEnd(TBlob* onto) {
+  Changing();
+  if (kind::IsBlob(f_.EndKind)) doc_->BlobsOfKind(f_.EndKind).NoLongerEnds(*this, 0);
+  if (kind::IsEdge(f_.EndKind) && f_.EndId != 0) doc_->EdgeList.NoLongerEnds(*this);
+  f_.EndId = onto ? onto->Id() : int16{0};
+  f_.EndKind = onto ? onto->Kind() : kind::None;
+  if (onto) onto->EndsEdge(this);
+}
+
+void TEdge::NameStartItem(int16 id, int16 kindCode) {
+  Changing();
+  f_.StartId = id;
+  f_.StartKind = kindCode;
+}
+
+void TEdge::NameEndItem(int16 id, int16 kindCode) {
+  Changing();
+  f_.EndId = id;
+  f_.EndKind = kindCode;
+}
+
+void TEdge::SetTangents(POINT start, POINT end) {
+  Changing();
+  f_.StartTangent = start;
+  f_.EndTangent = end;
+  ResetSpline();
+}
+
+void TEdge::SetTexts(const ItemTexts& texts) {
+  Changing();
+  f_.Texts = texts;
 }
 
 void TEdge::StartsEdge(TEdge* other) {
-  doc_->Touch(*this);
-  StartingEdges.emplace(other);
+  Changing();
+  startingEdges_.emplace(other);
 }
 
 void TEdge::EndsEdge(TEdge* other) {
-  doc_->Touch(*this);
-  EndingEdges.emplace(other);
+  Changing();
+  endingEdges_.emplace(other);
 }
 
 bool TEdge::isEqual(const Object& o) const {
-  return o.isA() == isA() && static_cast<const TEdge&>(o).Id == Id;
+  return o.isA() == isA() && static_cast<const TEdge&>(o).f_.Id == f_.Id;
 }
 
 bool TEdge::isLessThan(const Sortable& o) const {
-  return o.isA() == isA() && Id <= static_cast<const TEdge&>(o).Id;
+  return o.isA() == isA() && f_.Id <= static_cast<const TEdge&>(o).f_.Id;
 }
 
 void TEdge::printOn(std::ostream& os) const {
-  os << "(" << StartId << "," << StartKind << "," << EndId << "," << EndKind << "," << Id << ","
-     << Start.x << "," << Start.y << "," << End.x << "," << End.y << "," << StartTangent.x << ","
-     << StartTangent.y << "," << EndTangent.x << "," << EndTangent.y << "," << Key.str() << ","
-     << Name.str() << "," << Definition.str() << "," << Comments.str() << ","
+  const EdgeFields& f = f_;
+  os << "(" << f.StartId << "," << f.StartKind << "," << f.EndId << "," << f.EndKind << "," << f.Id << ","
+     << f.Start.x << "," << f.Start.y << "," << f.End.x << "," << f.End.y << "," << f.StartTangent.x << ","
+     << f.StartTangent.y << "," << f.EndTangent.x << "," << f.EndTangent.y << "," << f.Texts.Key.str() << ","
+     << f.Texts.Name.str() << "," << f.Texts.Definition.str() << "," << f.Texts.Comments.str() << ","
      << "Edges:";
-  StartingEdges.printOn(os);
+  startingEdges_.printOn(os);
   os << ",";
-  EndingEdges.printOn(os);
+  endingEdges_.printOn(os);
   os << ")\n";
 }
 
@@ -113,58 +173,59 @@ std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
 }
 }  // namespace
 
-std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, StartKind, StartId); }
-std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, EndKind, EndId); }
+std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, f_.StartKind, f_.StartId); }
+std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, f_.EndKind, f_.EndId); }
 
 void TEdge::PointsChanged() {
   if (list_) list_->UpdateExtent(*this);
 }
 
 void TEdge::MoveBy(POINT d) {
-  doc_->Touch(*this);
-  Start = Start + d;
-  End = End + d;
-  for (int i = 0; i < PointCount && i < kMaxEdgePoints; ++i) Points[static_cast<std::size_t>(i)] = Points[static_cast<std::size_t>(i)] + d;
+  Changing();
+  f_.Start = f_.Start + d;
+  f_.End = f_.End + d;
+  for (int i = 0; i < pointCount_ && i < kMaxEdgePoints; ++i) points_[static_cast<std::size_t>(i)] = points_[static_cast<std::size_t>(i)] + d;
   PointsChanged();
 }
 
 void TEdge::MoveStartBy(POINT d) {
-  doc_->Touch(*this);
-  if (StartId == 0 && EndId == 0) {
+  Changing();
+  if (f_.StartId == 0 && f_.EndId == 0) {
     MoveBy(d);
     return;
   }
-  Start = Start + d;
+  f_.Start = f_.Start + d;
   ResetSpline();
-  if (EndId != 0) return;
+  if (f_.EndId != 0) return;
   // A free end travels with the start; it stops there since the start is attached.
-  End = End + d;
+  f_.End = f_.End + d;
   ResetSpline();
 }
 
 void TEdge::MoveEndBy(POINT d) {
-  doc_->Touch(*this);
-  if (StartId == 0 && EndId == 0) {
+  Changing();
+  if (f_.StartId == 0 && f_.EndId == 0) {
     MoveBy(d);
     return;
   }
-  End = End + d;
+  f_.End = f_.End + d;
   ResetSpline();
-  if (StartId != 0) return;
-  Start = Start + d;
+  if (f_.StartId != 0) return;
+  f_.Start = f_.Start + d;
   ResetSpline();
 }
 
 void TEdge::SetSpline() {
-  const int n = PointCount;
+  const int n = pointCount_;
   if (n < 2 || n > kMaxEdgePoints) return;
-  doc_->Touch(*this);
+  Changing();
+  const POINT start = f_.Start, end = f_.End, st = f_.StartTangent, et = f_.EndTangent;
   const double step = 1.0 / (n - 1);
   float t = 0.0f;
   for (int i = 0; i < n; ++i) {
-    Points[static_cast<std::size_t>(i)] = {
-        static_cast<int16>(s_val_edge(Start.x, End.x, StartTangent.x, EndTangent.x, t)),
-        static_cast<int16>(s_val_edge(Start.y, End.y, StartTangent.y, EndTangent.y, t))};
+    points_[static_cast<std::size_t>(i)] = {
+        static_cast<int16>(s_val_edge(start.x, end.x, st.x, et.x, t)),
+        static_cast<int16>(s_val_edge(start.y, end.y, st.y, et.y, t))};
     t = static_cast<float>(t + step);  // the parameter is held in single precision
   }
   PointsChanged();
@@ -181,47 +242,57 @@ POINT OutlineOffset(POINT tangent) {
 
 }  // namespace
 
-void TEdge::ResetSpline() {
-  doc_->Touch(*this);
-  if (Style == style::SolidArrow || Style == style::DoubleArrow || Style == style::CrowsFoot) {
-    PointCount = kPolylinePoints;
-    SetSpline();
-    return;
-  }
-  if (Style != style::BroadArrow) return;
-  PointCount = kOutlinePoints;
-  const POINT o0 = OutlineOffset(StartTangent);
-  const POINT o1 = OutlineOffset(EndTangent);
+namespace {
+
+// The closed outline of a broad arrow: the left line, the head, the right line back.
+void BroadArrowOutline(const EdgeFields& f, std::array<POINT, kMaxEdgePoints>& points) {
+  const POINT o0 = OutlineOffset(f.StartTangent);
+  const POINT o1 = OutlineOffset(f.EndTangent);
   auto line = [&](std::size_t i, int sx, int sy, int ex, int ey, float t) {
-    Points[i] = {static_cast<int16>(s_val_edge(Wrap16(sx), Wrap16(ex), StartTangent.x, EndTangent.x, t)),
-                 static_cast<int16>(s_val_edge(Wrap16(sy), Wrap16(ey), StartTangent.y, EndTangent.y, t))};
+    points[i] = {static_cast<int16>(s_val_edge(Wrap16(sx), Wrap16(ex), f.StartTangent.x, f.EndTangent.x, t)),
+                 static_cast<int16>(s_val_edge(Wrap16(sy), Wrap16(ey), f.StartTangent.y, f.EndTangent.y, t))};
   };
   float t = 0.0f;
   for (std::size_t i = 0; i <= 9; ++i) {
-    line(i, Start.x + o0.x, Start.y - o0.y, End.x + o1.x, End.y - o1.y, t);
+    line(i, f.Start.x + o0.x, f.Start.y - o0.y, f.End.x + o1.x, f.End.y - o1.y, t);
     t = static_cast<float>(t + kOutlineStep);
   }
-  const float headAngle = static_cast<float>(std::atan2(static_cast<double>(EndTangent.y), static_cast<double>(EndTangent.x)));
-  const int cx = s_val_edge(Start.x, End.x, StartTangent.x, EndTangent.x, kHeadBase);
-  const int cy = s_val_edge(Start.y, End.y, StartTangent.y, EndTangent.y, kHeadBase);
-  const int16 len = Trunc16(std::hypot(static_cast<double>(Wrap16(End.x - cx)), static_cast<double>(Wrap16(End.y - cy))));
+  const float headAngle = static_cast<float>(std::atan2(static_cast<double>(f.EndTangent.y), static_cast<double>(f.EndTangent.x)));
+  const int cx = s_val_edge(f.Start.x, f.End.x, f.StartTangent.x, f.EndTangent.x, kHeadBase);
+  const int cy = s_val_edge(f.Start.y, f.End.y, f.StartTangent.y, f.EndTangent.y, kHeadBase);
+  const int16 len = Trunc16(std::hypot(static_cast<double>(Wrap16(f.End.x - cx)), static_cast<double>(Wrap16(f.End.y - cy))));
   POINT head[3] = {{Wrap16(-len), static_cast<int16>(-kHeadHalfWidth)}, {0, 0}, {Wrap16(-len), static_cast<int16>(kHeadHalfWidth)}};
   Rotate(head, 3, headAngle);
-  for (std::size_t i = 0; i < 3; ++i) Points[10 + i] = head[i] + End;
+  for (std::size_t i = 0; i < 3; ++i) points[10 + i] = head[i] + f.End;
   t = kHeadBase;
   for (std::size_t i = 13; i <= 22; ++i) {
-    line(i, Start.x - o0.x, Start.y + o0.y, End.x - o1.x, End.y + o1.y, t);
+    line(i, f.Start.x - o0.x, f.Start.y + o0.y, f.End.x - o1.x, f.End.y + o1.y, t);
     t = static_cast<float>(t - kOutlineStep);
   }
+}
+
+}  // namespace
+
+void TEdge::ResetSpline() {
+  Changing();
+  const int16 s = f_.Style;
+  if (s == style::SolidArrow || s == style::DoubleArrow || s == style::CrowsFoot) {
+    pointCount_ = kPolylinePoints;
+    SetSpline();
+    return;
+  }
+  if (s != style::BroadArrow) return;
+  pointCount_ = kOutlinePoints;
+  BroadArrowOutline(f_, points_);
   PointsChanged();
 }
 
 int TEdge::IsTouchedBy(POINT point, POINT* hitPoint, POINT* direction, int scale) const {
   const int m = 3 * doc_->tol;
-  const int n = PointCount < kMaxEdgePoints ? PointCount : kMaxEdgePoints;
+  const int n = pointCount_ < kMaxEdgePoints ? pointCount_ : kMaxEdgePoints;
   for (int i = 1; i < n; ++i) {
-    const POINT p0 = Points[static_cast<std::size_t>(i - 1)];
-    const POINT p1 = Points[static_cast<std::size_t>(i)];
+    const POINT p0 = points_[static_cast<std::size_t>(i - 1)];
+    const POINT p1 = points_[static_cast<std::size_t>(i)];
     const int xlo = p0.x < p1.x ? p0.x : p1.x, xhi = p0.x < p1.x ? p1.x : p0.x;
     const int ylo = p0.y < p1.y ? p0.y : p1.y, yhi = p0.y < p1.y ? p1.y : p0.y;
     if (point.x < xlo - m || point.x > xhi + m || point.y < ylo - m || point.y > yhi + m) continue;

@@ -21,12 +21,12 @@ TEdgeList::TEdgeList(Document& doc) : doc_(&doc) {}
 TEdgeList::~TEdgeList() { Release(); }
 
 TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
-  doc_->Touch(*edge);
+  doc_->History.Touch(*edge);
   // After every edge with the same identifier.
-  if (!edges_.empty() && edge->Id < edges_.back()->Id) unordered_ = true;
+  if (!edges_.empty() && edge->Id() < edges_.back()->Id()) unordered_ = true;
   edges_.push_back(std::move(edge));
   TEdge& added = *edges_.back();
-  ids_.Insert(added, added.Id);
+  ids_.Insert(added, added.Id());
   added.list_ = this;
   added.seq_ = nextSeq_++;
   added.slot_ = extents_.Take();
@@ -37,13 +37,13 @@ TEdge& TEdgeList::add(std::unique_ptr<TEdge> edge) {
 void TEdgeList::UpdateExtent(TEdge& edge) {
   Extent x;
   x.edge = &edge;
-  const int n = std::min<int>(edge.PointCount, kMaxEdgePoints);
+  const int n = std::min<int>(edge.PointCount(), kMaxEdgePoints);
   if (n >= 2) {
-    x.left = x.right = edge.Points[0].x;
-    x.top = x.bottom = edge.Points[0].y;
+    x.left = x.right = edge.Points()[0].x;
+    x.top = x.bottom = edge.Points()[0].y;
     for (std::size_t i = 1; i < static_cast<std::size_t>(n); ++i) {
-      x.left = std::min(x.left, edge.Points[i].x), x.right = std::max(x.right, edge.Points[i].x);
-      x.top = std::min(x.top, edge.Points[i].y), x.bottom = std::max(x.bottom, edge.Points[i].y);
+      x.left = std::min(x.left, edge.Points()[i].x), x.right = std::max(x.right, edge.Points()[i].x);
+      x.top = std::min(x.top, edge.Points()[i].y), x.bottom = std::max(x.bottom, edge.Points()[i].y);
     }
   }
   extents_[edge.slot_] = x;
@@ -52,18 +52,18 @@ void TEdgeList::UpdateExtent(TEdge& edge) {
 // A stable sort keeps the edges of one identifier in the order they were added, as
 // inserting each after its equals does.
 void TEdgeList::PutInOrder() const {
-  std::stable_sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  std::stable_sort(edges_.begin(), edges_.end(), [](const auto& a, const auto& b) { return a->Id() < b->Id(); });
   unordered_ = false;
 }
 
 std::unique_ptr<TEdge> TEdgeList::detach(TEdge& edge) {
   if (edge.list_ != this) return nullptr;
-  doc_->Touch(edge);
+  doc_->History.Touch(edge);
   if (unordered_) PutInOrder();
-  auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id,
+  auto [lo, hi] = std::equal_range(edges_.begin(), edges_.end(), edge.Id(),
                                    [](const auto& a, const auto& b) {
-                                     if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id;
-                                     else return a->Id < b;
+                                     if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int16>) return a < b->Id();
+                                     else return a->Id() < b;
                                    });
   auto it = std::find_if(lo, hi, [&](const auto& e) { return e.get() == &edge; });
   if (it == hi) it = std::find_if(edges_.begin(), edges_.end(), [&](const auto& e) { return e.get() == &edge; });
@@ -109,7 +109,7 @@ TEdge* TEdgeList::IsTouchedBy(POINT point) const {
     if (point.x < x.left - m || point.x > x.right + m || point.y < x.top - m || point.y > x.bottom + m) continue;
     if (!x.edge || x.left > x.right) continue;
     TEdge* e = x.edge;
-    if (first && (first->Id < e->Id || (first->Id == e->Id && first->seq_ < e->seq_))) continue;
+    if (first && (first->Id() < e->Id() || (first->Id() == e->Id() && first->seq_ < e->seq_))) continue;
     if (e->IsTouchedBy(point) != 0) first = e;
   }
   return first;
@@ -126,31 +126,43 @@ void TEdgeList::EndsEdge(int16 id, TEdge* edge) {
 // Every edge carrying the identifier is cleared, not only the first: identifiers can
 // repeat, and the reference must not outlive the edge whichever one holds it.
 void TEdgeList::NoLongerStarts(TEdge& edge) {
-  if (edge.StartId == 0) return;
-  for (TEdge* on = ids_.First(edge.StartId); on; on = ids_.Next(*on)) {
-    doc_->Touch(*on);
-    DropReferences(on->StartingEdges, &edge);
+  if (edge.StartId() == 0) return;
+  for (TEdge* on = ids_.First(edge.StartId()); on; on = ids_.Next(*on)) {
+    doc_->History.Touch(*on);
+    DropReferences(on->startingEdges_, &edge);
   }
 }
 
 void TEdgeList::NoLongerEnds(TEdge& edge) {
-  if (edge.EndId == 0) return;
-  for (TEdge* on = ids_.First(edge.EndId); on; on = ids_.Next(*on)) {
-    doc_->Touch(*on);
-    DropReferences(on->EndingEdges, &edge);
+  if (edge.EndId() == 0) return;
+  for (TEdge* on = ids_.First(edge.EndId()); on; on = ids_.Next(*on)) {
+    doc_->History.Touch(*on);
+    DropReferences(on->endingEdges_, &edge);
   }
 }
 
 TEdge* TEdgeList::Find(int16 id) const {
   TEdge* first = nullptr;
   for (TEdge* e = ids_.First(id); e; e = ids_.Next(*e))
-    if (e->Id == id && (!first || e->seq_ < first->seq_)) first = e;
+    if (e->Id() == id && (!first || e->seq_ < first->seq_)) first = e;
   return first;
 }
 
 std::optional<int16> TEdgeList::TakeNextId() { return ids_.TakeNext(NextId, 1); }
 
 void TEdgeList::NoteIdentifier(int16 id) { NextId = Wrap16(std::max(NextId, id) + 1); }
+
+void TEdgeList::Renumber(TEdge& edge, int16 id) {
+  doc_->History.Touch(edge);
+  if (edge.list_ != this) {
+    edge.f_.Id = id;
+    return;
+  }
+  if (unordered_) PutInOrder();
+  std::unique_ptr<TEdge> owned = detach(edge);
+  edge.f_.Id = id;
+  add(std::move(owned));
+}
 
 TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
   if (!edge.list_) return {};
@@ -160,7 +172,7 @@ TEdgeList::Spot TEdgeList::SpotOf(const TEdge& edge) {
 void TEdgeList::Restore(std::vector<Return>& edges) {
   // List order: by identifier, then by order of adding.
   const auto before = [](const std::unique_ptr<TEdge>& a, const std::unique_ptr<TEdge>& b) {
-    return a->Id != b->Id ? a->Id < b->Id : a->seq_ < b->seq_;
+    return a->Id() != b->Id() ? a->Id() < b->Id() : a->seq_ < b->seq_;
   };
   if (unordered_) PutInOrder();
   // Listed edges whose identifier or place was put back, and edges leaving, go out of
@@ -172,7 +184,7 @@ void TEdgeList::Restore(std::vector<Return>& edges) {
     TEdge& e = *r.edge;
     const bool staying = r.at.list == this;
     if (staying) UpdateExtent(e);
-    if (staying && e.idLink_.id == e.Id && e.idLink_.order == r.at.idOrder && e.seq_ == r.at.seq) continue;
+    if (staying && e.idLink_.id == e.Id() && e.idLink_.order == r.at.idOrder && e.seq_ == r.at.seq) continue;
     ids_.Erase(e);
     leaving.emplace(&e, i);
   }
@@ -203,7 +215,7 @@ void TEdgeList::Restore(std::vector<Return>& edges) {
       UpdateExtent(e);
     }
     e.seq_ = r.at.seq;
-    ids_.Insert(e, e.Id, r.at.idOrder);
+    ids_.Insert(e, e.Id(), r.at.idOrder);
     incoming.push_back(std::move(r.owner));
   }
   if (incoming.empty()) return;

@@ -43,6 +43,8 @@ class TEdgeList {
 
   std::optional<int16> TakeNextId();  // as TBlobList::TakeNextId
   void NoteIdentifier(int16 id);       // NextId := max(NextId, id) + 1
+  // Gives an edge another identifier (loading renumbers an edge whose one is taken).
+  void Renumber(TEdge& edge, int16 id);
 
   int16 NextId = 1;
 

@@ -3,42 +3,62 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "document.h"
+#include "item_state.h"
 
 namespace {
 
 // How an item took part in the step, seen from the state after the action.
 enum class Role : std::uint8_t { Bookkeeping, Created, Removed, Changed };
 
-struct Texts {
-  KeyText Key;
-  NameText Name;
-  DefinitionText Definition;
-  CommentsText Comments;
-  bool operator==(const Texts&) const = default;
-};
-
-template <class Item>
-Texts TextsOf(const Item& i) {
-  return {i.Key, i.Name, i.Definition, i.Comments};
-}
-
-template <class Item>
-void SwapTexts(Item& i, Texts& t) {
-  std::swap(i.Key, t.Key);
-  std::swap(i.Name, t.Name);
-  std::swap(i.Definition, t.Definition);
-  std::swap(i.Comments, t.Comments);
-}
-
 std::size_t HeapBytes(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
-std::size_t HeapBytes(const Texts& t) {
-  return sizeof(Texts) + HeapBytes(t.Key.str()) + HeapBytes(t.Name.str()) + HeapBytes(t.Definition.str()) +
+std::size_t HeapBytes(const ItemTexts& t) {
+  return sizeof(ItemTexts) + HeapBytes(t.Key.str()) + HeapBytes(t.Name.str()) + HeapBytes(t.Definition.str()) +
          HeapBytes(t.Comments.str());
 }
+
+// An item's fields but its texts, as one tuple: a step keeps them always, and the texts
+// apart only where they changed (a move keeps no text).
+template <class T>
+std::tuple<T> NumberPart(const T& v) { return std::tuple<T>(v); }
+inline std::tuple<> NumberPart(const ItemTexts&) { return {}; }
+template <class T>
+std::tuple<T&> NumberRef(T& v) { return std::tuple<T&>(v); }
+inline std::tuple<> NumberRef(ItemTexts&) { return {}; }
+
+template <class Fields>
+auto NumbersOf(const Fields& f) {
+  return std::apply([](const auto&... v) { return std::tuple_cat(NumberPart(v)...); }, Tie(f));
+}
+template <class Fields>
+auto NumberRefsOf(Fields& f) {
+  return std::apply([](auto&... v) { return std::tuple_cat(NumberRef(v)...); }, Tie(f));
+}
+template <class Fields>
+using Numbers = decltype(NumbersOf(std::declval<const Fields&>()));
+
+template <class Fields>
+void SwapNumbers(Fields& live, Numbers<Fields>& kept) {
+  auto refs = NumberRefsOf(live);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (std::swap(std::get<I>(refs), std::get<I>(kept)), ...);
+  }(std::make_index_sequence<std::tuple_size_v<Numbers<Fields>>>{});
+}
+
+// The fields the kept numbers give, with empty texts.
+template <class Fields>
+Fields Unpack(const Numbers<Fields>& kept) {
+  Fields f;
+  NumberRefsOf(f) = kept;
+  return f;
+}
+
+RECT ExtentOf(const BlobFields& f) { return f.Rect; }
+RECT ExtentOf(const EdgeFields& f) { return SpanRect(f.Start, f.End); }
 
 // The references to attached edges (both ways round for an edge, to and from).
 struct Refs {
@@ -47,63 +67,19 @@ struct Refs {
   Refs() = default;
   template <class Item>
   explicit Refs(const Item& i) {
-    starting = i.StartingEdges;
-    ending = i.EndingEdges;
+    starting = i.StartingEdges();
+    ending = i.EndingEdges();
   }
   template <class Item>
   bool SameAs(const Item& i) const {
-    return starting.isEqual(i.StartingEdges) && ending.isEqual(i.EndingEdges);
+    return starting.isEqual(i.StartingEdges()) && ending.isEqual(i.EndingEdges());
   }
   template <class Item>
   void SwapWith(Item& i) {
-    starting.swap(i.StartingEdges);
-    ending.swap(i.EndingEdges);
+    starting.swap(ItemState::Starting(i));
+    ending.swap(ItemState::Ending(i));
   }
   std::size_t Bytes() const { return sizeof(Refs) + (starting.count() + ending.count()) * sizeof(TObjPointer); }
-};
-
-struct BlobFields {
-  int16 ParentId = 0, Id = 0, Level = 0, Kind = 0;
-  RECT Rect{};
-  uint16 Reserved = 0;
-  bool operator==(const BlobFields&) const = default;
-
-  static BlobFields Of(const TBlob& b) { return {b.ParentId, b.Id, b.Level, b.Kind, b.Rect, b.Reserved}; }
-  void SwapWith(TBlob& b) {
-    std::swap(ParentId, b.ParentId);
-    std::swap(Id, b.Id);
-    std::swap(Level, b.Level);
-    std::swap(Kind, b.Kind);
-    std::swap(Rect, b.Rect);
-    std::swap(Reserved, b.Reserved);
-  }
-  RECT Extent() const { return Rect; }
-};
-
-struct EdgeFields {
-  int16 StartId = 0, StartKind = 0, EndId = 0, EndKind = 0, Id = 0, Style = 0;
-  POINT Start, End, StartTangent, EndTangent;
-  uint16 Reserved = 0;
-  bool operator==(const EdgeFields&) const = default;
-
-  static EdgeFields Of(const TEdge& e) {
-    return {e.StartId, e.StartKind, e.EndId, e.EndKind, e.Id, e.Style, e.Start, e.End, e.StartTangent, e.EndTangent,
-            e.Reserved};
-  }
-  void SwapWith(TEdge& e) {
-    std::swap(StartId, e.StartId);
-    std::swap(StartKind, e.StartKind);
-    std::swap(EndId, e.EndId);
-    std::swap(EndKind, e.EndKind);
-    std::swap(Id, e.Id);
-    std::swap(Style, e.Style);
-    std::swap(Start, e.Start);
-    std::swap(End, e.End);
-    std::swap(StartTangent, e.StartTangent);
-    std::swap(EndTangent, e.EndTangent);
-    std::swap(Reserved, e.Reserved);
-  }
-  RECT Extent() const { return SpanRect(Start, End); }
 };
 
 // An edge's polyline.
@@ -112,10 +88,10 @@ struct Polyline {
   std::array<POINT, kMaxEdgePoints> points{};
   bool operator==(const Polyline&) const = default;
 
-  static Polyline Of(const TEdge& e) { return {e.PointCount, e.Points}; }
+  static Polyline Of(const TEdge& e) { return {e.PointCount(), e.Points()}; }
   void SwapWith(TEdge& e) {
-    std::swap(count, e.PointCount);
-    std::swap(points, e.Points);
+    std::swap(count, ItemState::PointCount(e));
+    std::swap(points, ItemState::Points(e));
   }
   RECT Extent() const {
     RECT r{};
@@ -137,13 +113,14 @@ std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyli
       f.Style != style::CrowsFoot)
     return std::nullopt;
   TEdge scratch(doc);  // never listed, attached to nothing
-  scratch.Style = f.Style;
-  scratch.Start = f.Start;
-  scratch.End = f.End;
-  scratch.StartTangent = f.StartTangent;
-  scratch.EndTangent = f.EndTangent;
-  scratch.PointCount = base.count;
-  scratch.Points = base.points;
+  EdgeFields& curve = ItemState::Fields(scratch);
+  curve.Style = f.Style;
+  curve.Start = f.Start;
+  curve.End = f.End;
+  curve.StartTangent = f.StartTangent;
+  curve.EndTangent = f.EndTangent;
+  ItemState::PointCount(scratch) = base.count;
+  ItemState::Points(scratch) = base.points;
   scratch.ResetSpline();
   return Polyline::Of(scratch);
 }
@@ -180,8 +157,8 @@ struct Entry {
   Role role = Role::Bookkeeping;
   bool curved = false;  // edges: the kept polyline is the curve of the kept fields
   Spot spot;  // where the kept state stands in its list; no list: out of the diagram
-  Fields fields;
-  std::unique_ptr<Texts> texts;
+  Numbers<Fields> numbers;
+  std::unique_ptr<ItemTexts> texts;
   // Blobs: the ancestor keys, sharing their links with the blobs that hold them now.
   std::unique_ptr<KeyArray> parentage;
   std::unique_ptr<Refs> refs;
@@ -192,16 +169,18 @@ struct Entry {
     e.item = &i;
     e.order = order;
     e.spot = Traits<Item>::SpotOf(i);
-    e.fields = Fields::Of(i);
-    e.texts = std::make_unique<Texts>(TextsOf(i));
+    e.numbers = NumbersOf(i.Fields());
+    e.texts = std::make_unique<ItemTexts>(i.Texts());
     if constexpr (kIsEdge) {
       e.line = std::make_unique<Polyline>(Polyline::Of(i));
     } else {
-      e.parentage = std::make_unique<KeyArray>(i.Parentage);
+      e.parentage = std::make_unique<KeyArray>(i.Parentage());
     }
     e.refs = std::make_unique<Refs>(i);
     return e;
   }
+
+  Fields KeptFields() const { return Unpack<Fields>(numbers); }
 
   // Drops what did not change; false when nothing did (or the item never stayed).
   bool Compact(Document& doc) {
@@ -211,7 +190,7 @@ struct Entry {
     if (!wasListed && !isListed) return false;
     // Taken out but owned elsewhere: only a kept item can come back.
     if (wasListed && !isListed && !held) return false;
-    if (texts && *texts == TextsOf(*item)) texts.reset();
+    if (texts && *texts == item->Texts()) texts.reset();
     if (refs && refs->SameAs(*item)) refs.reset();
     bool lineChanged = false;
     if constexpr (kIsEdge) {
@@ -219,9 +198,9 @@ struct Entry {
       if (!lineChanged) line.reset();
       else CompactLine(doc);
     } else {
-      if (parentage->isEqual(item->Parentage)) parentage.reset();
+      if (parentage->isEqual(item->Parentage())) parentage.reset();
     }
-    const bool dataChanged = !(fields == Fields::Of(*item)) || texts || parentage || lineChanged;
+    const bool dataChanged = numbers != NumbersOf(item->Fields()) || texts || parentage || lineChanged;
     if (!wasListed) role = Role::Created;
     else if (!isListed) role = Role::Removed;
     else if (dataChanged) role = Role::Changed;
@@ -234,33 +213,34 @@ struct Entry {
   // flip finds the present polyline as it is now, since steps flip in order.
   void CompactLine(Document& doc) {
     if (!line) return;
-    const auto curve = CurveOf(doc, fields, Polyline::Of(*item));
+    const auto curve = CurveOf(doc, KeptFields(), Polyline::Of(*item));
     curved = curve && *curve == *line;
     if (curved) line.reset();
   }
 
   void SwapState(Document& doc) {
+    Fields& live = ItemState::Fields(*item);
     if constexpr (kIsEdge) {
       if (curved) {
         // The polyline the item has now is kept unless its curve gives it again.
         line = std::make_unique<Polyline>(Polyline::Of(*item));
-        fields.SwapWith(*item);
-        Polyline kept = *CurveOf(doc, Fields::Of(*item), *line);
+        SwapNumbers(live, numbers);
+        Polyline kept = *CurveOf(doc, live, *line);
         kept.SwapWith(*item);
         curved = false;
         CompactLine(doc);
       } else {
-        fields.SwapWith(*item);
+        SwapNumbers(live, numbers);
         if (line) {
           line->SwapWith(*item);
           CompactLine(doc);
         }
       }
     } else {
-      fields.SwapWith(*item);
-      if (parentage) std::swap(*parentage, item->Parentage);
+      SwapNumbers(live, numbers);
+      if (parentage) std::swap(*parentage, ItemState::Parentage(*item));
     }
-    if (texts) SwapTexts(*item, *texts);
+    if (texts) std::swap(live.Texts, *texts);
     if (refs) refs->SwapWith(*item);
   }
 
@@ -268,11 +248,11 @@ struct Entry {
 
   RECT Area(Document& doc) const {
     RECT r{};
-    if (spot.list) r = UnionRect(r, fields.Extent());
-    if (Listed()) r = UnionRect(r, Fields::Of(*item).Extent());
+    if (spot.list) r = UnionRect(r, ExtentOf(KeptFields()));
+    if (Listed()) r = UnionRect(r, ExtentOf(item->Fields()));
     if constexpr (kIsEdge) {
       if (line) r = UnionRect(r, line->Extent());
-      if (curved && spot.list) r = UnionRect(r, CurveOf(doc, fields, Polyline::Of(*item))->Extent());
+      if (curved && spot.list) r = UnionRect(r, CurveOf(doc, KeptFields(), Polyline::Of(*item))->Extent());
       if (Listed()) r = UnionRect(r, Polyline::Of(*item).Extent());
     }
     return r;
@@ -300,16 +280,17 @@ struct Replaced {
 // destructor reach the items its stale references and end identifiers name.
 void Dispose(std::unique_ptr<TBlob> b) {
   if (!b) return;
-  b->StartingEdges.flush();
-  b->EndingEdges.flush();
+  ItemState::Starting(*b).flush();
+  ItemState::Ending(*b).flush();
 }
 
 void Dispose(std::unique_ptr<TEdge> e) {
   if (!e) return;
-  e->StartId = e->EndId = 0;
-  e->StartKind = e->EndKind = kind::None;
-  e->StartingEdges.flush();
-  e->EndingEdges.flush();
+  EdgeFields& f = ItemState::Fields(*e);
+  f.StartId = f.EndId = 0;
+  f.StartKind = f.EndKind = kind::None;
+  ItemState::Starting(*e).flush();
+  ItemState::Ending(*e).flush();
 }
 
 // What the document holds besides the items: the identifier counters and the font.

@@ -1,6 +1,8 @@
 #include "history.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "document.h"
 
@@ -9,6 +11,23 @@ const std::string kNothing;
 }  // namespace
 
 THistory::THistory(Document& doc) : doc_(&doc) {}
+
+#ifndef NDEBUG
+namespace {
+[[noreturn]] void ChangedOutsideAStep(const char* what, int id) {
+  std::fprintf(stderr, "Tessaly: %s %d changed outside an undo step\n", what, id);
+  std::abort();
+}
+}  // namespace
+
+void THistory::Unrecorded(const TBlob& blob) const {
+  if (requireSteps_ && building_ == 0 && TBlobList::SpotOf(blob).list) ChangedOutsideAStep("blob", blob.Id());
+}
+
+void THistory::Unrecorded(const TEdge& edge) const {
+  if (requireSteps_ && building_ == 0 && TEdgeList::SpotOf(edge).list) ChangedOutsideAStep("edge", edge.Id());
+}
+#endif
 
 THistory::~THistory() { Clear(); }
 

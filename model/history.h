@@ -37,14 +37,23 @@ class THistory {
   // Puts back everything the open edit changed; no step is taken.
   void Abandon();
 
-  // --- What the model reports while an edit is open.
-  void Touch(TBlob& blob) { if (open_) open_->Touch(blob); }
-  void Touch(TEdge& edge) { if (open_) open_->Touch(edge); }
-  bool Recording() const { return open_ != nullptr; }
-  void Keep(std::unique_ptr<TBlob> blob) { open_->Keep(std::move(blob)); }
-  void Keep(std::unique_ptr<TEdge> edge) { open_->Keep(std::move(edge)); }
-  void Gone(const TBlob* blob) { if (open_) open_->Gone(blob); }
-  void Gone(const TEdge* edge) { if (open_) open_->Gone(edge); }
+  // --- Changes outside a step. In the editor every change to the diagram belongs to a
+  // step: once steps are required, a debug build stops at a change to an item of the
+  // diagram while no step is open, unless a Building scope is alive. Documents of the
+  // converter, the tests and the benchmarks change freely.
+  void RequireSteps() { requireSteps_ = true; }
+  // While one lives, the diagram is being built or replaced (loading, New) and needs no
+  // step: no undo reaches back past it.
+  class Building {
+   public:
+    explicit Building(THistory& h) : h_(h) { ++h_.building_; }
+    ~Building() { --h_.building_; }
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+
+   private:
+    THistory& h_;
+  };
 
   // --- Undo and redo: refused while an edit is open. The step applied, or null.
   bool CanUndo() const { return !IsOpen() && !undo_.empty(); }
@@ -74,6 +83,26 @@ class THistory {
   void Unlisten(int id);
 
  private:
+  // The model reports what it is about to change, what it hands over and what dies.
+  friend class TBlob;
+  friend class TEdge;
+  friend class TBlobList;
+  friend class TEdgeList;
+  void Touch(TBlob& blob) { if (open_) open_->Touch(blob); else Unrecorded(blob); }
+  void Touch(TEdge& edge) { if (open_) open_->Touch(edge); else Unrecorded(edge); }
+  bool Recording() const { return open_ != nullptr; }
+  void Keep(std::unique_ptr<TBlob> blob) { open_->Keep(std::move(blob)); }
+  void Keep(std::unique_ptr<TEdge> edge) { open_->Keep(std::move(edge)); }
+  void Gone(const TBlob* blob) { if (open_) open_->Gone(blob); }
+  void Gone(const TEdge* edge) { if (open_) open_->Gone(edge); }
+#ifdef NDEBUG
+  template <class Item>
+  void Unrecorded(const Item&) const {}
+#else
+  void Unrecorded(const TBlob& blob) const;
+  void Unrecorded(const TEdge& edge) const;
+#endif
+
   struct Step {
     std::unique_ptr<TEdit> edit;
     std::uint64_t serial = 0;  // names the state after the step
@@ -98,4 +127,6 @@ class THistory {
   std::size_t bytes_ = 0;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
+  bool requireSteps_ = false;
+  int building_ = 0;
 };

@@ -47,10 +47,10 @@ void TSelList::SetBounds(const RECT& r) {
 }
 
 RECT ItemExtent(const Object& item) {
-  if (item.isA() == class_id::TBlob) return static_cast<const TBlob&>(item).Rect;
+  if (item.isA() == class_id::TBlob) return static_cast<const TBlob&>(item).Rect();
   if (item.isA() == class_id::TEdge) {
     const auto& e = static_cast<const TEdge&>(item);
-    return SpanRect(e.Start, e.End);
+    return SpanRect(e.Start(), e.End());
   }
   return {};
 }

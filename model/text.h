@@ -62,3 +62,13 @@ using NameText = Text<capacity::Name>;
 using DefinitionText = Text<capacity::Definition>;
 using CommentsText = Text<capacity::Comments>;
 using DialogLineText = Text<capacity::DialogLine>;
+
+// The four texts every item carries, as its record holds them; the details dialogs edit
+// exactly these.
+struct ItemTexts {
+  KeyText Key;
+  NameText Name;
+  DefinitionText Definition;
+  CommentsText Comments;
+  friend bool operator==(const ItemTexts&, const ItemTexts&) = default;
+};

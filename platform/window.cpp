@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/backend.h"
 
@@ -26,9 +27,45 @@ void Window::Create() {
   for (Window* child : children_) child->Create();
 }
 
+namespace {
+
+// Messages being handled now: a command sent while handling another is part of it.
+thread_local int handling = 0;
+
+struct Handling {
+  Handling() { ++handling; }
+  ~Handling() { --handling; }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+};
+
+}  // namespace
+
 void Window::Dispatch(const TMessage& msg) {
+  if (handling > 0) {
+    const Handling nested;
+    return Deliver(msg);
+  }
+  bool outOfMemory = false;
+  {
+    const Handling outermost;
+    try {
+      Deliver(msg);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+  }
+  if (outOfMemory) WMOutOfMemory();
+}
+
+void Window::WMOutOfMemory() {
+  if (parent_) parent_->WMOutOfMemory();
+}
+
+void Window::Deliver(const TMessage& msg) {
   switch (msg.message) {
     case WM_SIZE: WMSize(msg.x, msg.y); return;
+    case WM_ACTIVATE: WMActivate(); return;
     case WM_LBUTTONDOWN: WMLButtonDown(msg); return;
     case WM_LBUTTONUP: WMLButtonUp(msg); return;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(msg); return;

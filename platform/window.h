@@ -17,6 +17,7 @@ class Backend;
 
 // Message numbers.
 constexpr int WM_SIZE = 0x0005;
+constexpr int WM_ACTIVATE = 0x0006;  // a top-level window became the active one
 constexpr int WM_COMMAND = 0x0111;
 constexpr int WM_MOUSEMOVE = 0x0200;
 constexpr int WM_LBUTTONDOWN = 0x0201;
@@ -136,6 +137,8 @@ class Window {
 
   // Handlers. Defaults do nothing.
   virtual void WMSize(int width, int height) { (void)width; (void)height; }
+  // The window (a top-level one) became the active window again: the user came back to it.
+  virtual void WMActivate() {}
   virtual void WMLButtonDown(const TMessage&) {}
   virtual void WMLButtonUp(const TMessage&) {}
   virtual void WMLButtonDblClk(const TMessage&) {}
@@ -158,6 +161,10 @@ class Window {
 
   // Routes a message to its handler: how the back end and SendMessage deliver.
   void Dispatch(const TMessage& msg);
+  // Handling a message ran out of memory (std::bad_alloc): the message and every one it
+  // sent are abandoned, and this runs once the outermost has ended, to put right what
+  // was left half done and tell the user. By default the parent window is told.
+  virtual void WMOutOfMemory();
   void SendMessage(const TMessage& msg) { Dispatch(msg); }
   void SendCommand(int id) { Dispatch(TMessage{WM_COMMAND, static_cast<std::uint16_t>(id), 0, 0}); }
 
@@ -198,6 +205,7 @@ class Window {
   WindowAttr Attr;
 
  private:
+  void Deliver(const TMessage& msg);
   Backend* backend_;
   Window* parent_;
   std::vector<Window*> children_;

@@ -13,11 +13,11 @@ constexpr float kTitleFraction = 0.9f;  // held in single precision: 0.899999976
 // Width plus height, in the drawing plane's 16-bit arithmetic.
 int Span(const RECT& r) { return std::abs(static_cast<int>(Wrap16(Wrap16(r.right - r.left) + Wrap16(r.bottom - r.top)))); }
 
-int Inset(const TBlob& blob) { return blob.Kind == kind::Function ? 2 : Span(blob.Rect) / 20; }
+int Inset(const TBlob& blob) { return blob.Kind() == kind::Function ? 2 : Span(blob.Rect()) / 20; }
 
 void DrawOutline(platform::DC& dc, const TBlob& blob) {
-  const RECT& r = blob.Rect;
-  if (blob.Kind == kind::Function) {
+  const RECT& r = blob.Rect();
+  if (blob.Kind() == kind::Function) {
     dc.Rectangle(r.left, r.top, r.right, r.bottom);
     return;
   }
@@ -43,17 +43,17 @@ struct Title {
 // Built as BlobTitle builds the whole text.
 Title TitleOf(const TBlob& blob, const std::array<int16, 7>& show) {
   Title t;
-  if (show[display::BlobHierarchy] && !blob.Parentage.empty()) {
-    t.keys = &blob.Parentage;
-    t.prefixSize = blob.Parentage.DottedSize() - 1;
+  if (show[display::BlobHierarchy] && !blob.Parentage().empty()) {
+    t.keys = &blob.Parentage();
+    t.prefixSize = blob.Parentage().DottedSize() - 1;
   }
   if (show[display::BlobKey]) {
     if (show[display::BlobHierarchy] && t.prefixSize > 0) t.rest += ".";
-    t.rest += blob.Key.str();
+    t.rest += blob.Key().str();
   }
   if (show[display::BlobName]) {
     if (t.size() > 0) t.rest += " | ";
-    t.rest += blob.Name.str();
+    t.rest += blob.Name().str();
   }
   return t;
 }
@@ -98,10 +98,10 @@ void DrawTitleBox(platform::DC& dc, const RECT& r, int i, int W, int H) {
 
 std::string Body(const TBlob& blob, const std::array<int16, 7>& show) {
   std::string body;
-  if (show[display::BlobDefinition]) body += blob.Definition.str();
+  if (show[display::BlobDefinition]) body += blob.Definition().str();
   if (show[display::BlobComments]) {
     if (!body.empty()) body += "\n----\n";
-    body += blob.Comments.str();
+    body += blob.Comments().str();
   }
   return body;
 }
@@ -178,7 +178,7 @@ std::string BlobTitle(const AncestorKeys& ancestors, const std::string& key, con
 }
 
 std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& show) {
-  return BlobTitle(blob.Parentage, blob.Key.str(), blob.Name.str(), show);
+  return BlobTitle(blob.Parentage(), blob.Key().str(), blob.Name().str(), show);
 }
 
 namespace {
@@ -191,7 +191,7 @@ bool ShowsBody(const std::array<int16, 7>& show) { return show[display::BlobDefi
 // The title area ends at nine tenths of the height, computed in double from the
 // single-precision fraction: a blob 50 high gets 44, one 100 high 89.
 RECT TitleRect(const TBlob& blob) {
-  const RECT& r = blob.Rect;
+  const RECT& r = blob.Rect();
   const int i = Inset(blob);
   const int titleBottom = static_cast<int>(r.top + (r.bottom - r.top) * static_cast<double>(kTitleFraction));
   return SetRect(r.left + i + 1, r.top + 2, r.right - i - 1, titleBottom);
@@ -201,13 +201,13 @@ RECT TitleRect(const TBlob& blob) {
 int TitleHeight(int n, int lineHeight) { return (n == 1) ? lineHeight : n * lineHeight; }
 
 RECT BodyRect(const TBlob& blob, int H) {
-  const RECT& r = blob.Rect;
+  const RECT& r = blob.Rect();
   const int i = Inset(blob);
   return SetRect(r.left + i + 1, r.top + H + 6, r.right - i - 1, r.bottom - 5);
 }
 
 void Draw(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const BlobLayouts* kept) {
-  const RECT& r = blob.Rect;
+  const RECT& r = blob.Rect();
   DrawOutline(dc, blob);
   const auto& show = look.display_state;
   if (!ShowsTitle(show)) return;
@@ -268,6 +268,6 @@ void PrepareLayouts(platform::DC& dc, const DrawingLook& look, const TBlob& blob
   kept.bodyKept = kept.body.Prepare(dc, look, Body(blob, show), B.right - B.left, B.bottom - B.top);
 }
 
-void DrawMeSelected(platform::DC& dc, const TBlob& blob) { DrawMarkCross(dc, POINT{blob.Rect.left, blob.Rect.top}); }
+void DrawMeSelected(platform::DC& dc, const TBlob& blob) { DrawMarkCross(dc, POINT{blob.Rect().left, blob.Rect().top}); }
 
 }  // namespace render

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/isotropic_mapping.h"
@@ -24,7 +26,7 @@ constexpr double kPageMargin = 1.05;
 
 // The end handle lies at End - EndTangent, but the bound takes End + EndTangent.
 RECT EdgeBox(const TEdge& e) {
-  const POINT p[] = {e.Start, e.Start + e.StartTangent, e.End, e.End + e.EndTangent};
+  const POINT p[] = {e.Start(), e.Start() + e.StartTangent(), e.End(), e.End() + e.EndTangent()};
   RECT box{p[0].x, p[0].y, p[0].x, p[0].y};
   for (const POINT& q : p) {
     box.left = std::min(box.left, q.x);
@@ -54,7 +56,7 @@ int TextMargin(platform::DC& dc, const DrawingLook& look) {
 
 // None where the item is always drawn.
 std::optional<Reach> BlobReach(const TBlob& b, int margin) {
-  const RECT& r = b.Rect;
+  const RECT& r = b.Rect();
   if (r.right < r.left || r.bottom < r.top) return std::nullopt;
   const Reach reach{long{r.left} - margin, long{r.top} - margin, long{r.right} + margin, long{r.bottom} + margin};
   if (reach.NearPlaneEdge()) return std::nullopt;
@@ -73,11 +75,11 @@ constexpr unsigned kMostThreads = 16;
 
 // `placed` receives the label where one is shown.
 std::optional<Reach> EdgeReach(platform::DC& dc, const DrawingLook& look, const TEdge& e, PlacedLabel* placed = nullptr) {
-  Reach reach{long{e.End.x} - kDecorationReach, long{e.End.y} - kDecorationReach, long{e.End.x} + kDecorationReach,
-              long{e.End.y} + kDecorationReach};
-  const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
+  Reach reach{long{e.End().x} - kDecorationReach, long{e.End().y} - kDecorationReach, long{e.End().x} + kDecorationReach,
+              long{e.End().y} + kDecorationReach};
+  const int count = std::clamp<int>(e.PointCount(), 0, kMaxEdgePoints);
   for (int i = 0; i < count; ++i) {
-    const POINT& p = e.Points[static_cast<std::size_t>(i)];
+    const POINT& p = e.Points()[static_cast<std::size_t>(i)];
     reach = {std::min(reach.left, long{p.x} - 2), std::min(reach.top, long{p.y} - 2),
              std::max(reach.right, long{p.x} + 2), std::max(reach.bottom, long{p.y} + 2)};
   }
@@ -186,9 +188,14 @@ class Workers {
     helpers = std::clamp(helpers, 0, count - 1);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      while (static_cast<int>(threads_.size()) < helpers) {
-        const int index = static_cast<int>(threads_.size());
-        threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+      // A machine short of threads or memory draws with the helpers it could start.
+      try {
+        while (static_cast<int>(threads_.size()) < helpers) {
+          const int index = static_cast<int>(threads_.size());
+          threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+        }
+      } catch (const std::exception&) {
+        helpers = static_cast<int>(threads_.size());
       }
       job_ = &job;
       count_ = count;
@@ -202,12 +209,22 @@ class Workers {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return pending_ == 0; });
     job_ = nullptr;
+    // A job that failed (out of memory, say) fails the whole run, on the calling thread.
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   }
 
  private:
+  // Runs jobs until none is left; after a failure the rest are passed over.
   void Take(const std::function<void(int)>& job) {
-    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed))
-      job(i);
+    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed)) {
+      try {
+        job(i);
+      } catch (...) {
+        next_.store(count_, std::memory_order_relaxed);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+    }
   }
 
   void Serve(int index, std::uint64_t seen) {
@@ -233,6 +250,7 @@ class Workers {
   std::atomic<int> next_{0};
   std::uint64_t generation_ = 0;
   bool stop_ = false;
+  std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -268,15 +286,15 @@ namespace {
 int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible, int device) {
   long tallest = 2L * (TextMargin(dc, look) + kDecorationReach);
   for (const TBlob* b : items.blobs)
-    if (b->Kind != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect.bottom} - b->Rect.top));
+    if (b->Kind() != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect().bottom} - b->Rect().top));
   for (const TEdge* edge : items.edges) {
     const TEdge& e = *edge;
-    if (e.Style != style::BroadArrow) continue;
-    long top = e.End.y, bottom = e.End.y;
-    const int count = std::clamp<int>(e.PointCount, 0, kMaxEdgePoints);
+    if (e.Style() != style::BroadArrow) continue;
+    long top = e.End().y, bottom = e.End().y;
+    const int count = std::clamp<int>(e.PointCount(), 0, kMaxEdgePoints);
     for (int i = 0; i < count; ++i) {
-      top = std::min(top, long{e.Points[static_cast<std::size_t>(i)].y});
-      bottom = std::max(bottom, long{e.Points[static_cast<std::size_t>(i)].y});
+      top = std::min(top, long{e.Points()[static_cast<std::size_t>(i)].y});
+      bottom = std::max(bottom, long{e.Points()[static_cast<std::size_t>(i)].y});
     }
     tallest = std::max(tallest, bottom - top);
   }
@@ -404,8 +422,8 @@ void DrawVisibleDiagram(platform::DC& dc, const DrawingLook& look, const Documen
 
 RECT SetBoundRect(const Document& doc) {
   RECT r = SetRect(0, 0, 1, 1);
-  for (const TBlob& b : doc.FuncList) r = UnionRect(r, b.Rect);
-  for (const TBlob& b : doc.ProcList) r = UnionRect(r, b.Rect);
+  for (const TBlob& b : doc.FuncList) r = UnionRect(r, b.Rect());
+  for (const TBlob& b : doc.ProcList) r = UnionRect(r, b.Rect());
   for (const TEdge& e : doc.EdgeList) r = UnionRect(r, EdgeBox(e));
   return r;
 }

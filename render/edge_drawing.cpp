@@ -13,13 +13,13 @@ constexpr float kLabelAt = 0.5f;
 constexpr int kLabelMargin = 2;
 constexpr std::size_t kLabelCapacity = 99;  // a 100-byte buffer with its terminator
 
-int PointCount(const TEdge& edge) { return std::clamp<int>(edge.PointCount, 0, kMaxEdgePoints); }
+int PointCount(const TEdge& edge) { return std::clamp<int>(edge.PointCount(), 0, kMaxEdgePoints); }
 
 // Turns a decoration laid out along +x with its tip at the origin, and moves it to End.
 template <std::size_t N>
 std::array<POINT, N> Placed(std::array<POINT, N> shape, const TEdge& edge) {
   Rotate(shape.data(), static_cast<int>(N), EndDirection(edge));
-  for (auto& p : shape) p = p + edge.End;
+  for (auto& p : shape) p = p + edge.End();
   return shape;
 }
 
@@ -49,16 +49,16 @@ RECT LabelBox(platform::DC& dc, const DrawingLook& look, const TEdge& edge, cons
     w = GetTextWidth(look.GCharW, label.c_str(), static_cast<int>(label.size()));
     h = look.GCharH;
   }
-  const int cx = s_val_edge(edge.Start.x, edge.End.x, edge.StartTangent.x, edge.EndTangent.x, kLabelAt);
-  const int cy = s_val_edge(edge.Start.y, edge.End.y, edge.StartTangent.y, edge.EndTangent.y, kLabelAt);
+  const int cx = s_val_edge(edge.Start().x, edge.End().x, edge.StartTangent().x, edge.EndTangent().x, kLabelAt);
+  const int cy = s_val_edge(edge.Start().y, edge.End().y, edge.StartTangent().y, edge.EndTangent().y, kLabelAt);
   const int top = cy - h / 2, left = cx - w / 2;
   return SetRect(left, top, left + w + kLabelMargin, top + h + kLabelMargin);
 }
 
 std::string EdgeLabel(const TEdge& edge, const std::array<int16, 7>& show) {
   std::string label;
-  if (!edge.Key.empty() && show[display::EdgeKey]) label = "<" + edge.Key.str() + ">";
-  if (show[display::EdgeName]) label += edge.Name.str();
+  if (!edge.Key().empty() && show[display::EdgeKey]) label = "<" + edge.Key().str() + ">";
+  if (show[display::EdgeName]) label += edge.Name().str();
   if (label.size() > kLabelCapacity) label.resize(kLabelCapacity);
   return label;
 }
@@ -77,24 +77,24 @@ void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop,
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
   // An end lying on another edge gets no decoration.
-  const bool decorated = edge.EndKind < kFirstEdgeEndKind;
-  switch (edge.Style) {
+  const bool decorated = edge.EndKind() < kFirstEdgeEndKind;
+  switch (edge.Style()) {
     case style::SolidArrow:
-      dc.Polyline(edge.Points.data(), count);
+      dc.Polyline(edge.Points().data(), count);
       if (decorated) SolidArrow(dc, edge);
       break;
     case style::DoubleArrow:
-      dc.Polyline(edge.Points.data(), count);
+      dc.Polyline(edge.Points().data(), count);
       if (decorated) DoubleArrow(dc, edge);
       break;
     case style::BroadArrow: {
       const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
-      dc.Polygon(edge.Points.data(), count);
+      dc.Polygon(edge.Points().data(), count);
       dc.SelectBrush(oldBrush);
       break;
     }
     case style::CrowsFoot:
-      dc.Polyline(edge.Points.data(), count);
+      dc.Polyline(edge.Points().data(), count);
       if (decorated) CrowsFoot(dc, edge);
       break;
     default:
@@ -128,17 +128,17 @@ void DrawMe(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int ro
 float EndDirection(const TEdge& edge) {
   const int count = PointCount(edge);
   const auto differs = [&](int i) {
-    const POINT d = edge.End - edge.Points[static_cast<std::size_t>(i)];
+    const POINT d = edge.End() - edge.Points()[static_cast<std::size_t>(i)];
     return d.x != 0 || d.y != 0;
   };
   int i = count - 2;
   while (i > 1 && !differs(i)) --i;
   if (i >= 0 && differs(i)) {
-    const POINT d = edge.End - edge.Points[static_cast<std::size_t>(i)];
+    const POINT d = edge.End() - edge.Points()[static_cast<std::size_t>(i)];
     return static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
   }
-  POINT d = edge.EndTangent;
-  if (d.x == 0 && d.y == 0) d = edge.End - edge.Start;
+  POINT d = edge.EndTangent();
+  if (d.x == 0 && d.y == 0) d = edge.End() - edge.Start();
   return static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
 }
 
@@ -161,7 +161,7 @@ void CrowsFoot(platform::DC& dc, const TEdge& edge) {
   dc.Polyline(foot.data(), 3);
 }
 
-void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start); }
+void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start()); }
 
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
   const int H = doc.HotSpotSize;
@@ -169,15 +169,15 @@ void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_DOT, 1, platform::kBlue));
   const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
-  const POINT startHandle = edge.Start + edge.StartTangent;
-  const POINT endHandle = edge.End - edge.EndTangent;
-  DrawHandle(dc, hot[0], edge.Start, H);
+  const POINT startHandle = edge.Start() + edge.StartTangent();
+  const POINT endHandle = edge.End() - edge.EndTangent();
+  DrawHandle(dc, hot[0], edge.Start(), H);
   DrawHandle(dc, hot[1], startHandle, H);
-  dc.MoveTo(edge.Start.x, edge.Start.y);
+  dc.MoveTo(edge.Start().x, edge.Start().y);
   dc.LineTo(startHandle.x, startHandle.y);
-  DrawHandle(dc, hot[2], edge.End, H);
+  DrawHandle(dc, hot[2], edge.End(), H);
   DrawHandle(dc, hot[3], endHandle, H);
-  dc.MoveTo(edge.End.x, edge.End.y);
+  dc.MoveTo(edge.End().x, edge.End().y);
   dc.LineTo(endHandle.x, endHandle.y);
   dc.SelectPen(oldPen);
   dc.SelectBrush(oldBrush);

@@ -1,20 +1,17 @@
 #pragma once
-// The records through which the details dialogs exchange texts with items.
+// The records through which the details dialogs exchange texts with items: an item's
+// four texts, and the lines the dialog only shows.
 #include "model/text.h"
 
-struct BlobDetailsRecord {
+struct BlobDetailsRecord : ItemTexts {
   DialogLineText Hierarchy;
-  KeyText Key;
-  NameText Name;
-  DefinitionText Definition;
-  CommentsText Comments;
+  ItemTexts& Texts() { return *this; }
+  const ItemTexts& Texts() const { return *this; }
 };
 
-struct EdgeDetailsRecord {
-  KeyText Key;
-  NameText Name;
-  DefinitionText Definition;
-  CommentsText Comments;
+struct EdgeDetailsRecord : ItemTexts {
   DialogLineText StartItem;
   DialogLineText EndItem;
+  ItemTexts& Texts() { return *this; }
+  const ItemTexts& Texts() const { return *this; }
 };

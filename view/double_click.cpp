@@ -16,42 +16,26 @@ void EditBlob(ToolHost& host, TBlob& b) {
   BlobDetailsRecord shown;
   // Shown only: the ancestors' keys, each followed by ".".
   shown.Hierarchy = FitDialogLine(b.SetParentage());
-  shown.Key = b.Key.str();
-  shown.Name = b.Name.str();
-  shown.Definition = b.Definition.str();
-  shown.Comments = b.Comments.str();
+  shown.Texts() = b.Texts();
   const auto d = host.AskBlobDetails(shown);
   if (!d) return;
   THistory& history = host.doc().History;
   history.Open("Details");
-  host.doc().Touch(b);
-  b.Key = d->Key.str();
-  b.Name = d->Name.str();
-  b.Definition = d->Definition.str();
-  b.Comments = d->Comments.str();
-  // The blobs inside carry the (perhaps new) key in their ancestors' keys.
-  b.HoldingList().RenameHeritageOf(b);
+  b.SetTexts(d->Texts());
   history.Close();
   host.Invalidate();
 }
 
 void EditEdge(ToolHost& host, TEdge& e) {
   EdgeDetailsRecord shown;
-  shown.Key = e.Key.str();
-  shown.Name = e.Name.str();
-  shown.Definition = e.Definition.str();
-  shown.Comments = e.Comments.str();
+  shown.Texts() = e.Texts();
   shown.StartItem = FitDialogLine(e.GetStartItemDesc());
   shown.EndItem = FitDialogLine(e.GetEndItemDesc());
   const auto d = host.AskEdgeDetails(shown);
   if (!d) return;
   THistory& history = host.doc().History;
   history.Open("Details");
-  host.doc().Touch(e);
-  e.Key = d->Key.str();
-  e.Name = d->Name.str();
-  e.Definition = d->Definition.str();
-  e.Comments = d->Comments.str();
+  e.SetTexts(d->Texts());
   history.Close();
   host.Invalidate();
 }

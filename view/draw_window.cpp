@@ -27,6 +27,8 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   s.x = s.y = kScrollRange / 2;
   LastScrollX = LastScrollY = static_cast<int16>(kScrollUnit * (kScrollRange / 2));
   doc.LogFont = LogFont{};
+  // Whatever the user does here changes the diagram in steps only.
+  doc.History.RequireSteps();
 }
 
 TDrawWindow::~TDrawWindow() = default;

@@ -49,6 +49,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void WMScroll() override;
 
   // Gestures (press, moves, release) and double-click editing.
+  // A gesture that ran out of memory is cancelled, its step undone; the main window tells.
+  void WMOutOfMemory() override;
   void WMLButtonDown(const platform::TMessage& msg) override;
   void WMMouseMove(const platform::TMessage& msg) override;
   void WMLButtonUp(const platform::TMessage& msg) override;
@@ -75,6 +77,7 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void Tell(const std::string& message) override;
   void ToolFinished() override;
   void BeginStep(const char* name) override;
+  void AbandonStep() override;
 
   // Takes the last step back, or the last one taken back again: the items it touched
   // become the selection and the window is painted afresh. Nothing happens during a

@@ -78,11 +78,14 @@ void TDrawWindow::WMLButtonUp(const platform::TMessage& msg) {
 void TDrawWindow::CancelGesture() {
   if (!gesture_) return;
   tool_->Cancel(*this, *gesture_);
-  if (stepOpen_) {
-    stepOpen_ = false;
-    doc().History.Abandon();
-  }
+  AbandonStep();
   EndGesture();
+}
+
+void TDrawWindow::WMOutOfMemory() {
+  CancelGesture();
+  InvalidateRect(true);
+  Window::WMOutOfMemory();
 }
 
 void TDrawWindow::CancelOrDeselect() {
@@ -101,6 +104,12 @@ void TDrawWindow::BeginStep(const char* name) {
   if (stepOpen_) return;
   stepOpen_ = true;
   doc().History.Open(name);
+}
+
+void TDrawWindow::AbandonStep() {
+  if (!stepOpen_) return;
+  stepOpen_ = false;
+  doc().History.Abandon();
 }
 
 void TDrawWindow::EndGesture() {

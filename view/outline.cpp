@@ -81,16 +81,16 @@ bool Outline::FindsIn(const TBlob& b) const {
   if (find_.empty()) return false;
   // The hierarchy label ends with the key, so the key needs no look of its own.
   using outline_text::ContainsFolded;
-  return ContainsFolded(b.HierarchyLabel(), find_) || ContainsFolded(b.Name.str(), find_) ||
-         ContainsFolded(b.Definition.str(), find_);
+  return ContainsFolded(b.HierarchyLabel(), find_) || ContainsFolded(b.Name().str(), find_) ||
+         ContainsFolded(b.Definition().str(), find_);
 }
 
 void Outline::Refresh(Item& item) const {
   const TBlob& b = *item.blob;
-  item.ancestors = b.Parentage;
-  item.name = b.Name.str();
-  item.key = b.Key.str();
-  item.id = b.Id;
+  item.ancestors = b.Parentage();
+  item.name = b.Name().str();
+  item.key = b.Key().str();
+  item.id = b.Id();
   item.match = FindsIn(b);
 }
 
@@ -104,8 +104,8 @@ std::unique_ptr<Outline::Item> Outline::MakeItem(const TBlob& blob) {
 // The parent the blob's hierarchy names, in the list holding it; the top-level node
 // when it names none that has a node.
 Outline::Item* Outline::WantedParent(const TBlob& blob) {
-  if (blob.ParentId == 0) return nullptr;
-  const TBlob* up = blob.HoldingList().Find(blob.ParentId);
+  if (blob.ParentId() == 0) return nullptr;
+  const TBlob* up = blob.HoldingList().Find(blob.ParentId());
   if (!up || up == &blob) return nullptr;
   const auto it = nodes_.find(up);
   return it == nodes_.end() ? nullptr : it->second.get();
@@ -194,7 +194,7 @@ void Outline::Apply(const TEditReport& step) {
     if (fresh) it = nodes_.emplace(b, MakeItem(*b)).first;
     Item& item = *it->second;
     if (!expandedGone_.empty() && (fresh || item.state == Item::State::Gone) &&
-        expandedGone_.erase(GoneKey(b->Id, &TopFor(*b) == functions_.get())))
+        expandedGone_.erase(GoneKey(b->Id(), &TopFor(*b) == functions_.get())))
       item.expanded = true;
     if (item.state == Item::State::Pending) return;
     item.state = Item::State::Pending;  // a blob removed and created again lives on
@@ -251,7 +251,7 @@ void Outline::Move(Item& item, Item& parent) {
   const std::string name = item.name, key = item.key;
   const bool match = item.match;
   const TBlob& b = *item.blob;
-  const Less::Place wanted{b.Key.str(), b.Id, item.serial};
+  const Less::Place wanted{b.Key().str(), b.Id(), item.serial};
   auto& target = parent.children;
   int toRow = static_cast<int>(std::lower_bound(target.begin(), target.end(), wanted, Less{}) - target.begin());
   // Within one parent the row counts without the item itself.

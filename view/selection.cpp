@@ -158,17 +158,6 @@ void flushnShow(Document& doc, DC& dc) {
   sel.SetBounds({});
 }
 
-namespace {
-
-// One coordinate mapped from the old extent [o0, o1] onto the new one [n0, n1].
-int16 MapAxis(int v, int o0, int o1, int n0, int n1) {
-  const double mapped = n0 + static_cast<double>(n1 - n0) * (v - o0) / (o1 - o0);
-  // Truncation toward zero, then the plane's 16-bit wrap.
-  return Wrap16(static_cast<long>(mapped));
-}
-
-}  // namespace
-
 // The overlay ends as adding the items one by one would leave it, drawn once: adding
 // them one by one would search the growing selection for each.
 void SelectAll(Document& doc, DC& dc) {
@@ -184,28 +173,6 @@ void SelectAll(Document& doc, DC& dc) {
   for (Object* item : sel) ToggleMark(*item, dc);
   sel.SetBounds(BoundsOf(sel));
   DrawHotspots(doc, dc);
-}
-
-void ResizeSelection(Document& doc) {
-  const TSelList& sel = doc.SelectList;
-  const RECT n = sel.Bounds;
-  const RECT o = sel.OldBounds;
-  const bool mapX = o.right != o.left;
-  const bool mapY = o.bottom != o.top;
-  for (Object* item : sel) {
-    TBlob* blob = AsBlob(item);
-    if (!blob) continue;
-    RECT r = blob->Rect;
-    if (mapX) {
-      r.left = MapAxis(r.left, o.left, o.right, n.left, n.right);
-      r.right = MapAxis(blob->Rect.right, o.left, o.right, n.left, n.right);
-    }
-    if (mapY) {
-      r.top = MapAxis(r.top, o.top, o.bottom, n.top, n.bottom);
-      r.bottom = MapAxis(blob->Rect.bottom, o.top, o.bottom, n.top, n.bottom);
-    }
-    blob->Resize(r);
-  }
 }
 
 }  // namespace selection

@@ -30,10 +30,6 @@ void SelectAll(Document& doc, platform::DC& dc);
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);
 
-// Maps every selected blob from OldBounds to Bounds in proportion; edges follow their
-// blobs. An axis whose old extent is zero cannot be mapped and stays as it was.
-void ResizeSelection(Document& doc);
-
 // The item's look in the overlay, toggled in not-xor-pen.
 void ToggleMark(Object& item, platform::DC& dc);
 void ToggleHandles(Document& doc, TEdge& edge, platform::DC& dc);

@@ -180,6 +180,8 @@ class HeadlessBackend : public Backend {
   // A wheel turned with the pointer at (x, y): `delta` in WHEEL_DELTA a notch, `pixels`
   // as a touchpad reports them; `horizontal` for a tilt or a sideways swipe.
   void Wheel(Window& w, int x, int y, int delta, std::uint16_t keys = 0, bool horizontal = false, int pixels = 0);
+  // The user comes back to the top-level window from another program.
+  void Activate(Window& w) { Send(w, WM_ACTIVATE, 0, 0, 0); }
   // Files dropped on the window; answers whether it took them.
   bool DropFiles(Window& w, const std::vector<std::string>& paths);
   bool ButtonHeld() const { return buttonHeld_ || middleHeld_; }

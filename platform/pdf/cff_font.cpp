@@ -113,13 +113,12 @@ FontProgram CffFromOutlines(const FontFace& face, const std::vector<std::uint32_
   Box box;
   std::vector<std::string> charstrings{"\x0E"}, names;
   std::vector<OutlineStep> steps;
-  bool any = glyphs.empty();
   program.newGlyph[0] = 0;
   program.names.emplace_back(".notdef");
   for (std::uint32_t g : glyphs) {
     if (program.newGlyph.count(g)) continue;
     steps.clear();
-    any = face.Outline(g, steps) || any;
+    face.Outline(g, steps);  // none for a blank
     program.newGlyph[g] = static_cast<std::uint32_t>(charstrings.size());
     charstrings.push_back(Charstring(scale, box).Of(steps));
     std::string glyphName(1, 'g');
@@ -127,7 +126,6 @@ FontProgram CffFromOutlines(const FontFace& face, const std::vector<std::uint32_
     names.push_back(glyphName);
     program.names.push_back(names.back());
   }
-  if (!any) return FontProgram{};
   if (box.left > box.right) box = Box{}, box.Add(0, 0);
 
   std::string name;

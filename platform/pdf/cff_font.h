@@ -9,8 +9,7 @@
 
 namespace platform {
 
-// The glyphs numbered from 1 in the order given, after an empty .notdef; nothing when the
-// face gives no outlines at all.
+// The glyphs numbered from 1 in the order given, after an empty .notdef.
 FontProgram CffFromOutlines(const FontFace& face, const std::vector<std::uint32_t>& glyphs);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/qt/qt_backend.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -107,10 +109,33 @@ class KeyFilter : public QObject {
 };
 
 namespace {
+
 QWidget* Owner(Window* w) { return QtBackend::WidgetOf(w); }
+
+// The program catches running out of memory where it can undo what was half done (a
+// command, a gesture); whatever else runs out of memory while an event is handled (a
+// repaint, a timer) ends with that event, and the loop goes on instead of aborting.
+class GuardedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+      if (!told_) std::fputs("tessaly: not enough memory to finish what the window system asked\n", stderr);
+      told_ = true;
+      return true;
+    }
+  }
+
+ private:
+  bool told_ = false;
+};
+
 }  // namespace
 
-QtBackend::QtBackend(int& argc, char** argv) : app_((InstallQuietMessages(), std::make_unique<QApplication>(argc, argv))) {
+QtBackend::QtBackend(int& argc, char** argv)
+    : app_((InstallQuietMessages(), std::make_unique<GuardedApplication>(argc, argv))) {
   QApplication::setApplicationName("Tessaly");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -68,7 +68,10 @@ const MeasuredFont& ReferenceFor(const LogFont& d) {
       m->glyph[static_cast<std::size_t>(b)] = g.isEmpty() ? 0 : g.front();
       QRawFont face;
       quint32 glyph = 0;
-      if (m->raw.supportsCharacter(c) || !FallbackGlyph(f, m->raw, c, face, glyph)) continue;
+      // Control characters draw from the chosen face: a face that maps them to glyphs of
+      // its own (some symbol faces do) would otherwise stand in for every one of them.
+      const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+      if (control || m->raw.supportsCharacter(c) || !FallbackGlyph(f, m->raw, c, face, glyph)) continue;
       auto at = std::find(m->fallback.begin(), m->fallback.end(), face);
       if (at == m->fallback.end()) {
         if (m->fallback.size() >= 254) continue;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -39,10 +42,22 @@ std::unique_ptr<RasterSurface> LoadPngSurface(const std::string& path) {
 
 namespace platform::qt {
 namespace {
+// The pixels come from our own allocation, so that a picture too large for the memory
+// throws std::bad_alloc before anything paints, instead of Qt answering a null image
+// that every painter then warns about.
 QImage MakeImage(int w, int h, double dpr) {
   const int pw = std::max(1, static_cast<int>(std::ceil(std::max(w, 1) * dpr)));
   const int ph = std::max(1, static_cast<int>(std::ceil(std::max(h, 1) * dpr)));
-  QImage image(pw, ph, QImage::Format_RGB32);
+  const std::size_t rowBytes = static_cast<std::size_t>(pw) * 4;
+  if (rowBytes > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(ph))
+    throw std::bad_alloc();
+  auto* pixels = new std::uint32_t[static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph)];
+  QImage image(reinterpret_cast<uchar*>(pixels), pw, ph, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32,
+               [](void* data) { delete[] static_cast<std::uint32_t*>(data); }, pixels);
+  if (image.isNull()) {
+    delete[] pixels;
+    throw std::bad_alloc();
+  }
   image.fill(Qt::white);
   return image;
 }

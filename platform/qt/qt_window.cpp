@@ -130,6 +130,15 @@ void MainFrame::closeEvent(QCloseEvent* e) {
   QCoreApplication::quit();
 }
 
+bool MainFrame::event(QEvent* e) {
+  const bool handled = QMainWindow::event(e);
+  // Coming back from another program or from one of our own boxes: while a box is up,
+  // the box is what is active.
+  if (e->type() == QEvent::WindowActivate && !QApplication::activeModalWidget())
+    peer_.window().Dispatch(TMessage{WM_ACTIVATE, 0, 0, 0});
+  return handled;
+}
+
 namespace {
 
 std::vector<std::string> LocalFiles(const QMimeData* data) {

@@ -72,14 +72,14 @@ class CommandSoak : public EditorTest {
     POINT world{};
     const int pick = Uniform(0, 9);
     if (pick < 4 && !doc().FuncList.empty()) {
-      const RECT r = AnyOf(doc().FuncList).Rect;
+      const RECT r = AnyOf(doc().FuncList).Rect();
       world = Chance(0.5) ? POINT{r.left, Wrap16((r.top + r.bottom) / 2)} : POINT{Wrap16((r.left + r.right) / 2), r.bottom};
     } else if (pick < 6 && !doc().ProcList.empty()) {
-      const RECT r = AnyOf(doc().ProcList).Rect;
+      const RECT r = AnyOf(doc().ProcList).Rect();
       world = POINT{r.right, Wrap16((r.top + r.bottom) / 2)};
     } else if (pick < 8 && !doc().EdgeList.empty()) {
       const TEdge& e = AnyOf(doc().EdgeList);
-      world = Chance(0.5) ? e.Start : e.End;
+      world = Chance(0.5) ? e.Start() : e.End();
     } else {
       return {static_cast<int16>(Uniform(0, client.right - 1)), static_cast<int16>(Uniform(0, client.bottom - 1))};
     }

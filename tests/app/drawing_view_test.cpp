@@ -121,7 +121,7 @@ TEST_F(DrawingViewTest, ARightClickChangesNothing) {
   const int paints = ui.Peer(drawing()).paints;
   ui.RightPress(drawing(), 400, 350);
   EXPECT_TRUE(doc().SelectList.empty());
-  EXPECT_EQ(blob.Rect, SetRect(0, 0, 100, 100));
+  EXPECT_EQ(blob.Rect(), SetRect(0, 0, 100, 100));
   EXPECT_EQ(doc().HasChanged, 0u);
   EXPECT_EQ(ui.PaintPending(), 0);
   EXPECT_EQ(ui.Peer(drawing()).paints, paints);

@@ -7,7 +7,7 @@ namespace {
 
 TBlob* Named(const std::vector<TBlob*>& blobs, const std::string& name) {
   for (TBlob* b : blobs)
-    if (b->Name == name) return b;
+    if (b->Name() == name) return b;
   ADD_FAILURE() << "no blob named " << name;
   return nullptr;
 }
@@ -60,14 +60,14 @@ TEST_F(EditTest, PastedCopiesLandThirtyUnitsDownAndRightWithNewIdentifiersAndAlo
   TBlob* alpha = Named(copies, "Alpha");
   TBlob* beta = Named(copies, "Beta");
   ASSERT_TRUE(alpha && beta);
-  EXPECT_EQ(alpha->Rect, SetRect(30, 30, 230, 130));
-  EXPECT_EQ(beta->Rect, SetRect(330, 30, 430, 130));
-  EXPECT_EQ(alpha->Key, "1");
-  EXPECT_EQ(beta->Key, "2");
-  for (TBlob* copy : copies) EXPECT_GT(copy->Id, 3);
-  EXPECT_NE(alpha->Id, beta->Id);
+  EXPECT_EQ(alpha->Rect(), SetRect(30, 30, 230, 130));
+  EXPECT_EQ(beta->Rect(), SetRect(330, 30, 430, 130));
+  EXPECT_EQ(alpha->Key(), "1");
+  EXPECT_EQ(beta->Key(), "2");
+  for (TBlob* copy : copies) EXPECT_GT(copy->Id(), 3);
+  EXPECT_NE(alpha->Id(), beta->Id());
   EXPECT_EQ(Selected(), (std::vector<Object*>{alpha, beta}));
-  EXPECT_EQ(Function(1).Rect, SetRect(0, 0, 200, 100));
+  EXPECT_EQ(Function(1).Rect(), SetRect(0, 0, 200, 100));
   EXPECT_EQ(doc().HasChanged, 1u);
 }
 
@@ -78,13 +78,13 @@ TEST_F(EditTest, PastingABlobOverItsOriginalLeavesTheOriginalsChildrenInTheirPla
   Choose(cmd::EditPaste);
 
   const TBlob& inner = Function(2);
-  EXPECT_EQ(inner.Level, 2);
-  EXPECT_EQ(inner.ParentId, 1);
+  EXPECT_EQ(inner.Level(), 2);
+  EXPECT_EQ(inner.ParentId(), 1);
   EXPECT_EQ(inner.HierarchyLabel(), "1.1");
   const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0]->Level, 1);
-  EXPECT_EQ(copies[0]->ParentId, 0);
+  EXPECT_EQ(copies[0]->Level(), 1);
+  EXPECT_EQ(copies[0]->ParentId(), 0);
 }
 
 TEST_F(EditTest, ABlobPastedWithItsChildStaysItsParent) {
@@ -98,11 +98,11 @@ TEST_F(EditTest, ABlobPastedWithItsChildStaysItsParent) {
   TBlob* alpha = Named(copies, "Alpha");
   TBlob* inner = Named(copies, "Inner");
   ASSERT_TRUE(alpha && inner);
-  EXPECT_EQ(inner->Level, 2);
-  EXPECT_EQ(inner->ParentId, alpha->Id);
-  EXPECT_EQ(inner->Rect, SetRect(50, 70, 110, 120));
-  EXPECT_EQ(Function(2).ParentId, 1);
-  EXPECT_EQ(Function(2).Level, 2);
+  EXPECT_EQ(inner->Level(), 2);
+  EXPECT_EQ(inner->ParentId(), alpha->Id());
+  EXPECT_EQ(inner->Rect(), SetRect(50, 70, 110, 120));
+  EXPECT_EQ(Function(2).ParentId(), 1);
+  EXPECT_EQ(Function(2).Level(), 2);
 }
 
 // Whichever order the user picked the edge and its blobs in, the copy joins the copies.
@@ -122,22 +122,24 @@ TEST_P(EdgeWithItsBlobs, ComesBackAttachedToTheCopiesOfItsBlobs) {
   TBlob* beta = Named(copies, "Beta");
   ASSERT_TRUE(alpha && beta);
   const TEdge& pasted = *edges[0];
-  EXPECT_EQ(pasted.StartId, alpha->Id);
-  EXPECT_EQ(pasted.StartKind, kind::Function);
-  EXPECT_EQ(pasted.EndId, beta->Id);
-  EXPECT_EQ(pasted.Start, (POINT{230, 80}));
-  EXPECT_EQ(pasted.End, (POINT{330, 80}));
-  ASSERT_EQ(alpha->StartingEdges.count(), 1u);
-  EXPECT_EQ(alpha->StartingEdges[0].Pointer, &pasted);
-  ASSERT_EQ(beta->EndingEdges.count(), 1u);
-  EXPECT_EQ(beta->EndingEdges[0].Pointer, &pasted);
+  EXPECT_EQ(pasted.StartId(), alpha->Id());
+  EXPECT_EQ(pasted.StartKind(), kind::Function);
+  EXPECT_EQ(pasted.EndId(), beta->Id());
+  EXPECT_EQ(pasted.Start(), (POINT{230, 80}));
+  EXPECT_EQ(pasted.End(), (POINT{330, 80}));
+  ASSERT_EQ(alpha->StartingEdges().count(), 1u);
+  EXPECT_EQ(alpha->StartingEdges()[0].Pointer, &pasted);
+  ASSERT_EQ(beta->EndingEdges().count(), 1u);
+  EXPECT_EQ(beta->EndingEdges()[0].Pointer, &pasted);
   // The original keeps its own blobs.
-  ASSERT_EQ(Function(1).StartingEdges.count(), 1u);
-  EXPECT_EQ(Function(1).StartingEdges[0].Pointer, &Edge(1));
+  ASSERT_EQ(Function(1).StartingEdges().count(), 1u);
+  EXPECT_EQ(Function(1).StartingEdges()[0].Pointer, &Edge(1));
 
   // Moving the pasted blob now carries the pasted edge.
+  doc().History.Open("Move");
   alpha->MoveBy(POINT{0, 10});
-  EXPECT_EQ(pasted.Start, (POINT{230, 90}));
+  doc().History.Close();
+  EXPECT_EQ(pasted.Start(), (POINT{230, 90}));
 }
 
 INSTANTIATE_TEST_SUITE_P(SelectionOrders, EdgeWithItsBlobs, ::testing::Values(true, false),
@@ -152,15 +154,15 @@ TEST_F(EditTest, AnEdgeCopiedAloneComesBackFreeAtItsOldPlace) {
   const auto edges = EdgesOtherThan({&Edge(1)});
   ASSERT_EQ(edges.size(), 1u);
   const TEdge& pasted = *edges[0];
-  EXPECT_NE(pasted.Id, 1);
-  EXPECT_EQ(pasted.StartId, 0);
-  EXPECT_EQ(pasted.EndId, 0);
-  EXPECT_EQ(pasted.Start, Edge(1).Start);
-  EXPECT_EQ(pasted.End, Edge(1).End);
-  EXPECT_EQ(pasted.Points, Edge(1).Points);
+  EXPECT_NE(pasted.Id(), 1);
+  EXPECT_EQ(pasted.StartId(), 0);
+  EXPECT_EQ(pasted.EndId(), 0);
+  EXPECT_EQ(pasted.Start(), Edge(1).Start());
+  EXPECT_EQ(pasted.End(), Edge(1).End());
+  EXPECT_EQ(pasted.Points(), Edge(1).Points());
   EXPECT_EQ(Selected(), (std::vector<Object*>{edges[0]}));
-  EXPECT_EQ(Function(1).StartingEdges.count(), 1u);
-  EXPECT_EQ(Function(3).EndingEdges.count(), 1u);
+  EXPECT_EQ(Function(1).StartingEdges().count(), 1u);
+  EXPECT_EQ(Function(3).EndingEdges().count(), 1u);
 }
 
 TEST_F(EditTest, PastingTwiceGivesTwoSetsOfCopiesWithDifferentIdentifiers) {
@@ -172,9 +174,9 @@ TEST_F(EditTest, PastingTwiceGivesTwoSetsOfCopiesWithDifferentIdentifiers) {
 
   const auto copies = Others(doc().FuncList, {&Function(1), &Function(2), &Function(3)});
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_NE(copies[0]->Id, copies[1]->Id);
-  EXPECT_EQ(copies[0]->Rect, SetRect(330, 30, 430, 130));
-  EXPECT_EQ(copies[1]->Rect, SetRect(330, 30, 430, 130));
+  EXPECT_NE(copies[0]->Id(), copies[1]->Id());
+  EXPECT_EQ(copies[0]->Rect(), SetRect(330, 30, 430, 130));
+  EXPECT_EQ(copies[1]->Rect(), SetRect(330, 30, 430, 130));
   ASSERT_EQ(Selected().size(), 1u);
   EXPECT_EQ(doc().HasChanged, 2u);
 }
@@ -186,7 +188,7 @@ TEST_F(EditTest, CutRemovesTheItemsAndPasteBringsThemBack) {
 
   EXPECT_EQ(doc().FuncList.Find(3), nullptr);
   EXPECT_TRUE(doc().EdgeList.empty());
-  EXPECT_TRUE(Function(1).StartingEdges.empty());
+  EXPECT_TRUE(Function(1).StartingEdges().empty());
   EXPECT_EQ(Count(Records(), "\"<Function>\""), 1u);
   EXPECT_EQ(Count(Records(), "\"<Edge>\""), 1u);
   EXPECT_EQ(Count(Table(), "\n"), 2u);
@@ -195,17 +197,17 @@ TEST_F(EditTest, CutRemovesTheItemsAndPasteBringsThemBack) {
   Choose(cmd::EditPaste);
   const auto copies = Others(doc().FuncList, {&Function(1), &Function(2)});
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0]->Name, "Beta");
-  EXPECT_GT(copies[0]->Id, 3);
-  EXPECT_EQ(copies[0]->Rect, SetRect(330, 30, 430, 130));
+  EXPECT_EQ(copies[0]->Name(), "Beta");
+  EXPECT_GT(copies[0]->Id(), 3);
+  EXPECT_EQ(copies[0]->Rect(), SetRect(330, 30, 430, 130));
   ASSERT_EQ(doc().EdgeList.count(), 1u);
   const TEdge& edge = doc().EdgeList.at(0);
-  EXPECT_EQ(edge.Id, 1);  // nothing carries its identifier any more
-  EXPECT_EQ(edge.StartId, 0);  // Alpha was not cut with it
-  EXPECT_EQ(edge.EndId, copies[0]->Id);
+  EXPECT_EQ(edge.Id(), 1);  // nothing carries its identifier any more
+  EXPECT_EQ(edge.StartId(), 0);  // Alpha was not cut with it
+  EXPECT_EQ(edge.EndId(), copies[0]->Id());
   // With its start free, the edge follows its end blob whole.
-  EXPECT_EQ(edge.Start, (POINT{230, 80}));
-  EXPECT_EQ(edge.End, (POINT{330, 80}));
+  EXPECT_EQ(edge.Start(), (POINT{230, 80}));
+  EXPECT_EQ(edge.End(), (POINT{330, 80}));
   EXPECT_EQ(doc().HasChanged, 2u);
 }
 
@@ -221,27 +223,27 @@ class EdgeOnEdge : public EditTest, public ::testing::WithParamInterface<EdgeOnE
 TEST_P(EdgeOnEdge, KeepsItsEndOnThePastedEdgeOrFreesIt) {
   Diagram(kTwoBlobsAndAnEdge);
   Diagram("\"<Edge>\",1,5,0,0,2,5,250,50,250,150,0,30,0,30,\"e2\",\"Branch\",\"\",\"\",0\r\n");
-  ASSERT_EQ(Edge(1).StartingEdges.count(), 1u);
+  ASSERT_EQ(Edge(1).StartingEdges().count(), 1u);
   for (int16 id : GetParam().selected) Select({&Edge(id)});
   Choose(cmd::EditCopy);
   Choose(cmd::EditPaste);
 
   TEdge* branch = nullptr;
   TEdge* flow = nullptr;
-  for (TEdge* e : EdgesOtherThan({&Edge(1), &Edge(2)})) (e->Name == "Branch" ? branch : flow) = e;
+  for (TEdge* e : EdgesOtherThan({&Edge(1), &Edge(2)})) (e->Name() == "Branch" ? branch : flow) = e;
   ASSERT_NE(branch, nullptr);
   if (GetParam().staysOnCopy) {
     ASSERT_NE(flow, nullptr);
-    EXPECT_EQ(branch->StartId, flow->Id);
-    EXPECT_EQ(branch->StartKind, 5);
-    ASSERT_EQ(flow->StartingEdges.count(), 1u);
-    EXPECT_EQ(flow->StartingEdges[0].Pointer, branch);
+    EXPECT_EQ(branch->StartId(), flow->Id());
+    EXPECT_EQ(branch->StartKind(), 5);
+    ASSERT_EQ(flow->StartingEdges().count(), 1u);
+    EXPECT_EQ(flow->StartingEdges()[0].Pointer, branch);
   } else {
-    EXPECT_EQ(branch->StartId, 0);
-    EXPECT_EQ(branch->StartKind, 0);
+    EXPECT_EQ(branch->StartId(), 0);
+    EXPECT_EQ(branch->StartKind(), 0);
   }
-  ASSERT_EQ(Edge(1).StartingEdges.count(), 1u);  // the original keeps only its own
-  EXPECT_EQ(Edge(1).StartingEdges[0].Pointer, &Edge(2));
+  ASSERT_EQ(Edge(1).StartingEdges().count(), 1u);  // the original keeps only its own
+  EXPECT_EQ(Edge(1).StartingEdges()[0].Pointer, &Edge(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,9 +270,9 @@ TEST_F(EditTest, APasteOfFiveThousandBlobsBringsThemAllWithTheEdgesBetweenThem) 
   ASSERT_EQ(doc().EdgeList.count(), 4999u);
   EXPECT_EQ(Selected().size(), 9999u);
   for (const TEdge& e : doc().EdgeList) {
-    ASSERT_NE(e.StartId, 0) << "edge " << e.Id;
-    EXPECT_EQ(doc().ProcList.Find(e.StartId)->StartingEdges.count(), 1u);
-    EXPECT_EQ(doc().ProcList.Find(e.EndId)->EndingEdges.count(), 1u);
+    ASSERT_NE(e.StartId(), 0) << "edge " << e.Id();
+    EXPECT_EQ(doc().ProcList.Find(e.StartId())->StartingEdges().count(), 1u);
+    EXPECT_EQ(doc().ProcList.Find(e.EndId())->EndingEdges().count(), 1u);
   }
   EXPECT_TRUE(ui.messageBoxes.empty());
 }
@@ -298,7 +300,7 @@ TEST_P(PastedIds, FollowTheListsNextIdentifier) {
   Choose(cmd::EditPaste);
 
   std::vector<int> given;
-  for (Object* item : Selected()) given.push_back(static_cast<TBlob*>(item)->Id);
+  for (Object* item : Selected()) given.push_back(static_cast<TBlob*>(item)->Id());
   EXPECT_EQ(given, c.given);
   EXPECT_TRUE(ui.messageBoxes.empty());
 }
@@ -396,12 +398,12 @@ TEST_F(EditTest, BlobsOfTheTwoKindsWithOneIdentifierEachKeepTheirOwnEdgeEnds) {
   ASSERT_EQ(functions.size(), 1u);
   ASSERT_EQ(processes.size(), 1u);
   ASSERT_EQ(edges.size(), 1u);
-  EXPECT_EQ(edges[0]->StartId, processes[0]->Id);
-  EXPECT_EQ(edges[0]->EndId, functions[0]->Id);
-  EXPECT_EQ(processes[0]->StartingEdges.count(), 1u);
-  EXPECT_EQ(functions[0]->EndingEdges.count(), 1u);
-  EXPECT_EQ(edges[0]->Start, (POINT{330, 80}));
-  EXPECT_EQ(edges[0]->End, (POINT{130, 80}));
+  EXPECT_EQ(edges[0]->StartId(), processes[0]->Id());
+  EXPECT_EQ(edges[0]->EndId(), functions[0]->Id());
+  EXPECT_EQ(processes[0]->StartingEdges().count(), 1u);
+  EXPECT_EQ(functions[0]->EndingEdges().count(), 1u);
+  EXPECT_EQ(edges[0]->Start(), (POINT{330, 80}));
+  EXPECT_EQ(edges[0]->End(), (POINT{130, 80}));
 }
 
 // The font is far larger than the picture: both pictures are still made.

@@ -8,13 +8,13 @@ TEST_F(EditTest, DeletingABlobThatEnclosesOthersMovesThemUpAndFreesItsEdges) {
 
   EXPECT_EQ(doc().FuncList.Find(1), nullptr);
   const TBlob& inner = Function(2);
-  EXPECT_EQ(inner.Level, 1);
-  EXPECT_EQ(inner.ParentId, 0);
-  EXPECT_TRUE(inner.Parentage.empty());
+  EXPECT_EQ(inner.Level(), 1);
+  EXPECT_EQ(inner.ParentId(), 0);
+  EXPECT_TRUE(inner.Parentage().empty());
   EXPECT_EQ(inner.HierarchyLabel(), "1");
   ASSERT_EQ(doc().EdgeList.count(), 1u);
-  EXPECT_EQ(Edge(1).StartId, 0);
-  EXPECT_EQ(Edge(1).EndId, 3);
+  EXPECT_EQ(Edge(1).StartId(), 0);
+  EXPECT_EQ(Edge(1).EndId(), 3);
   EXPECT_TRUE(doc().SelectList.empty());
   EXPECT_EQ(doc().LastObject, nullptr);
   EXPECT_EQ(doc().HasChanged, 1u);
@@ -27,7 +27,7 @@ TEST_F(EditTest, DeletingBlobsTogetherWithTheirEdgeLeavesNothingBehind) {
 
   EXPECT_TRUE(doc().EdgeList.empty());
   EXPECT_EQ(doc().FuncList.count(), 1u);
-  EXPECT_TRUE(Function(2).StartingEdges.empty());
+  EXPECT_TRUE(Function(2).StartingEdges().empty());
   EXPECT_TRUE(doc().SelectList.empty());
   EXPECT_EQ(doc().LastObject, nullptr);
 }
@@ -51,14 +51,14 @@ TEST_P(DeleteExactly, RemovesTheSelectedBlob) {
   Diagram(c.records);
   TBlob* chosen = nullptr;
   for (TBlob& b : doc().ProcList)
-    if (b.Name == c.selected) chosen = &b;
+    if (b.Name() == c.selected) chosen = &b;
   ASSERT_NE(chosen, nullptr);
   Select({chosen});
   Choose(cmd::EditDelete);
 
   std::vector<std::string> names;
   std::vector<int> levels;
-  for (const TBlob& b : doc().ProcList) names.push_back(b.Name.str()), levels.push_back(b.Level);
+  for (const TBlob& b : doc().ProcList) names.push_back(b.Name().str()), levels.push_back(b.Level());
   EXPECT_EQ(names, c.remaining);
   EXPECT_EQ(levels, c.levels);
   EXPECT_EQ(doc().FuncList.count(), 1u);

@@ -27,7 +27,7 @@ TEST_P(MalformedPaste, PastesOnlyWhatItUnderstands) {
   EXPECT_EQ(doc().HasChanged, GetParam().pasted ? 1u : 0u);
   for (Object* item : Selected()) {
     if (TBlob* b = AsBlob(item)) {
-      EXPECT_EQ(b->Name, "Good");
+      EXPECT_EQ(b->Name(), "Good");
     }
   }
 }
@@ -58,8 +58,8 @@ TEST_F(EditTest, AnEdgeNamingItemsThatDoNotExistComesBackWithFreeEnds) {
   PutRecords("\"<Edge>\",999,1,777,9,3,5,0,0,50,0,20,0,20,0,\"\",\"\",\"\",\"\",0\n");
   Choose(cmd::EditPaste);
   ASSERT_EQ(doc().EdgeList.count(), 1u);
-  EXPECT_EQ(doc().EdgeList.at(0).StartId, 0);
-  EXPECT_EQ(doc().EdgeList.at(0).EndId, 0);
+  EXPECT_EQ(doc().EdgeList.at(0).StartId(), 0);
+  EXPECT_EQ(doc().EdgeList.at(0).EndId(), 0);
 }
 
 TEST_F(EditTest, PasteIgnoresTextAndPicturesFromOtherPrograms) {
@@ -81,19 +81,19 @@ testing::AssertionResult AttachmentsAgree(const Document& doc) {
   for (const TEdge& e : doc.EdgeList) edges.insert(&e);
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
     for (const TBlob& b : *list) {
-      for (const auto& ref : b.StartingEdges)
-        if (!edges.count(ref->Pointer) || ref->Pointer->StartId != b.Id)
-          return testing::AssertionFailure() << "blob " << b.Id << " keeps a start that is not its own";
-      for (const auto& ref : b.EndingEdges)
-        if (!edges.count(ref->Pointer) || ref->Pointer->EndId != b.Id)
-          return testing::AssertionFailure() << "blob " << b.Id << " keeps an end that is not its own";
+      for (const auto& ref : b.StartingEdges())
+        if (!edges.count(ref->Pointer) || ref->Pointer->StartId() != b.Id())
+          return testing::AssertionFailure() << "blob " << b.Id() << " keeps a start that is not its own";
+      for (const auto& ref : b.EndingEdges())
+        if (!edges.count(ref->Pointer) || ref->Pointer->EndId() != b.Id())
+          return testing::AssertionFailure() << "blob " << b.Id() << " keeps an end that is not its own";
     }
   }
   for (const TEdge& e : doc.EdgeList) {
-    for (const auto& ref : e.StartingEdges)
-      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id << " keeps a lost edge";
-    for (const auto& ref : e.EndingEdges)
-      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id << " keeps a lost edge";
+    for (const auto& ref : e.StartingEdges())
+      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id() << " keeps a lost edge";
+    for (const auto& ref : e.EndingEdges())
+      if (!edges.count(ref->Pointer)) return testing::AssertionFailure() << "edge " << e.Id() << " keeps a lost edge";
   }
   return testing::AssertionSuccess();
 }

@@ -47,7 +47,7 @@ TEST_F(FileMenuTest, AfterNewBlobsKeepCountingAndEdgesStartAgainAtOne) {
   EXPECT_EQ(doc().FuncList.NextId, nextBlob);
   EXPECT_GE(doc().ProcList.NextId, 16001);
   EXPECT_EQ(doc().EdgeList.NextId, 1);
-  EXPECT_EQ(AddFunctionBlob(SetRect(0, 0, 40, 40)).Id, nextBlob);
+  EXPECT_EQ(AddFunctionBlob(SetRect(0, 0, 40, 40)).Id(), nextBlob);
 }
 
 // Each answer to the question, and what closing the window does with it.
@@ -130,7 +130,7 @@ TEST_F(FileMenuTest, SaveAsWritesTheFileAndOpenReadsItBack) {
   main().SendCommand(cmd::FileOpen);
   EXPECT_EQ(ui.fileDialogs.back().mode, platform::FileDialogMode::Open);
   ASSERT_EQ(doc().FuncList.count(), 1u);
-  EXPECT_EQ(doc().FuncList.at(0).Key, "7");
+  EXPECT_EQ(doc().FuncList.at(0).Key(), "7");
   EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
 }
 

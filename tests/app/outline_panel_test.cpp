@@ -40,7 +40,7 @@ class OutlinePanelTest : public EditorTest {
   platform::headless::HeadlessTreePanel& panel() { return *ui.treePanel; }
   TBlob& Blob(const char* name) {
     for (TBlob& b : doc().FuncList)
-      if (b.Name == name) return b;
+      if (b.Name() == name) return b;
     return *doc().ProcList.Find(16000);
   }
   std::vector<Object*> Selected() { return {doc().SelectList.begin(), doc().SelectList.end()}; }
@@ -101,7 +101,7 @@ TEST_F(OutlinePanelTest, AClickOnANodeSelectsItsBlobAloneAndScrollsItIntoViewWit
   ASSERT_TRUE(panel().Click("3 | Depot"));
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Depot")});
   const RECT after = drawing().VisibleArea();
-  EXPECT_TRUE(Holds(after, Blob("Depot").Rect));
+  EXPECT_TRUE(Holds(after, Blob("Depot").Rect()));
   EXPECT_EQ(after.right - after.left, before.right - before.left);  // the same scale
 
   EXPECT_TRUE(ScreenIsARepaint());
@@ -122,7 +122,7 @@ TEST_F(OutlinePanelTest, ABlobTooLargeForTheViewIsZoomedOutToFit) {
   drawing().ZoomTo(RECT{-400, -300, 400, 300});
   ASSERT_TRUE(panel().Click("4 | Estate"));
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Estate")});
-  EXPECT_TRUE(Holds(drawing().VisibleArea(), Blob("Estate").Rect));
+  EXPECT_TRUE(Holds(drawing().VisibleArea(), Blob("Estate").Rect()));
 }
 
 TEST_F(OutlinePanelTest, TheDrawingsSelectionShowsInThePanel) {
@@ -144,7 +144,7 @@ TEST_F(OutlinePanelTest, ADoubleClickOpensTheBlobsDetailsAndTheNewKeyReordersIt)
   });
   ASSERT_TRUE(panel().DoubleClick("1.1 | Intake"));
   EXPECT_EQ(ui.dialogTemplates, std::vector<std::string>{"DIALOG_1"});
-  EXPECT_EQ(Blob("Intake").Key, "5");
+  EXPECT_EQ(Blob("Intake").Key(), "5");
   EXPECT_NE(panel().Shown().find("    1.2 | Pumps\n      1.2.1 | Motor\n    1.5 | Intake\n"), std::string::npos)
       << panel().Shown();
   EXPECT_TRUE(panel().SameAsContent());
@@ -152,7 +152,7 @@ TEST_F(OutlinePanelTest, ADoubleClickOpensTheBlobsDetailsAndTheNewKeyReordersIt)
 
 TEST_F(OutlinePanelTest, DeleteInThePanelDeletesTheBlobAsInTheDrawing) {
   ASSERT_TRUE(panel().PressDelete("1.2 | Pumps"));
-  for (const TBlob& b : doc().FuncList) EXPECT_NE(b.Name, "Pumps");
+  for (const TBlob& b : doc().FuncList) EXPECT_NE(b.Name(), "Pumps");
   EXPECT_EQ(Blob("Motor").HierarchyLabel(), "1.1");
   EXPECT_EQ(panel().Shown(),
             "Functions\n"

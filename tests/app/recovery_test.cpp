@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "io/recovery_copies.h"
+#include "io/state_folder.h"
 #include "app/commands.h"
 #include "tests/common/file_text.h"
 
@@ -280,6 +281,106 @@ TEST_F(RecoveryTest, ACopyOfAnotherRunningEditorIsNeverTaken) {
   app.reset();
   EXPECT_EQ(Slurp(theirs.copyPath), "theirs");
   EXPECT_TRUE(fs::exists(theirs.descriptionPath));
+}
+
+// A recovery folder that cannot be made (a file stands in its way, as a full or
+// read-only disk would refuse it): the user is told once, with the folder and the
+// reason, and every later change is tried again.
+class FailingRecoveryTest : public RecoveryTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Scratch() / "state");
+    testfiles::Spit(Scratch() / "state" / "tessaly", "not a folder");
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp) oldTmp_ = tmp;
+    ::setenv("TMPDIR", (Scratch() / "tmp").c_str(), 1);
+    fs::create_directories(Scratch() / "tmp");
+  }
+  void TearDown() override {
+    RecoveryTest::TearDown();
+    if (oldTmp_) ::setenv("TMPDIR", oldTmp_->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+  std::vector<platform::headless::MessageBoxCall> Told() {
+    std::vector<platform::headless::MessageBoxCall> told;
+    for (const auto& box : ui.messageBoxes)
+      if (box.caption == "Recovery Copy Not Written") told.push_back(box);
+    return told;
+  }
+  std::string Fallback() { return (Scratch() / "tmp" / ("tessaly-" + std::to_string(::geteuid())) / "recovery").string(); }
+
+ private:
+  std::optional<std::string> oldTmp_;
+};
+
+TEST_F(FailingRecoveryTest, ACopyThatCannotBeWrittenIsToldOnceAndTriedAtEachChange) {
+  Start();
+  DrawAFunctionBlob();
+  ui.AdvanceClock(30 * kSecond);
+  app->Recovery()->Flush();
+  ui.AdvanceClock(kSecond);
+  ASSERT_EQ(Told().size(), 1u);
+  EXPECT_EQ(Told()[0].text, "Recovery copies of the drawing cannot be written in " + Folder() +
+                                ":\n\nNot a directory\n\nUntil they can, unsaved changes would not outlive a crash. "
+                                "The editor tries again at each change.");
+  EXPECT_EQ(Told()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+  DrawAFunctionBlob({300, 300}, {400, 360});
+  ui.AdvanceClock(31 * kSecond);
+  app->Recovery()->Flush();
+  ui.AdvanceClock(kSecond);
+  EXPECT_EQ(Told().size(), 1u) << "said once";
+  // Once the folder can be made, the next change reaches its copy.
+  fs::remove(Scratch() / "state" / "tessaly");
+  DrawAFunctionBlob({500, 100}, {600, 160});
+  ui.AdvanceClock(31 * kSecond);
+  EXPECT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+}
+
+// SIGTERM with unsaved changes and no copy: the copy goes to the fallback folder under
+// $TMPDIR, or, when that fails too, beside the diagram; standard error says where.
+TEST_F(FailingRecoveryTest, AStopSignalKeepsTheDrawingElsewhereAndSaysWhere) {
+  const std::string path = StartAndDeleteEverything();
+  ::raise(SIGTERM);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ui.DeliverStopSignal(), SIGTERM);
+  const std::string copy = io::CopyOf(Fallback(), io::ThisProcess()).copyPath;
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tessaly: the unsaved drawing is kept in " + copy + "\n");
+  EXPECT_EQ(Slurp(copy), io::DiagramText(doc()));
+  EXPECT_TRUE(Told().empty()) << "the editor is stopping: no box";
+  app.reset();
+  EXPECT_TRUE(fs::exists(copy));
+  io::RemoveRecoveryCopy(io::CopyOf(Fallback(), io::ThisProcess()));
+
+  // $TMPDIR refuses it as well.
+  fs::remove_all(Scratch() / "tmp");
+  testfiles::Spit(Scratch() / "tmp", "not a folder either");
+  StartAndDeleteEverything();
+  ::raise(SIGHUP);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ui.DeliverStopSignal(), SIGHUP);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string keptIn = "tessaly: the unsaved drawing is kept in ";
+  ASSERT_EQ(said.rfind(keptIn + path + " (unsaved changes of ", 0), 0u) << said;
+  ASSERT_TRUE(said.ends_with(").tsy\n")) << said;
+  const std::string beside = said.substr(keptIn.size(), said.size() - keptIn.size() - 1);
+  EXPECT_EQ(Slurp(beside), io::DiagramText(doc())) << beside;
+}
+
+// A copy kept in the fallback folder by an editor that is gone is offered at start-up.
+TEST_F(FailingRecoveryTest, ACopyInTheFallbackFolderIsOfferedAtStartUp) {
+  ASSERT_TRUE(io::MakePrivateFolder(Fallback(), nullptr));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string oneBlob = "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Kept\",\"\",\"\",0\r\n";
+  ASSERT_TRUE(io::WriteRecoveryCopy(Fallback(), {"/work/plans/kept.tsy", 1000, {child, 1}}, oneBlob, nullptr));
+  ui.AnswerMessageBox(platform::ID_YES);
+  Start();
+  ASSERT_FALSE(ui.messageBoxes.empty());
+  EXPECT_EQ(ui.messageBoxes[0].caption, "Tessaly Recovery");
+  EXPECT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FileName, "/work/plans/kept.tsy");
 }
 
 }  // namespace

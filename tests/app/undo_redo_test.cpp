@@ -128,44 +128,44 @@ const StepStory kStories[] = {
     {"ABlobDrawnAroundAnotherWithItsDialog", "New Blob",
      [](UndoRedo& t) { t.DragWith(kFunctionTool, {290, -20}, {420, 120}); },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Function(3).Level, 1) << "Beta is on top again";
+       EXPECT_EQ(t.Function(3).Level(), 1) << "Beta is on top again";
        EXPECT_EQ(t.Selected(), std::vector<Object*>{&t.Function(3)}) << "what the step changed is selected";
      }},
     {"AnEdgeDrawnBetweenTwoBlobs", "New Edge", [](UndoRedo& t) { t.DragWith(kEdgeTool, {200, 20}, {300, 20}); },
      [](UndoRedo& t) {
        EXPECT_EQ(t.doc().EdgeList.count(), 2u);
-       EXPECT_EQ(t.Function(1).StartingEdges.count(), 1u);
+       EXPECT_EQ(t.Function(1).StartingEdges().count(), 1u);
      }},
     {"AMoveThatTakesABlobOutOfItsParent", "Move",
      [](UndoRedo& t) {
        t.Select({&t.Function(2)});
        t.Drag({35, 40}, {-165, 40});  // by its top border
-       EXPECT_EQ(t.Function(2).ParentId, 0);
+       EXPECT_EQ(t.Function(2).ParentId(), 0);
      },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Function(2).ParentId, 1);
+       EXPECT_EQ(t.Function(2).ParentId(), 1);
        EXPECT_EQ(t.Selected(), std::vector<Object*>{&t.Function(2)});
      }},
     {"AResizeThatLetsTheInsideOut", "Resize",
      [](UndoRedo& t) {
        t.Select({&t.Function(1)});
        t.Drag(UndoRedo::Centre(t.doc().SelectList.HotSpots[4]), {150, 80});
-       EXPECT_EQ(t.Function(2).ParentId, 0);
+       EXPECT_EQ(t.Function(2).ParentId(), 0);
      },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Function(1).Rect, SetRect(0, 0, 200, 100));
-       EXPECT_EQ(t.Function(2).ParentId, 1);
+       EXPECT_EQ(t.Function(1).Rect(), SetRect(0, 0, 200, 100));
+       EXPECT_EQ(t.Function(2).ParentId(), 1);
      }},
     {"AnEdgeEndDraggedOffItsBlob", "Reshape",
      [](UndoRedo& t) {
        t.Select({&t.Edge(1)});
        t.Drag(UndoRedo::Centre(t.doc().SelectList.HotSpots[2]), {350, 200});
-       EXPECT_EQ(t.Edge(1).EndId, 0);
+       EXPECT_EQ(t.Edge(1).EndId(), 0);
      },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Edge(1).EndId, 3);
-       ASSERT_EQ(t.Function(3).EndingEdges.count(), 1u);
-       EXPECT_EQ(t.Function(3).EndingEdges[0].Pointer, &t.Edge(1));
+       EXPECT_EQ(t.Edge(1).EndId(), 3);
+       ASSERT_EQ(t.Function(3).EndingEdges().count(), 1u);
+       EXPECT_EQ(t.Function(3).EndingEdges()[0].Pointer, &t.Edge(1));
      }},
     {"ADetailsEditThatRenamesTheDescendants", "Details",
      [](UndoRedo& t) {
@@ -181,11 +181,11 @@ const StepStory kStories[] = {
      [](UndoRedo& t) {
        t.Select({&t.Function(1)});
        t.Choose(cmd::EditDelete);
-       EXPECT_EQ(t.Function(2).Level, 1);
+       EXPECT_EQ(t.Function(2).Level(), 1);
      },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Function(2).Level, 2);
-       EXPECT_EQ(t.Edge(1).StartId, 1) << "the edge's end is on the blob again";
+       EXPECT_EQ(t.Function(2).Level(), 2);
+       EXPECT_EQ(t.Edge(1).StartId(), 1) << "the edge's end is on the blob again";
        const auto sel = t.Selected();
        EXPECT_NE(std::find(sel.begin(), sel.end(), &t.Function(1)), sel.end()) << "the blob is selected";
      }},
@@ -195,7 +195,7 @@ const StepStory kStories[] = {
        t.Choose(cmd::EditCut);
      },
      [](UndoRedo& t) {
-       EXPECT_EQ(t.Edge(1).EndId, 3);
+       EXPECT_EQ(t.Edge(1).EndId(), 3);
        EXPECT_NE(t.Records().find("Beta"), std::string::npos) << "the clipboard keeps the cut items";
      }},
     {"APasteOfAnEdgeLyingOnAnEdge", "Paste",
@@ -207,8 +207,8 @@ const StepStory kStories[] = {
      },
      [](UndoRedo& t) {
        EXPECT_EQ(t.doc().EdgeList.count(), 2u);
-       ASSERT_EQ(t.Edge(1).StartingEdges.count(), 1u);
-       EXPECT_EQ(t.Edge(1).StartingEdges[0].Pointer, &t.Edge(2));
+       ASSERT_EQ(t.Edge(1).StartingEdges().count(), 1u);
+       EXPECT_EQ(t.Edge(1).StartingEdges()[0].Pointer, &t.Edge(2));
        EXPECT_TRUE(t.Selected().empty()) << "nothing the paste made is left to select";
      }},
     {"AFontChange", "Font",
@@ -259,7 +259,7 @@ TEST_F(UndoRedo, AKeyPressedDuringAGestureLeavesTheHistoryAlone) {
   EXPECT_EQ(doc().History.UndoSteps(), 2u);
   CtrlZ();
   CtrlZ();
-  EXPECT_EQ(Function(3).Rect, SetRect(300, 0, 400, 100));
+  EXPECT_EQ(Function(3).Rect(), SetRect(300, 0, 400, 100));
 }
 
 TEST_F(UndoRedo, SaveKeepsTheHistoryAndClosingAsksAwayFromTheSavedState) {

@@ -23,30 +23,30 @@ namespace invariants {
 // repeat (hand-edited files), one of the blobs carrying the parent's identifier is so.
 inline std::string BrokenHierarchy(const TBlobList& list) {
   std::unordered_multimap<int16, const TBlob*> byId;
-  for (const TBlob& b : list) byId.emplace(b.Id, &b);
+  for (const TBlob& b : list) byId.emplace(b.Id(), &b);
   const auto isParentOf = [](const TBlob& up, const TBlob& b) {
-    if (up.Level != b.Level - 1 || !TBlobList::RectInRect(up.Rect, b.Rect)) return false;
-    bool same = up.Parentage.count() + 1 == b.Parentage.count() && b.Parentage[up.Parentage.count()].str() == up.Key.str();
-    for (std::size_t i = 0; same && i < up.Parentage.count(); ++i) same = up.Parentage[i].str() == b.Parentage[i].str();
+    if (up.Level() != b.Level() - 1 || !TBlobList::RectInRect(up.Rect(), b.Rect())) return false;
+    bool same = up.Parentage().count() + 1 == b.Parentage().count() && b.Parentage()[up.Parentage().count()].str() == up.Key().str();
+    for (std::size_t i = 0; same && i < up.Parentage().count(); ++i) same = up.Parentage()[i].str() == b.Parentage()[i].str();
     return same;
   };
   int16 lastLevel = -32768;
   for (const TBlob& b : list) {
-    const auto who = [&] { return "blob " + std::to_string(b.Id) + ": "; };
-    if (b.Level < lastLevel) return who() + "the list is not ordered by level";
-    lastLevel = b.Level;
-    if (b.Level < 1) return who() + "level below 1";
-    if (b.Parentage.count() != static_cast<std::size_t>(b.Level - 1)) return who() + "ancestor keys do not match the level";
-    if (b.Level == 1) {
-      if (b.ParentId != 0) return who() + "top level with a parent";
+    const auto who = [&] { return "blob " + std::to_string(b.Id()) + ": "; };
+    if (b.Level() < lastLevel) return who() + "the list is not ordered by level";
+    lastLevel = b.Level();
+    if (b.Level() < 1) return who() + "level below 1";
+    if (b.Parentage().count() != static_cast<std::size_t>(b.Level() - 1)) return who() + "ancestor keys do not match the level";
+    if (b.Level() == 1) {
+      if (b.ParentId() != 0) return who() + "top level with a parent";
       continue;
     }
-    const auto [from, to] = byId.equal_range(b.ParentId);
+    const auto [from, to] = byId.equal_range(b.ParentId());
     if (from == to) return who() + "parent missing";
     if (std::none_of(from, to, [&](const auto& up) { return isParentOf(*up.second, b); })) {
       const TBlob& up = *from->second;
-      if (up.Level != b.Level - 1) return who() + "parent not one level up";
-      if (!TBlobList::RectInRect(up.Rect, b.Rect)) return who() + "parent does not contain it";
+      if (up.Level() != b.Level() - 1) return who() + "parent not one level up";
+      if (!TBlobList::RectInRect(up.Rect(), b.Rect())) return who() + "parent does not contain it";
       return who() + "ancestor keys are not the parent's";
     }
   }
@@ -65,23 +65,23 @@ inline std::size_t RefsTo(const EdgeRefArray& refs, const TEdge* e) {
 // identifier of one read later or never.
 inline std::string BrokenAttachment(const Document& doc) {
   for (const TEdge& e : doc.EdgeList) {
-    const std::string who = "edge " + std::to_string(e.Id) + ": ";
-    if (kind::IsBlob(e.StartKind) && e.StartId != 0) {
-      const TBlob* b = doc.BlobsOfKind(e.StartKind).Holder(e.StartId);
-      if (b && RefsTo(b->StartingEdges, &e) > 1) return who + "its start is registered twice";
+    const std::string who = "edge " + std::to_string(e.Id()) + ": ";
+    if (kind::IsBlob(e.StartKind()) && e.StartId() != 0) {
+      const TBlob* b = doc.BlobsOfKind(e.StartKind()).Holder(e.StartId());
+      if (b && RefsTo(b->StartingEdges(), &e) > 1) return who + "its start is registered twice";
     }
-    if (kind::IsBlob(e.EndKind) && e.EndId != 0) {
-      const TBlob* b = doc.BlobsOfKind(e.EndKind).Holder(e.EndId);
-      if (b && RefsTo(b->EndingEdges, &e) > 1) return who + "its end is registered twice";
+    if (kind::IsBlob(e.EndKind()) && e.EndId() != 0) {
+      const TBlob* b = doc.BlobsOfKind(e.EndKind()).Holder(e.EndId());
+      if (b && RefsTo(b->EndingEdges(), &e) > 1) return who + "its end is registered twice";
     }
   }
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (const TBlob& b : *list) {
-      const std::string who = "blob " + std::to_string(b.Id) + ": ";
-      for (const auto& r : b.StartingEdges)
-        if (doc.BlobsOfKind(r->Pointer->StartKind).Holder(r->Pointer->StartId) != &b) return who + "keeps an edge that left it";
-      for (const auto& r : b.EndingEdges)
-        if (doc.BlobsOfKind(r->Pointer->EndKind).Holder(r->Pointer->EndId) != &b) return who + "keeps an edge that left it";
+      const std::string who = "blob " + std::to_string(b.Id()) + ": ";
+      for (const auto& r : b.StartingEdges())
+        if (doc.BlobsOfKind(r->Pointer->StartKind()).Holder(r->Pointer->StartId()) != &b) return who + "keeps an edge that left it";
+      for (const auto& r : b.EndingEdges())
+        if (doc.BlobsOfKind(r->Pointer->EndKind()).Holder(r->Pointer->EndId()) != &b) return who + "keeps an edge that left it";
     }
   return {};
 }
@@ -124,20 +124,20 @@ inline bool HierarchyHangsOnOrder(const TBlobList& list) {
   std::set<std::array<int16, 4>> rects;
   std::vector<const TBlob*> blobs;
   for (const TBlob& b : list) {
-    if (!ids.insert(b.Id).second || !rects.insert({b.Rect.left, b.Rect.top, b.Rect.right, b.Rect.bottom}).second)
+    if (!ids.insert(b.Id()).second || !rects.insert({b.Rect().left, b.Rect().top, b.Rect().right, b.Rect().bottom}).second)
       return true;
     blobs.push_back(&b);
   }
   const auto span = [](const TBlob* b) {
-    return static_cast<long>(b->Rect.right) - b->Rect.left + static_cast<long>(b->Rect.bottom) - b->Rect.top;
+    return static_cast<long>(b->Rect().right) - b->Rect().left + static_cast<long>(b->Rect().bottom) - b->Rect().top;
   };
   for (const TBlob* inner : blobs) {
     std::vector<const TBlob*> holding;
     for (const TBlob* b : blobs)
-      if (b != inner && TBlobList::RectInRect(b->Rect, inner->Rect)) holding.push_back(b);
+      if (b != inner && TBlobList::RectInRect(b->Rect(), inner->Rect())) holding.push_back(b);
     std::sort(holding.begin(), holding.end(), [&](const TBlob* a, const TBlob* b) { return span(a) > span(b); });
     for (std::size_t i = 1; i < holding.size(); ++i)
-      if (!TBlobList::RectInRect(holding[i - 1]->Rect, holding[i]->Rect)) return true;
+      if (!TBlobList::RectInRect(holding[i - 1]->Rect(), holding[i]->Rect())) return true;
   }
   return false;
 }
@@ -155,18 +155,18 @@ inline std::vector<std::string> FileItems(const Document& doc, bool derived) {
     const bool hierarchy = derived && !HierarchyHangsOnOrder(*list);
     for (const TBlob& b : *list) {
       std::ostringstream os;
-      os << "blob," << b.Kind << ',' << b.Id << ',' << b.Rect.left << ',' << b.Rect.top << ',' << b.Rect.right << ','
-         << b.Rect.bottom << ',' << b.Key.str() << ',' << b.Name.str() << ',' << b.Definition.str() << ','
-         << b.Comments.str();
+      os << "blob," << b.Kind() << ',' << b.Id() << ',' << b.Rect().left << ',' << b.Rect().top << ',' << b.Rect().right << ','
+         << b.Rect().bottom << ',' << b.Key().str() << ',' << b.Name().str() << ',' << b.Definition().str() << ','
+         << b.Comments().str();
       if (derived) os << (list == &doc.FuncList ? ", in Function" : ", in Process");
       if (hierarchy) {
-        os << ", level " << b.Level << ", parent " << b.ParentId << ", under ";
-        for (const auto& k : b.Parentage) os << k->str() << '.';
+        os << ", level " << b.Level() << ", parent " << b.ParentId() << ", under ";
+        for (const auto& k : b.Parentage()) os << k->str() << '.';
       }
       if (derived) {
-        auto& [starts, finishes] = ends[{list, b.Id}];
-        starts += b.StartingEdges.count();
-        finishes += b.EndingEdges.count();
+        auto& [starts, finishes] = ends[{list, b.Id()}];
+        starts += b.StartingEdges().count();
+        finishes += b.EndingEdges().count();
       }
       items.push_back(os.str());
     }
@@ -176,10 +176,10 @@ inline std::vector<std::string> FileItems(const Document& doc, bool derived) {
                     ": " + std::to_string(count.first) + " starts, " + std::to_string(count.second) + " ends");
   for (const TEdge& e : doc.EdgeList) {
     std::ostringstream os;
-    os << "edge," << e.Id << ',' << e.Style << ',' << e.StartId << ',' << e.StartKind << ',' << e.EndId << ','
-       << e.EndKind << ',' << e.Start.x << ',' << e.Start.y << ',' << e.End.x << ',' << e.End.y << ','
-       << e.StartTangent.x << ',' << e.StartTangent.y << ',' << e.EndTangent.x << ',' << e.EndTangent.y << ','
-       << e.Key.str() << ',' << e.Name.str() << ',' << e.Definition.str() << ',' << e.Comments.str();
+    os << "edge," << e.Id() << ',' << e.Style() << ',' << e.StartId() << ',' << e.StartKind() << ',' << e.EndId() << ','
+       << e.EndKind() << ',' << e.Start().x << ',' << e.Start().y << ',' << e.End().x << ',' << e.End().y << ','
+       << e.StartTangent().x << ',' << e.StartTangent().y << ',' << e.EndTangent().x << ',' << e.EndTangent().y << ','
+       << e.Key().str() << ',' << e.Name().str() << ',' << e.Definition().str() << ',' << e.Comments().str();
     items.push_back(os.str());
   }
   std::sort(items.begin(), items.end());

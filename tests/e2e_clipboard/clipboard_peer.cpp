@@ -79,15 +79,15 @@ int Paste() {
   const Document& doc = editor.doc;
   const TBlob* cafe = nullptr;
   const TBlob* beta = nullptr;
-  for (const TBlob& b : doc.FuncList) (b.Name == "Beta" ? beta : cafe) = &b;
+  for (const TBlob& b : doc.FuncList) (b.Name() == "Beta" ? beta : cafe) = &b;
   bool ok = Check(doc.FuncList.count() == 2 && doc.EdgeList.count() == 1, "two blobs and an edge pasted");
-  ok = ok && Check(cafe && cafe->Name == "Caf\xe9 \x80", "the name's bytes survived");
-  ok = ok && Check(cafe && cafe->Rect == SetRect(30, 30, 230, 130), "the copy lies 30 units down and right");
-  ok = ok && Check(beta && beta->Rect == SetRect(330, 30, 430, 130), "so does the second");
+  ok = ok && Check(cafe && cafe->Name() == "Caf\xe9 \x80", "the name's bytes survived");
+  ok = ok && Check(cafe && cafe->Rect() == SetRect(30, 30, 230, 130), "the copy lies 30 units down and right");
+  ok = ok && Check(beta && beta->Rect() == SetRect(330, 30, 430, 130), "so does the second");
   if (ok) {
     const TEdge& e = doc.EdgeList.at(0);
-    ok = Check(e.StartId == cafe->Id && e.EndId == beta->Id, "the edge joins the pasted blobs") &&
-         Check(e.Start == (POINT{230, 80}) && e.End == (POINT{330, 80}), "the edge moved with them") &&
+    ok = Check(e.StartId() == cafe->Id() && e.EndId() == beta->Id(), "the edge joins the pasted blobs") &&
+         Check(e.Start() == (POINT{230, 80}) && e.End() == (POINT{330, 80}), "the edge moved with them") &&
          Check(doc.SelectList.count() == 3, "everything pasted is selected");
   }
   std::cout << (ok ? "pasted" : "paste check failed") << std::endl;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/pixels.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,26 +95,11 @@ QString Latin(const std::string& bytes) {
   return s;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
-bool DarkNear(const QImage& image, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p(x + dx, y + dy);
-      if (image.rect().contains(p) && qGray(image.pixel(p)) < 224) return true;
-    }
-  return false;
-}
-// Dark pixels of `a` without a darkish pixel near them in `b`, and all of them; the
-// pictures' edges, where lines lie half outside a page, are left out.
+// The pictures' dark pixels without ink near them in the other; their edges, where lines
+// lie half outside a page, are left out.
 std::pair<int, int> Unmatched(const QImage& a, const QImage& b) {
-  int unmatched = 0, dark = 0;
-  for (int y = 3; y < std::min(a.height(), b.height()) - 3; ++y)
-    for (int x = 3; x < std::min(a.width(), b.width()) - 3; ++x) {
-      if (!Dark(a.pixel(x, y))) continue;
-      ++dark;
-      if (!DarkNear(b, x, y, 2)) ++unmatched;
-    }
-  return {unmatched, dark};
+  const QRect inside(3, 3, std::min(a.width(), b.width()) - 6, std::min(a.height(), b.height()) - 6);
+  return testpixels::Unmatched(a, b, inside, 2, 224);
 }
 
 struct FaceCase {

@@ -31,7 +31,7 @@ std::string Edge(int startId, int startKind, int endId, int endKind, int id) {
 
 std::vector<std::string> Keys(const TBlob& b) {
   std::vector<std::string> keys;
-  for (const auto& k : b.Parentage) keys.push_back(k->str());
+  for (const auto& k : b.Parentage()) keys.push_back(k->str());
   return keys;
 }
 
@@ -41,25 +41,25 @@ TEST(Loading, LevelsParentsAndAncestorKeysComeFromTheBlobsReadBefore) {
                            Func(3, {200, 200, 300, 300}, "2", 7, 99));
   const TBlob* inner = doc.FuncList.Find(3);
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->Level, 3) << "the stored level 7 is corrected silently";
-  EXPECT_EQ(inner->ParentId, 2);
+  EXPECT_EQ(inner->Level(), 3) << "the stored level 7 is corrected silently";
+  EXPECT_EQ(inner->ParentId(), 2);
   EXPECT_EQ(Keys(*inner), (std::vector<std::string>{"1", "4"}));
   EXPECT_EQ(inner->HierarchyLabel(), "1.4.2");
-  EXPECT_EQ(doc.FuncList.Find(2)->Level, 2);
+  EXPECT_EQ(doc.FuncList.Find(2)->Level(), 2);
 }
 
 TEST(Loading, ABlobListedBeforeItsEnclosingBlobStaysAtTopLevel) {
   Document doc;
   io::ReadRecords(doc, Func(2, {10, 10, 20, 20}, "2", 2, 1) + Func(1, {0, 0, 100, 100}, "1"));
-  EXPECT_EQ(doc.FuncList.Find(2)->Level, 1);
-  EXPECT_EQ(doc.FuncList.Find(2)->ParentId, 0);
-  EXPECT_TRUE(doc.FuncList.Find(2)->Parentage.empty());
+  EXPECT_EQ(doc.FuncList.Find(2)->Level(), 1);
+  EXPECT_EQ(doc.FuncList.Find(2)->ParentId(), 0);
+  EXPECT_TRUE(doc.FuncList.Find(2)->Parentage().empty());
 }
 
 TEST(Loading, FunctionAndProcessBlobsNestOnlyInTheirOwnKind) {
   Document doc;
   io::ReadRecords(doc, Blob("<Process>", 0, 16000, 1, 2, {0, 0, 100, 100}, "1") + Func(1, {10, 10, 20, 20}, "1"));
-  EXPECT_EQ(doc.FuncList.Find(1)->Level, 1);
+  EXPECT_EQ(doc.FuncList.Find(1)->Level(), 1);
   EXPECT_EQ(doc.ProcList.count(), 1u);
 }
 
@@ -76,8 +76,8 @@ TEST(Loading, AClashingEdgeIdentifierIsRenumbered) {
   ASSERT_EQ(doc.EdgeList.NextId, 1);
   io::ReadRecords(doc, Edge(0, 0, 0, 0, 4) + Edge(0, 0, 0, 0, 4));
   ASSERT_EQ(doc.EdgeList.count(), 2u);
-  EXPECT_EQ(doc.EdgeList.at(0).Id, 4);
-  EXPECT_EQ(doc.EdgeList.at(1).Id, 5);
+  EXPECT_EQ(doc.EdgeList.at(0).Id(), 4);
+  EXPECT_EQ(doc.EdgeList.at(1).Id(), 5);
   EXPECT_EQ(doc.EdgeList.NextId, 7);
 }
 
@@ -87,7 +87,7 @@ TEST(Loading, EdgeIdentifiersNeverRepeatWhenTheCounterWrapsAround) {
   io::ReadRecords(doc, Edge(0, 0, 0, 0, 32767) + Edge(0, 0, 0, 0, 32766) + Edge(0, 0, 0, 0, 32766));
   ASSERT_EQ(doc.EdgeList.count(), 3u);
   std::set<int16> ids;
-  for (const TEdge& e : doc.EdgeList) ids.insert(e.Id);
+  for (const TEdge& e : doc.EdgeList) ids.insert(e.Id());
   EXPECT_EQ(ids.size(), 3u);
   EXPECT_GT(*ids.begin(), 0);
 }
@@ -100,15 +100,15 @@ TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
                            Edge(3, 7, 55, 1, 3));     // edge 3 and blob 55 are not there (yet)
   ASSERT_EQ(doc.EdgeList.count(), 3u);
   const TEdge& first = *doc.EdgeList.Find(1);
-  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges.count(), 1u);
-  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges[0].Pointer, &first);
-  EXPECT_EQ(doc.ProcList.Find(16000)->EndingEdges.count(), 1u);
-  EXPECT_EQ(first.StartingEdges.count(), 1u) << "edge 2 starts on edge 1";
+  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges().count(), 1u);
+  EXPECT_EQ(doc.FuncList.Find(1)->StartingEdges()[0].Pointer, &first);
+  EXPECT_EQ(doc.ProcList.Find(16000)->EndingEdges().count(), 1u);
+  EXPECT_EQ(first.StartingEdges().count(), 1u) << "edge 2 starts on edge 1";
   const TEdge& dangling = *doc.EdgeList.Find(3);
-  EXPECT_EQ(dangling.StartId, 3);
-  EXPECT_EQ(dangling.EndId, 55) << "an end whose item is missing keeps what was read";
-  EXPECT_EQ(dangling.EndKind, 1);
-  EXPECT_EQ(first.PointCount, 20) << "the curve is computed on reading";
+  EXPECT_EQ(dangling.StartId(), 3);
+  EXPECT_EQ(dangling.EndId(), 55) << "an end whose item is missing keeps what was read";
+  EXPECT_EQ(dangling.EndKind(), 1);
+  EXPECT_EQ(first.PointCount(), 20) << "the curve is computed on reading";
 }
 
 // A blob read later with the same identifier comes first in the list; the edge stays
@@ -119,21 +119,21 @@ TEST(Loading, AnEdgeEndOnARepeatedBlobIdentifierStaysWithTheBlobItWasAttachedTo)
   ASSERT_EQ(doc.FuncList.count(), 2u);
   TBlob& first = doc.FuncList.at(1);
   TBlob& second = doc.FuncList.at(0);
-  ASSERT_EQ(first.Key, "a");
+  ASSERT_EQ(first.Key(), "a");
   TEdge& e = *doc.EdgeList.Find(1);
 
   EXPECT_EQ(doc.FuncList.Holder(5), &first);
-  ASSERT_EQ(first.StartingEdges.count(), 1u);
-  EXPECT_EQ(first.StartingEdges[0].Pointer, &e);
-  EXPECT_TRUE(second.StartingEdges.empty());
+  ASSERT_EQ(first.StartingEdges().count(), 1u);
+  EXPECT_EQ(first.StartingEdges()[0].Pointer, &e);
+  EXPECT_TRUE(second.StartingEdges().empty());
   EXPECT_EQ(e.GetStartItemDesc(), "a");
-  const POINT start = e.Start;
+  const POINT start = e.Start();
   second.MoveBy({0, 500});
-  EXPECT_EQ(e.Start, start);
+  EXPECT_EQ(e.Start(), start);
   first.MoveBy({0, 500});
-  EXPECT_EQ(e.Start, (POINT{start.x, static_cast<int16>(start.y + 500)}));
+  EXPECT_EQ(e.Start(), (POINT{start.x, static_cast<int16>(start.y + 500)}));
   doc.FuncList.destroy(first);
-  EXPECT_EQ(e.StartId, 0) << "the end is freed with its blob";
+  EXPECT_EQ(e.StartId(), 0) << "the end is freed with its blob";
 }
 
 TEST(Loading, AFontRecordAloneChangesOnlyTheFont) {
@@ -148,7 +148,7 @@ TEST(Loading, TheTagDecidesTheListAndTheKindIsKeptAsRead) {
   Document doc;
   io::ReadRecords(doc, Blob("<Function>", 0, 5, 1, 2, {0, 0, 10, 10}, "1"));
   ASSERT_EQ(doc.FuncList.count(), 1u);
-  EXPECT_EQ(doc.FuncList.at(0).Kind, 2);
+  EXPECT_EQ(doc.FuncList.at(0).Kind(), 2);
 }
 
 }  // namespace

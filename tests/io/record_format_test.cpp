@@ -19,8 +19,7 @@ TBlob& AddBlob(Document& doc, int16 id, RECT r, std::string_view key, std::strin
                std::string_view def = "", std::string_view com = "", int16 kind = kind::Function) {
   TBlobList& list = doc.BlobsOfKind(kind);
   auto b = std::make_unique<TBlob>(doc, 0, id, 1, kind, r, key, name, def, com);
-  b->Level = list.GetLevel(r, &b->ParentId, &b->Parentage);
-  return list.add(std::move(b));
+  return list.AddAsRead(std::move(b));
 }
 
 std::string Line(const TBlob& b) {
@@ -153,9 +152,9 @@ TEST(RecordFormat, AFontRecordWithEmptyNumbersKeepsThoseProperties) {
 using FourTexts = std::array<std::string, 4>;
 
 FourTexts TextsOf(Object* item) {
-  if (const TBlob* b = AsBlob(item)) return {b->Key.str(), b->Name.str(), b->Definition.str(), b->Comments.str()};
+  if (const TBlob* b = AsBlob(item)) return {b->Key().str(), b->Name().str(), b->Definition().str(), b->Comments().str()};
   const TEdge* e = AsEdge(item);
-  return {e->Key.str(), e->Name.str(), e->Definition.str(), e->Comments.str()};
+  return {e->Key().str(), e->Name().str(), e->Definition().str(), e->Comments().str()};
 }
 
 // Every byte 1 to 255 in order (a line feed and a carriage return alone among them),
@@ -191,8 +190,8 @@ TEST(RecordFormat, EveryByteOfEveryTextSurvivesASaveAndAReload) {
   io::ReadRecords(back, io::DiagramText(doc));
   ASSERT_EQ(back.FuncList.count(), doc.FuncList.count());
   ASSERT_EQ(back.EdgeList.count(), doc.EdgeList.count());
-  for (TBlob& b : doc.FuncList) EXPECT_EQ(TextsOf(back.FuncList.Find(b.Id)), TextsOf(&b)) << "blob " << b.Id;
-  for (TEdge& e : doc.EdgeList) EXPECT_EQ(TextsOf(back.EdgeList.Find(e.Id)), TextsOf(&e)) << "edge " << e.Id;
+  for (TBlob& b : doc.FuncList) EXPECT_EQ(TextsOf(back.FuncList.Find(b.Id())), TextsOf(&b)) << "blob " << b.Id();
+  for (TEdge& e : doc.EdgeList) EXPECT_EQ(TextsOf(back.EdgeList.Find(e.Id())), TextsOf(&e)) << "edge " << e.Id();
 }
 
 // The clipboard's private records end their lines with a line feed alone.
@@ -215,10 +214,10 @@ TEST(RecordFormat, TextsLongerThanTheirFieldKeepTheFieldsCapacity) {
                            "\",\"d\",\"c\",0\r\n");
   ASSERT_EQ(doc.FuncList.count(), 1u);
   const TBlob& b = doc.FuncList.at(0);
-  EXPECT_EQ(b.Key.str(), "ABCDE");
-  EXPECT_EQ(b.Name.str(), std::string(32, 'n'));
-  EXPECT_EQ(b.Definition.str(), "d");
-  EXPECT_EQ(b.Comments.str(), "c");
+  EXPECT_EQ(b.Key().str(), "ABCDE");
+  EXPECT_EQ(b.Name().str(), std::string(32, 'n'));
+  EXPECT_EQ(b.Definition().str(), "d");
+  EXPECT_EQ(b.Comments().str(), "c");
 }
 
 TEST(RecordFormat, BareLineFeedsReadLikeCarriageReturnLineFeeds) {
@@ -244,11 +243,11 @@ TEST(RecordFormat, ALineFeedEscapedInATextKeepsItsRecordWhole) {
                              "\"<Edge>\",0,0,0,0,4,5,0,0,50,50,25,25,25,25,\"e\",\"next\",\"\",\"\",0" + lineEnd);
     ASSERT_EQ(doc.FuncList.count(), 1u);
     const TBlob& b = doc.FuncList.at(0);
-    EXPECT_EQ(b.Name.str(), "two\nlines");
-    EXPECT_EQ(b.Definition.str(), "a\n\nb");
-    EXPECT_EQ(b.Comments.str(), "\r");
+    EXPECT_EQ(b.Name().str(), "two\nlines");
+    EXPECT_EQ(b.Definition().str(), "a\n\nb");
+    EXPECT_EQ(b.Comments().str(), "\r");
     ASSERT_EQ(doc.EdgeList.count(), 1u);
-    EXPECT_EQ(doc.EdgeList.at(0).Name.str(), "next");
+    EXPECT_EQ(doc.EdgeList.at(0).Name().str(), "next");
   }
 }
 
@@ -298,13 +297,13 @@ TEST(RecordFormat, AnEmptyNumberFieldLeavesTheFieldAtZero) {
                        "\"<Edge>\",,,,,,5,1,2,,4,,,,,\"k\",\"\",\"\",\"\",0\r\n");
   const TBlob* b = doc.FuncList.Find(5);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Rect, (RECT{0, 0, 10, 10}));
+  EXPECT_EQ(b->Rect(), (RECT{0, 0, 10, 10}));
   ASSERT_EQ(doc.EdgeList.count(), 1u);
   const TEdge& e = doc.EdgeList.at(0);
-  EXPECT_EQ(e.Id, 0);
-  EXPECT_EQ(e.Start, (POINT{1, 2}));
-  EXPECT_EQ(e.End, (POINT{0, 4}));
-  EXPECT_EQ(e.Key.str(), "k");
+  EXPECT_EQ(e.Id(), 0);
+  EXPECT_EQ(e.Start(), (POINT{1, 2}));
+  EXPECT_EQ(e.End(), (POINT{0, 4}));
+  EXPECT_EQ(e.Key().str(), "k");
 }
 
 TEST(RecordFormat, AFileCutInTheMiddleKeepsTheRecordsBeforeTheCut) {

@@ -49,8 +49,7 @@ class RandomDiagram {
       TBlobList& list = doc.BlobsOfKind(k);
       auto b = std::make_unique<TBlob>(doc, 0, *list.TakeNextId(), 1, k, r, Text(capacity::Key), Text(capacity::Name),
                                        Text(capacity::Definition / 4), Text(capacity::Comments / 8));
-      b->Level = list.GetLevel(r, &b->ParentId, &b->Parentage);
-      blobs_.push_back(&list.add(std::move(b)));
+      blobs_.push_back(&list.AddAsRead(std::move(b)));
       Fill(doc, k, r, depth + 1);
     }
   }
@@ -60,13 +59,13 @@ class RandomDiagram {
     id = k = 0;
     if (choice == 0 || blobs_.empty()) return;  // free
     if (choice == 3 && !edges_.empty()) {     // on an edge made before
-      id = edges_[Pick(static_cast<int>(edges_.size()))]->Id;
+      id = edges_[Pick(static_cast<int>(edges_.size()))]->Id();
       k = static_cast<int16>(5 + Pick(4));
       return;
     }
     const TBlob* b = blobs_[Pick(static_cast<int>(blobs_.size()))];
-    id = b->Id;
-    k = b->Kind;
+    id = b->Id();
+    k = b->Kind();
   }
 
   void AddEdge(Document& doc) {
@@ -88,32 +87,32 @@ class RandomDiagram {
 
 std::vector<std::string> Keys(const TBlob& b) {
   std::vector<std::string> keys;
-  for (const auto& k : b.Parentage) keys.push_back(k->str());
+  for (const auto& k : b.Parentage()) keys.push_back(k->str());
   return keys;
 }
 
 std::vector<int16> EdgeIds(const EdgeRefArray& refs) {
   std::vector<int16> ids;
-  for (const auto& r : refs) ids.push_back(r->Pointer->Id);
+  for (const auto& r : refs) ids.push_back(r->Pointer->Id());
   return ids;
 }
 
 void ExpectSameBlobs(const TBlobList& a, const TBlobList& b) {
   ASSERT_EQ(a.count(), b.count());
   for (const TBlob& x : a) {
-    const TBlob* y = b.Find(x.Id);
-    ASSERT_NE(y, nullptr) << x.Id;
-    EXPECT_EQ(y->Kind, x.Kind);
-    EXPECT_EQ(y->Rect, x.Rect);
-    EXPECT_EQ(y->Level, x.Level) << x.Id;
-    EXPECT_EQ(y->ParentId, x.ParentId) << x.Id;
+    const TBlob* y = b.Find(x.Id());
+    ASSERT_NE(y, nullptr) << x.Id();
+    EXPECT_EQ(y->Kind(), x.Kind());
+    EXPECT_EQ(y->Rect(), x.Rect());
+    EXPECT_EQ(y->Level(), x.Level()) << x.Id();
+    EXPECT_EQ(y->ParentId(), x.ParentId()) << x.Id();
     EXPECT_EQ(Keys(*y), Keys(x));
-    EXPECT_EQ(y->Key, x.Key);
-    EXPECT_EQ(y->Name, x.Name);
-    EXPECT_EQ(y->Definition, x.Definition);
-    EXPECT_EQ(y->Comments, x.Comments);
-    EXPECT_EQ(EdgeIds(y->StartingEdges), EdgeIds(x.StartingEdges));
-    EXPECT_EQ(EdgeIds(y->EndingEdges), EdgeIds(x.EndingEdges));
+    EXPECT_EQ(y->Key(), x.Key());
+    EXPECT_EQ(y->Name(), x.Name());
+    EXPECT_EQ(y->Definition(), x.Definition());
+    EXPECT_EQ(y->Comments(), x.Comments());
+    EXPECT_EQ(EdgeIds(y->StartingEdges()), EdgeIds(x.StartingEdges()));
+    EXPECT_EQ(EdgeIds(y->EndingEdges()), EdgeIds(x.EndingEdges()));
   }
 }
 
@@ -121,24 +120,24 @@ void ExpectSameEdges(const TEdgeList& a, const TEdgeList& b) {
   ASSERT_EQ(a.count(), b.count());
   for (std::size_t i = 0; i < a.count(); ++i) {
     const TEdge &x = a.at(i), &y = b.at(i);
-    EXPECT_EQ(y.Id, x.Id);
-    EXPECT_EQ(y.StartId, x.StartId);
-    EXPECT_EQ(y.StartKind, x.StartKind);
-    EXPECT_EQ(y.EndId, x.EndId);
-    EXPECT_EQ(y.EndKind, x.EndKind);
-    EXPECT_EQ(y.Style, x.Style);
-    EXPECT_EQ(y.Start, x.Start);
-    EXPECT_EQ(y.End, x.End);
-    EXPECT_EQ(y.StartTangent, x.StartTangent);
-    EXPECT_EQ(y.EndTangent, x.EndTangent);
-    EXPECT_EQ(y.Key, x.Key);
-    EXPECT_EQ(y.Name, x.Name);
-    EXPECT_EQ(y.Definition, x.Definition);
-    EXPECT_EQ(y.Comments, x.Comments);
-    EXPECT_EQ(y.PointCount, x.PointCount);
-    EXPECT_EQ(y.Points, x.Points);
-    EXPECT_EQ(EdgeIds(y.StartingEdges), EdgeIds(x.StartingEdges));
-    EXPECT_EQ(EdgeIds(y.EndingEdges), EdgeIds(x.EndingEdges));
+    EXPECT_EQ(y.Id(), x.Id());
+    EXPECT_EQ(y.StartId(), x.StartId());
+    EXPECT_EQ(y.StartKind(), x.StartKind());
+    EXPECT_EQ(y.EndId(), x.EndId());
+    EXPECT_EQ(y.EndKind(), x.EndKind());
+    EXPECT_EQ(y.Style(), x.Style());
+    EXPECT_EQ(y.Start(), x.Start());
+    EXPECT_EQ(y.End(), x.End());
+    EXPECT_EQ(y.StartTangent(), x.StartTangent());
+    EXPECT_EQ(y.EndTangent(), x.EndTangent());
+    EXPECT_EQ(y.Key(), x.Key());
+    EXPECT_EQ(y.Name(), x.Name());
+    EXPECT_EQ(y.Definition(), x.Definition());
+    EXPECT_EQ(y.Comments(), x.Comments());
+    EXPECT_EQ(y.PointCount(), x.PointCount());
+    EXPECT_EQ(y.Points(), x.Points());
+    EXPECT_EQ(EdgeIds(y.StartingEdges()), EdgeIds(x.StartingEdges()));
+    EXPECT_EQ(EdgeIds(y.EndingEdges()), EdgeIds(x.EndingEdges()));
   }
 }
 

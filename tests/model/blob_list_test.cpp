@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "model_test_support.h"
+#include "model/item_state.h"
 
 namespace {
 
@@ -18,23 +19,23 @@ struct Nest : ::testing::Test {
 }  // namespace
 
 TEST_F(Nest, DrawingAroundAndInsideBuildsTheHierarchy) {
-  EXPECT_EQ(p->Level, 1);
-  EXPECT_EQ(p->ParentId, 0);
-  EXPECT_EQ(a->Level, 2);
-  EXPECT_EQ(a->ParentId, p->Id);
-  EXPECT_EQ(Keys(a->Parentage), (std::vector<std::string>{"2"}));
-  EXPECT_EQ(d->Level, 3);
-  EXPECT_EQ(d->ParentId, a->Id);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(p->Level(), 1);
+  EXPECT_EQ(p->ParentId(), 0);
+  EXPECT_EQ(a->Level(), 2);
+  EXPECT_EQ(a->ParentId(), p->Id());
+  EXPECT_EQ(Keys(a->Parentage()), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(d->Level(), 3);
+  EXPECT_EQ(d->ParentId(), a->Id());
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(ListKeys(list), (std::vector<std::string>{"2", "1", "1"}));
   EXPECT_EQ(&list.at(1), a);  // the list stays ordered by level as A moved down
 }
 
 TEST_F(Nest, DefaultKeysCountOnlyFutureSiblings) {
   // P ignored A when it was drawn around it; inside A the first child proposes 1.
-  EXPECT_EQ(list.GetDefaultNo(SetRect(160, 160, 190, 190), a->Id), 1);
-  EXPECT_EQ(list.GetDefaultNo(SetRect(300, 300, 350, 350), p->Id), 1);
-  EXPECT_EQ(list.GetDefaultNo(SetRect(90, 90, 210, 210), p->Id), 0);  // A would be inside
+  EXPECT_EQ(list.GetDefaultNo(SetRect(160, 160, 190, 190), a->Id()), 1);
+  EXPECT_EQ(list.GetDefaultNo(SetRect(300, 300, 350, 350), p->Id()), 1);
+  EXPECT_EQ(list.GetDefaultNo(SetRect(90, 90, 210, 210), p->Id()), 0);  // A would be inside
 }
 
 TEST(BlobListKeys, DefaultNumberReadsLeadingDigits) {
@@ -48,65 +49,65 @@ TEST(BlobListKeys, DefaultNumberReadsLeadingDigits) {
 }
 
 TEST_F(Nest, DeletingTheOuterBlobLiftsEveryoneInside) {
-  list.RemoveAsParent(p->Id);
+  list.RemoveAsParent(p->Id());
   list.destroy(*p);
-  EXPECT_EQ(a->Level, 1);
-  EXPECT_EQ(a->ParentId, 0);
-  EXPECT_TRUE(a->Parentage.empty());
-  EXPECT_EQ(d->Level, 2);
-  EXPECT_EQ(d->ParentId, a->Id);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(a->Level(), 1);
+  EXPECT_EQ(a->ParentId(), 0);
+  EXPECT_TRUE(a->Parentage().empty());
+  EXPECT_EQ(d->Level(), 2);
+  EXPECT_EQ(d->ParentId(), a->Id());
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"1"}));
   EXPECT_EQ(ListKeys(list), (std::vector<std::string>{"1", "1"}));
   EXPECT_EQ(&list.at(0), a);
 }
 
 TEST_F(Nest, MovingAMiddleBlobOutLeavesItsChildBehind) {
   a->MoveBy({500, 0});
-  EXPECT_EQ(a->Level, 1);
-  EXPECT_EQ(a->ParentId, 0);
-  EXPECT_TRUE(a->Parentage.empty());
-  EXPECT_EQ(d->Level, 2);
-  EXPECT_EQ(d->ParentId, p->Id);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"2"}));
-  EXPECT_EQ(a->Key, "1");
+  EXPECT_EQ(a->Level(), 1);
+  EXPECT_EQ(a->ParentId(), 0);
+  EXPECT_TRUE(a->Parentage().empty());
+  EXPECT_EQ(d->Level(), 2);
+  EXPECT_EQ(d->ParentId(), p->Id());
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(a->Key(), "1");
   // Order by level: A now leads the top level, D follows at level 2.
   EXPECT_EQ(ListKeys(list), (std::vector<std::string>{"1", "2", "1"}));
   EXPECT_EQ(&list.at(2), d);
 }
 
 TEST_F(Nest, MovingByNothingRecomputesTheHierarchy) {
-  d->Level = 7;  // a stale level is put right by the recomputation
+  ItemState::Fields(*d).Level = 7;  // a stale level is put right by the recomputation
   d->MoveBy({0, 0});
-  EXPECT_EQ(d->Level, 3);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(d->Level(), 3);
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"2", "1"}));
   p->MoveBy({0, 0});
-  EXPECT_EQ(a->Level, 2);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(a->Level(), 2);
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"2", "1"}));
 }
 
 TEST_F(Nest, MovingTheOnlyChildOutMakesItTopLevel) {
   d->MoveBy({1000, 1000});
-  EXPECT_EQ(d->Level, 1);
-  EXPECT_EQ(d->ParentId, 0);
-  EXPECT_TRUE(d->Parentage.empty());
+  EXPECT_EQ(d->Level(), 1);
+  EXPECT_EQ(d->ParentId(), 0);
+  EXPECT_TRUE(d->Parentage().empty());
 }
 
 TEST_F(Nest, MovingAnOuterBlobAwayDropsItFromItsFormerInsides) {
   p->MoveBy({1000, 0});
-  EXPECT_EQ(a->Level, 1);
-  EXPECT_EQ(d->Level, 2);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(a->Level(), 1);
+  EXPECT_EQ(d->Level(), 2);
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"1"}));
   p->MoveBy({-1000, 0});
-  EXPECT_EQ(a->Level, 2);
-  EXPECT_EQ(d->Level, 3);
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(a->Level(), 2);
+  EXPECT_EQ(d->Level(), 3);
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"2", "1"}));
 }
 
 TEST_F(Nest, RenamingAKeyReachesTheDescendants) {
-  p->Key = "9";
+  ItemState::Fields(*p).Texts.Key = "9";
   list.RenameHeritageOf(*p);
-  EXPECT_EQ(Keys(a->Parentage), (std::vector<std::string>{"9"}));
-  EXPECT_EQ(Keys(d->Parentage), (std::vector<std::string>{"9", "1"}));
+  EXPECT_EQ(Keys(a->Parentage()), (std::vector<std::string>{"9"}));
+  EXPECT_EQ(Keys(d->Parentage()), (std::vector<std::string>{"9", "1"}));
   EXPECT_EQ(d->HierarchyLabel(), "9.1.1");
 }
 
@@ -129,8 +130,8 @@ TEST(BlobListHierarchy, OverlappingParentsPreferTheFirstInTheList) {
   TBlob& older = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& newer = Draw(doc, kind::Function, SetRect(50, 0, 150, 100), "2");
   TBlob& child = Draw(doc, kind::Function, SetRect(60, 10, 90, 90), "1");
-  EXPECT_EQ(child.ParentId, newer.Id);
-  EXPECT_EQ(older.Level, 1);
+  EXPECT_EQ(child.ParentId(), newer.Id());
+  EXPECT_EQ(older.Level(), 1);
 }
 
 TEST(BlobListHierarchy, SameRectangleOrSharedBorderStaysAtTheSameLevel) {
@@ -138,17 +139,17 @@ TEST(BlobListHierarchy, SameRectangleOrSharedBorderStaysAtTheSameLevel) {
   Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& twin = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "2");
   TBlob& edge = Draw(doc, kind::Function, SetRect(50, 10, 100, 90), "3");
-  EXPECT_EQ(twin.Level, 1);
-  EXPECT_EQ(edge.Level, 1);
+  EXPECT_EQ(twin.Level(), 1);
+  EXPECT_EQ(edge.Level(), 1);
 }
 
 TEST(BlobListHierarchy, KindsNestOnlyWithinTheirOwnList) {
   Document doc;
   Draw(doc, kind::Process, SetRect(0, 0, 100, 100), "1");
   TBlob& f = Draw(doc, kind::Function, SetRect(10, 10, 50, 50), "1");
-  EXPECT_EQ(f.Level, 1);
-  EXPECT_EQ(doc.ProcList.at(0).Id, 16000);
-  EXPECT_EQ(f.Id, 1);
+  EXPECT_EQ(f.Level(), 1);
+  EXPECT_EQ(doc.ProcList.at(0).Id(), 16000);
+  EXPECT_EQ(f.Id(), 1);
 }
 
 TEST(BlobListHierarchy, ResizingAroundOthersAdoptsThem) {
@@ -156,8 +157,8 @@ TEST(BlobListHierarchy, ResizingAroundOthersAdoptsThem) {
   TBlob& small = Draw(doc, kind::Function, SetRect(200, 200, 250, 250), "1");
   TBlob& grows = Draw(doc, kind::Function, SetRect(0, 0, 50, 50), "2");
   grows.Resize(SetRect(0, 0, 300, 300));
-  EXPECT_EQ(small.Level, 2);
-  EXPECT_EQ(small.ParentId, grows.Id);
+  EXPECT_EQ(small.Level(), 2);
+  EXPECT_EQ(small.ParentId(), grows.Id());
   EXPECT_EQ(&doc.FuncList.at(0), &grows);
 }
 
@@ -173,9 +174,9 @@ TEST(BlobListOrder, InsertionGoesBeforeTheFirstOfEqualOrDeeperLevel) {
   list.add(make(3, 2));
   list.add(make(4, 1));
   std::vector<int> ids;
-  for (const TBlob& b : list) ids.push_back(b.Id);
+  for (const TBlob& b : list) ids.push_back(b.Id());
   EXPECT_EQ(ids, (std::vector<int>{4, 2, 3, 1}));
-  EXPECT_EQ(list.Find(3)->Level, 2);
+  EXPECT_EQ(list.Find(3)->Level(), 2);
   EXPECT_EQ(list.Find(99), nullptr);
 }
 
@@ -240,7 +241,7 @@ struct Overlap {
   TBlob* c = &Draw(doc, kind::Function, SetRect(60, 10, 90, 90), "3");
 
   void Delete(TBlob* b) {
-    list.RemoveAsParent(b->Id);
+    list.RemoveAsParent(b->Id());
     list.destroy(*b);
   }
 };
@@ -270,7 +271,7 @@ TEST(BlobListHierarchy, OverlappingContainersKeepEveryChainSound) {
        [](Overlap& o) { return o.list.Find(4); }, 3, {"2", "4"}},
       {"X grows around Y", [](Overlap& o) { o.x->Resize(SetRect(-10, -10, 200, 200)); },
        [](Overlap& o) { return o.y; }, 3, {"1", "2"}},
-      {"X is renamed", [](Overlap& o) { o.x->Key = "9", o.list.RenameHeritageOf(*o.x); },
+      {"X is renamed", [](Overlap& o) { ItemState::Fields(*o.x).Texts.Key = "9", o.list.RenameHeritageOf(*o.x); },
        [](Overlap& o) { return o.y; }, 2, {"2"}},
   };
   for (const Case& k : cases) {
@@ -278,9 +279,9 @@ TEST(BlobListHierarchy, OverlappingContainersKeepEveryChainSound) {
     Overlap o;
     k.act(o);
     const TBlob* parent = k.parent(o);
-    EXPECT_EQ(o.c->ParentId, parent ? parent->Id : 0);
-    EXPECT_EQ(o.c->Level, k.level);
-    EXPECT_EQ(Keys(o.c->Parentage), k.keys);
+    EXPECT_EQ(o.c->ParentId(), parent ? parent->Id() : 0);
+    EXPECT_EQ(o.c->Level(), k.level);
+    EXPECT_EQ(Keys(o.c->Parentage()), k.keys);
     EXPECT_EQ(BrokenHierarchy(o.list), "");
   }
 }

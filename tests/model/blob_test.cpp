@@ -48,7 +48,7 @@ TEST(BlobHitTest, InvertedBlobKeepsOnlyItsVerticalSides) {
   EXPECT_EQ(f.IsTouchedBy({50, 0}), side::None);
   EXPECT_EQ(f.IsTouchedBy({50, 50}), side::None);
   TBlob& small = Draw(doc, kind::Function, SetRect(40, 10, 60, 20), "2");
-  EXPECT_EQ(small.Level, 1);
+  EXPECT_EQ(small.Level(), 1);
 }
 
 TEST(BlobHitTest, BlobOfUnknownKindIsNeverTouched) {
@@ -60,65 +60,65 @@ TEST(BlobHitTest, BlobOfUnknownKindIsNeverTouched) {
 TEST(BlobResize, AttachedEndsFollowTheMovedSides) {
   Document doc;
   TBlob& b = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
-  TEdge& right = Connect(doc, 1, kind::Function, b.Id, {100, 40}, kind::None, 0, {300, 40});
-  TEdge& top = Connect(doc, 2, kind::Function, b.Id, {50, 0}, kind::None, 0, {50, -200});
-  TEdge& left = Connect(doc, 3, kind::None, 0, {-200, 40}, kind::Function, b.Id, {0, 40});
+  TEdge& right = Connect(doc, 1, kind::Function, b.Id(), {100, 40}, kind::None, 0, {300, 40});
+  TEdge& top = Connect(doc, 2, kind::Function, b.Id(), {50, 0}, kind::None, 0, {50, -200});
+  TEdge& left = Connect(doc, 3, kind::None, 0, {-200, 40}, kind::Function, b.Id(), {0, 40});
   b.Resize(SetRect(0, 0, 200, 100));
-  EXPECT_EQ(right.Start, (POINT{200, 40}));
-  EXPECT_EQ(right.End, (POINT{400, 40}));  // its free end travels along
-  EXPECT_EQ(top.Start, (POINT{100, 0}));   // slides in proportion
-  EXPECT_EQ(left.End, (POINT{0, 40}));
-  EXPECT_EQ(left.Start, (POINT{-200, 40}));
+  EXPECT_EQ(right.Start(), (POINT{200, 40}));
+  EXPECT_EQ(right.End(), (POINT{400, 40}));  // its free end travels along
+  EXPECT_EQ(top.Start(), (POINT{100, 0}));   // slides in proportion
+  EXPECT_EQ(left.End(), (POINT{0, 40}));
+  EXPECT_EQ(left.Start(), (POINT{-200, 40}));
 }
 
 TEST(BlobResize, MovingTheTopSlidesSideEndsAndLeavesTheBottom) {
   Document doc;
   TBlob& b = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
-  TEdge& side = Connect(doc, 1, kind::Function, b.Id, {0, 50}, kind::None, 0, {-100, 50});
-  TEdge& bottom = Connect(doc, 2, kind::Function, b.Id, {30, 100}, kind::None, 0, {30, 200});
+  TEdge& side = Connect(doc, 1, kind::Function, b.Id(), {0, 50}, kind::None, 0, {-100, 50});
+  TEdge& bottom = Connect(doc, 2, kind::Function, b.Id(), {30, 100}, kind::None, 0, {30, 200});
   b.Resize(SetRect(0, -100, 100, 100));
-  EXPECT_EQ(side.Start, (POINT{0, 0}));  // half way down the taller side, as before
-  EXPECT_EQ(bottom.Start, (POINT{30, 100}));
+  EXPECT_EQ(side.Start(), (POINT{0, 0}));  // half way down the taller side, as before
+  EXPECT_EQ(bottom.Start(), (POINT{30, 100}));
 }
 
 TEST(BlobResize, BlobWithoutHeightLeavesSlidingEndsInPlace) {
   Document doc;
   TBlob& b = Draw(doc, kind::Function, SetRect(0, 0, 100, 0), "1");
-  TEdge& e = Connect(doc, 1, kind::Function, b.Id, {0, 0}, kind::None, 0, {-50, 0});
+  TEdge& e = Connect(doc, 1, kind::Function, b.Id(), {0, 0}, kind::None, 0, {-50, 0});
   b.Resize(SetRect(0, -10, 100, 50));
-  EXPECT_EQ(e.Start, (POINT{0, 0}));
-  EXPECT_EQ(b.Rect, SetRect(0, -10, 100, 50));
+  EXPECT_EQ(e.Start(), (POINT{0, 0}));
+  EXPECT_EQ(b.Rect(), SetRect(0, -10, 100, 50));
 }
 
 TEST(BlobMove, AttachedEdgesFollowByTheirAttachment) {
   Document doc;
   TBlob& a = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& b = Draw(doc, kind::Function, SetRect(300, 0, 400, 100), "2");
-  TEdge& carried = Connect(doc, 1, kind::Function, a.Id, {100, 50}, kind::None, 0, {200, 80});
-  TEdge& both = Connect(doc, 2, kind::Function, a.Id, {100, 20}, kind::Function, b.Id, {300, 20});
-  const POINT st = both.StartTangent;
-  const auto shape = carried.Points;
+  TEdge& carried = Connect(doc, 1, kind::Function, a.Id(), {100, 50}, kind::None, 0, {200, 80});
+  TEdge& both = Connect(doc, 2, kind::Function, a.Id(), {100, 20}, kind::Function, b.Id(), {300, 20});
+  const POINT st = both.StartTangent();
+  const auto shape = carried.Points();
   a.MoveBy({10, 5});
-  EXPECT_EQ(carried.Start, (POINT{110, 55}));
-  EXPECT_EQ(carried.End, (POINT{210, 85}));
-  for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(carried.Points[i], (shape[i] + POINT{10, 5}));
-  EXPECT_EQ(both.Start, (POINT{110, 25}));
-  EXPECT_EQ(both.End, (POINT{300, 20}));
-  EXPECT_EQ(both.StartTangent, st);
+  EXPECT_EQ(carried.Start(), (POINT{110, 55}));
+  EXPECT_EQ(carried.End(), (POINT{210, 85}));
+  for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(carried.Points()[i], (shape[i] + POINT{10, 5}));
+  EXPECT_EQ(both.Start(), (POINT{110, 25}));
+  EXPECT_EQ(both.End(), (POINT{300, 20}));
+  EXPECT_EQ(both.StartTangent(), st);
 }
 
 TEST(BlobDestruction, AttachedEdgeEndsBecomeFree) {
   Document doc;
   TBlob& a = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& b = Draw(doc, kind::Process, SetRect(300, 0, 400, 100), "1");
-  TEdge& e = Connect(doc, 1, kind::Function, a.Id, {100, 50}, kind::Process, b.Id, {300, 50});
-  const auto shape = e.Points;
-  doc.FuncList.RemoveAsParent(a.Id);
+  TEdge& e = Connect(doc, 1, kind::Function, a.Id(), {100, 50}, kind::Process, b.Id(), {300, 50});
+  const auto shape = e.Points();
+  doc.FuncList.RemoveAsParent(a.Id());
   doc.FuncList.destroy(a);
-  EXPECT_EQ(e.StartId, 0);
-  EXPECT_EQ(e.StartKind, 0);
-  EXPECT_EQ(e.EndKind, kind::Process);
-  EXPECT_EQ(e.Points, shape);
+  EXPECT_EQ(e.StartId(), 0);
+  EXPECT_EQ(e.StartKind(), 0);
+  EXPECT_EQ(e.EndKind(), kind::Process);
+  EXPECT_EQ(e.Points(), shape);
   EXPECT_EQ(doc.EdgeList.count(), 1u);
 }
 
@@ -130,8 +130,8 @@ TEST(BlobTexts, ParentageAndLabel) {
   EXPECT_EQ(c.SetParentage(), "1.2.");
   EXPECT_EQ(c.HierarchyLabel(), "1.2.3");
   TBlob cut(doc, 0, 9, 1, 1, {}, "123456789", std::string(40, 'n'), "", "");
-  EXPECT_EQ(cut.Key, "12345");
-  EXPECT_EQ(cut.Name.size(), 32u);
+  EXPECT_EQ(cut.Key(), "12345");
+  EXPECT_EQ(cut.Name().size(), 32u);
 }
 
 TEST(BlobIdentity, EqualityAndOrder) {

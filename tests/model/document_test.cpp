@@ -21,7 +21,7 @@ TEST(Document, ClearingEmptiesEverythingButKeepsIdentifiers) {
   Document doc;
   TBlob& a = Draw(doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& p = Draw(doc, kind::Process, SetRect(200, 0, 300, 100), "1");
-  TEdge& e = Connect(doc, *doc.EdgeList.TakeNextId(), kind::Function, a.Id, {100, 50}, kind::Process, p.Id,
+  TEdge& e = Connect(doc, *doc.EdgeList.TakeNextId(), kind::Function, a.Id(), {100, 50}, kind::Process, p.Id(),
                      {200, 50});
   doc.SelectList.add(&a);
   doc.SelectList.add(&e);
@@ -32,7 +32,7 @@ TEST(Document, ClearingEmptiesEverythingButKeepsIdentifiers) {
   EXPECT_TRUE(doc.FuncList.empty());
   EXPECT_TRUE(doc.ProcList.empty());
   EXPECT_TRUE(doc.EdgeList.empty());
-  EXPECT_EQ(Draw(doc, kind::Function, SetRect(0, 0, 10, 10), "1").Id, 2);
+  EXPECT_EQ(Draw(doc, kind::Function, SetRect(0, 0, 10, 10), "1").Id(), 2);
   EXPECT_EQ(doc.EdgeList.NextId, 2);
 }
 
@@ -40,8 +40,8 @@ TEST(Document, DestroyingWithEdgesBetweenBothKindsIsClean) {
   auto doc = std::make_unique<Document>();
   TBlob& a = Draw(*doc, kind::Function, SetRect(0, 0, 100, 100), "1");
   TBlob& p = Draw(*doc, kind::Process, SetRect(200, 0, 300, 100), "1");
-  Connect(*doc, 1, kind::Function, a.Id, {100, 50}, kind::Process, p.Id, {200, 50});
-  Connect(*doc, 2, 7, 1, {0, 0}, kind::Function, a.Id, {50, 0});
+  Connect(*doc, 1, kind::Function, a.Id(), {100, 50}, kind::Process, p.Id(), {200, 50});
+  Connect(*doc, 2, 7, 1, {0, 0}, kind::Function, a.Id(), {50, 0});
   doc.reset();  // the sanitizer build shows any dangling reference
   SUCCEED();
 }
@@ -57,7 +57,7 @@ TEST(Selection, HoldsEachItemOnceAndNeverOwnsIt) {
   EXPECT_EQ(sel.count(), 2u);
   EXPECT_EQ(sel.FirstEdge(), &e);
   EXPECT_EQ(ItemExtent(e), SetRect(0, 0, 50, 50));
-  EXPECT_EQ(ItemExtent(a), a.Rect);
+  EXPECT_EQ(ItemExtent(a), a.Rect());
   EXPECT_EQ(AsBlob(&a), &a);
   EXPECT_EQ(AsEdge(&a), nullptr);
   doc.LastObject = &e;

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/item_state.h"
 
 namespace {
 
 std::vector<int> Xs(const TEdge& e) {
   std::vector<int> xs;
-  for (int i = 0; i < e.PointCount; ++i) xs.push_back(e.Points[static_cast<std::size_t>(i)].x);
+  for (int i = 0; i < e.PointCount(); ++i) xs.push_back(e.Points()[static_cast<std::size_t>(i)].x);
   return xs;
 }
 
@@ -22,62 +23,62 @@ TEdge& FreeEdge(Document& doc, int16 style, POINT start, POINT end, POINT st, PO
 TEST(EdgeGeometry, StraightEdgeSamplesWithSingleParameterSteps) {
   Document doc;
   TEdge& e = FreeEdge(doc, style::SolidArrow, {0, 0}, {190, 0}, {95, 0}, {95, 0});
-  ASSERT_EQ(e.PointCount, 20);
+  ASSERT_EQ(e.PointCount(), 20);
   EXPECT_EQ(Xs(e), (std::vector<int>{0, 10, 20, 29, 39, 49, 59, 69, 80, 90, 100, 109, 119, 129, 139, 149, 159,
                                      169, 179, 189}));
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(e.Points[static_cast<std::size_t>(i)].y, 0);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(e.Points()[static_cast<std::size_t>(i)].y, 0);
 }
 
 TEST(EdgeGeometry, MovedEdgeKeepsItsPointsExactly) {
   Document doc;
   TEdge& e = FreeEdge(doc, style::SolidArrow, {0, 0}, {190, 0}, {95, 0}, {95, 0});
-  const auto before = e.Points;
+  const auto before = e.Points();
   e.MoveBy({100, 100});
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(e.Points[static_cast<std::size_t>(i)].x, before[static_cast<std::size_t>(i)].x + 100);
-    EXPECT_EQ(e.Points[static_cast<std::size_t>(i)].y, 100);
+    EXPECT_EQ(e.Points()[static_cast<std::size_t>(i)].x, before[static_cast<std::size_t>(i)].x + 100);
+    EXPECT_EQ(e.Points()[static_cast<std::size_t>(i)].y, 100);
   }
-  const auto moved = e.Points;
+  const auto moved = e.Points();
   e.ResetSpline();
-  EXPECT_EQ(e.Points, moved);
+  EXPECT_EQ(e.Points(), moved);
 }
 
 TEST(EdgeGeometry, BroadArrowOutlineRunsFourUnitsEitherSide) {
   Document doc;
   TEdge& e = FreeEdge(doc, style::BroadArrow, {0, 0}, {0, 190}, {0, 95}, {0, 95});
-  ASSERT_EQ(e.PointCount, 23);
-  for (std::size_t i = 0; i <= 9; ++i) EXPECT_EQ(e.Points[i].x, 4) << i;
-  for (std::size_t i = 13; i <= 22; ++i) EXPECT_EQ(e.Points[i].x, -4) << i;
-  EXPECT_EQ(e.Points[0].y, 0);
-  EXPECT_EQ(e.Points[22].y, 0);
+  ASSERT_EQ(e.PointCount(), 23);
+  for (std::size_t i = 0; i <= 9; ++i) EXPECT_EQ(e.Points()[i].x, 4) << i;
+  for (std::size_t i = 13; i <= 22; ++i) EXPECT_EQ(e.Points()[i].x, -4) << i;
+  EXPECT_EQ(e.Points()[0].y, 0);
+  EXPECT_EQ(e.Points()[22].y, 0);
   // The head: tip at the end, barbs L = 20 back (from the curve point at t = 0.9, y 170)
   // and 8 aside, turned by a single-precision quarter turn and truncated.
-  EXPECT_EQ(e.Points[11], (POINT{0, 190}));
-  EXPECT_EQ(e.Points[10], (POINT{8, 171}));
-  EXPECT_EQ(e.Points[12], (POINT{-7, 170}));
+  EXPECT_EQ(e.Points()[11], (POINT{0, 190}));
+  EXPECT_EQ(e.Points()[10], (POINT{8, 171}));
+  EXPECT_EQ(e.Points()[12], (POINT{-7, 170}));
 }
 
 TEST(EdgeGeometry, ZeroTangentsGiveADefinedOutline) {
   Document doc;
   TEdge& e = FreeEdge(doc, style::BroadArrow, {10, 10}, {10, 10}, {0, 0}, {0, 0});
-  ASSERT_EQ(e.PointCount, 23);
+  ASSERT_EQ(e.PointCount(), 23);
   // atan2(0, 0) is angle 0: offsets (4, 0), the head pointing along +x.
-  EXPECT_EQ(e.Points[0], (POINT{14, 10}));
-  EXPECT_EQ(e.Points[13], (POINT{6, 10}));
-  EXPECT_EQ(e.Points[11], (POINT{10, 10}));
+  EXPECT_EQ(e.Points()[0], (POINT{14, 10}));
+  EXPECT_EQ(e.Points()[13], (POINT{6, 10}));
+  EXPECT_EQ(e.Points()[11], (POINT{10, 10}));
 }
 
 TEST(EdgeGeometry, UnknownStyleKeepsItsPoints) {
   Document doc;
   TEdge& e = FreeEdge(doc, style::SolidArrow, {0, 0}, {190, 0}, {95, 0}, {95, 0});
-  const auto before = e.Points;
-  e.Style = 9;
-  e.Start = {50, 50};
+  const auto before = e.Points();
+  ItemState::Fields(e).Style = 9;
+  ItemState::Fields(e).Start = {50, 50};
   e.ResetSpline();
-  EXPECT_EQ(e.PointCount, 20);
-  EXPECT_EQ(e.Points, before);
+  EXPECT_EQ(e.PointCount(), 20);
+  EXPECT_EQ(e.Points(), before);
   TEdge& none = FreeEdge(doc, 3, {0, 0}, {10, 10}, {1, 1}, {1, 1});
-  EXPECT_EQ(none.PointCount, 0);
+  EXPECT_EQ(none.PointCount(), 0);
 }
 
 TEST(EdgeGeometry, CurveValueFollowsTheSinglePrecisionRules) {
@@ -119,9 +120,9 @@ TEST(EdgeGeometry, FallingAndRisingSegmentsAreHitAlike) {
   Document doc;
   TEdge& falling = FreeEdge(doc, 3, {0, 0}, {100, 100}, {}, {});
   TEdge& rising = FreeEdge(doc, 3, {0, 100}, {100, 0}, {}, {});
-  falling.PointCount = rising.PointCount = 2;
-  falling.Points[0] = {0, 0}, falling.Points[1] = {100, 100};
-  rising.Points[0] = {0, 100}, rising.Points[1] = {100, 0};
+  ItemState::PointCount(falling) = ItemState::PointCount(rising) = 2;
+  ItemState::Points(falling)[0] = {0, 0}, ItemState::Points(falling)[1] = {100, 100};
+  ItemState::Points(rising)[0] = {0, 100}, ItemState::Points(rising)[1] = {100, 0};
   for (int d : {-8, 0, 8}) {
     EXPECT_NE(falling.IsTouchedBy({50, static_cast<int16>(50 + d)}), 0) << d;
     EXPECT_NE(rising.IsTouchedBy({50, static_cast<int16>(50 + d)}), 0) << d;
@@ -143,6 +144,6 @@ TEST(EdgeGeometry, EdgeWithoutSegmentsIsNeverTouched) {
   Document doc;
   TEdge& e = FreeEdge(doc, 3, {0, 0}, {0, 0}, {0, 0}, {0, 0});
   EXPECT_EQ(e.IsTouchedBy({0, 0}), 0);
-  e.PointCount = 1;
+  ItemState::PointCount(e) = 1;
   EXPECT_EQ(e.IsTouchedBy({0, 0}), 0);
 }

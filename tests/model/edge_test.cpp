@@ -15,15 +15,15 @@ struct TwoBlobs : ::testing::Test {
 }  // namespace
 
 TEST_F(TwoBlobs, ConstructionRegistersBothEndsAndDestructionForgetsThem) {
-  TEdge& e = Connect(doc, 1, kind::Function, a.Id, {100, 50}, kind::Function, b.Id, {300, 50});
-  TEdge& other = Connect(doc, 2, kind::Function, a.Id, {100, 60}, kind::None, 0, {200, 200});
-  ASSERT_EQ(a.StartingEdges.count(), 2u);
-  ASSERT_EQ(b.EndingEdges.count(), 1u);
-  EXPECT_EQ(b.EndingEdges[0].Pointer, &e);
+  TEdge& e = Connect(doc, 1, kind::Function, a.Id(), {100, 50}, kind::Function, b.Id(), {300, 50});
+  TEdge& other = Connect(doc, 2, kind::Function, a.Id(), {100, 60}, kind::None, 0, {200, 200});
+  ASSERT_EQ(a.StartingEdges().count(), 2u);
+  ASSERT_EQ(b.EndingEdges().count(), 1u);
+  EXPECT_EQ(b.EndingEdges()[0].Pointer, &e);
   doc.EdgeList.destroy(e);
-  ASSERT_EQ(a.StartingEdges.count(), 1u);
-  EXPECT_EQ(a.StartingEdges[0].Pointer, &other);
-  EXPECT_TRUE(b.EndingEdges.empty());
+  ASSERT_EQ(a.StartingEdges().count(), 1u);
+  EXPECT_EQ(a.StartingEdges()[0].Pointer, &other);
+  EXPECT_TRUE(b.EndingEdges().empty());
 }
 
 TEST(EdgeMoves, EachAttachmentMovesAsItShould) {
@@ -48,18 +48,18 @@ TEST(EdgeMoves, EachAttachmentMovesAsItShould) {
     // Ends named with a kind that no list holds stay attached in their numbers only.
     TEdge e(doc, c.startId, c.startId ? 50 : 0, c.endId, c.endId ? 50 : 0, 1, style::SolidArrow, {0, 0}, {100, 0},
             {30, 20}, {30, -20}, "1", "", "", "");
-    const auto shape = e.Points;
+    const auto shape = e.Points();
     if (c.moveStart) e.MoveStartBy({10, 10});
     else e.MoveEndBy({10, 10});
-    EXPECT_EQ(e.Start, c.start) << c.story;
-    EXPECT_EQ(e.End, c.end) << c.story;
-    EXPECT_EQ(e.StartTangent, (POINT{30, 20})) << c.story;
+    EXPECT_EQ(e.Start(), c.start) << c.story;
+    EXPECT_EQ(e.End(), c.end) << c.story;
+    EXPECT_EQ(e.StartTangent(), (POINT{30, 20})) << c.story;
     bool translated = true;
-    for (std::size_t i = 0; i < 20; ++i) translated = translated && e.Points[i] == (shape[i] + POINT{10, 10});
+    for (std::size_t i = 0; i < 20; ++i) translated = translated && e.Points()[i] == (shape[i] + POINT{10, 10});
     if (!c.reshaped) EXPECT_TRUE(translated) << c.story;
     if (c.start == c.end) continue;
-    TEdge fresh(doc, 0, 0, 0, 0, 2, style::SolidArrow, e.Start, e.End, e.StartTangent, e.EndTangent, "", "", "", "");
-    if (c.reshaped) EXPECT_EQ(e.Points, fresh.Points) << c.story;
+    TEdge fresh(doc, 0, 0, 0, 0, 2, style::SolidArrow, e.Start(), e.End(), e.StartTangent(), e.EndTangent(), "", "", "", "");
+    if (c.reshaped) EXPECT_EQ(e.Points(), fresh.Points()) << c.story;
   }
 }
 
@@ -68,17 +68,17 @@ TEST(EdgeOnEdge, StaysWhenTheEdgeItEndsOnMovesAndForgetsItOnDestruction) {
   for (int16 x : {0, 100, 200}) Draw(doc, kind::Function, SetRect(x, 300, x + 50, 350), "1");  // ids 1 to 3
   TEdge& base = Connect(doc, 3, kind::None, 0, {0, 0}, kind::None, 0, {200, 0});
   TEdge& lying = Connect(doc, 4, kind::None, 0, {100, 100}, 7, 3, {100, 0});
-  EXPECT_TRUE(doc.FuncList.Find(3)->EndingEdges.empty());  // kind 7 names the edge 3, not the blob 3
-  ASSERT_EQ(base.EndingEdges.count(), 1u);
-  EXPECT_EQ(base.EndingEdges[0].Pointer, &lying);
+  EXPECT_TRUE(doc.FuncList.Find(3)->EndingEdges().empty());  // kind 7 names the edge 3, not the blob 3
+  ASSERT_EQ(base.EndingEdges().count(), 1u);
+  EXPECT_EQ(base.EndingEdges()[0].Pointer, &lying);
   base.MoveBy({0, 50});
-  EXPECT_EQ(lying.End, (POINT{100, 0}));
+  EXPECT_EQ(lying.End(), (POINT{100, 0}));
   doc.EdgeList.destroy(lying);
-  EXPECT_TRUE(base.EndingEdges.empty());
+  EXPECT_TRUE(base.EndingEdges().empty());
   // The other way round: the edge lain on goes first; nothing keeps a stale reference.
   TEdge& again = Connect(doc, 5, 7, 3, {0, 0}, kind::None, 0, {50, 50});
   doc.EdgeList.destroy(base);
-  EXPECT_EQ(again.StartId, 3);
+  EXPECT_EQ(again.StartId(), 3);
   doc.EdgeList.destroy(again);
   EXPECT_TRUE(doc.EdgeList.empty());
 }
@@ -99,7 +99,7 @@ TEST(EdgeListOrder, EqualIdentifiersGoAfterAndTheOlderIsHitFirst) {
   Connect(doc, 2, 0, 0, {0, 50}, 0, 0, {100, 50});
   TEdge& second = Connect(doc, 4, 0, 0, {0, 0}, 0, 0, {100, 0});
   ASSERT_EQ(doc.EdgeList.count(), 3u);
-  EXPECT_EQ(doc.EdgeList.at(1).Id, 4);
+  EXPECT_EQ(doc.EdgeList.at(1).Id(), 4);
   EXPECT_EQ(&doc.EdgeList.at(1), &first);
   EXPECT_EQ(&doc.EdgeList.at(2), &second);
   EXPECT_EQ(doc.EdgeList.IsTouchedBy({50, 1}), &first);
@@ -127,10 +127,10 @@ TEST(EdgeListOrder, EdgesAddedInAnyOrderAreListedByIdentifierEqualOnesInTheOrder
 TEST(EdgeListOrder, EdgeOrderIsLessOrEqual) {
   Document doc;
   TEdge a(doc), b(doc);
-  a.Id = 3, b.Id = 3;
+  doc.EdgeList.Renumber(a, 3), doc.EdgeList.Renumber(b, 3);
   EXPECT_TRUE(a.isLessThan(b));
   EXPECT_TRUE(a.isEqual(b));
-  b.Id = 2;
+  doc.EdgeList.Renumber(b, 2);
   EXPECT_FALSE(a.isLessThan(b));
   EXPECT_EQ(a.isA(), 259);
 }
@@ -157,10 +157,10 @@ TEST(EdgeOnRepeatedIdentifiers, NoBlobKeepsAReferenceToADeletedEdge) {
   TEdge& e = Connect(doc, 1, kind::Function, 5, {0, 10}, kind::None, 0, {-50, 10});
   TBlob& top = list.add(std::make_unique<TBlob>(doc, 0, 5, 1, 1, SetRect(100, 0, 150, 50), "b", "", "", ""));
   ASSERT_EQ(list.Find(5), &top);
-  ASSERT_EQ(deep.StartingEdges.count(), 1u);
+  ASSERT_EQ(deep.StartingEdges().count(), 1u);
   doc.EdgeList.destroy(e);
-  EXPECT_TRUE(deep.StartingEdges.empty());
-  EXPECT_TRUE(top.StartingEdges.empty());
+  EXPECT_TRUE(deep.StartingEdges().empty());
+  EXPECT_TRUE(top.StartingEdges().empty());
 }
 
 TEST(EdgeDump, ListsTheRecordAndTheReferenceAddresses) {

@@ -27,23 +27,23 @@ struct HistoryStory : ::testing::Test {
 TEST_F(HistoryStory, UndoingTheDrawingOfAContainerGivesItsInsideBackItsOldParents) {
   TBlob& inner = Blob(Box(10, 10, 20), "1");
   TBlob& outer = Blob(Box(0, 0, 100), "7");
-  ASSERT_EQ(inner.ParentId, outer.Id);
+  ASSERT_EQ(inner.ParentId(), outer.Id());
   EXPECT_EQ(doc.HasChanged, 2u);
   EXPECT_EQ(doc.History.UndoName(), "New Blob");
 
   const TEdit* undone = doc.History.Undo();
   ASSERT_NE(undone, nullptr);
   EXPECT_EQ(doc.FuncList.count(), 1u);
-  EXPECT_EQ(inner.ParentId, 0);
-  EXPECT_EQ(inner.Level, 1);
-  EXPECT_EQ(Keys(inner.Parentage), std::vector<std::string>{});
+  EXPECT_EQ(inner.ParentId(), 0);
+  EXPECT_EQ(inner.Level(), 1);
+  EXPECT_EQ(Keys(inner.Parentage()), std::vector<std::string>{});
   EXPECT_EQ(undone->Present(), std::vector<Object*>{&inner}) << "what the step changed and is still there";
   EXPECT_EQ(doc.FuncList.NextId, 2) << "the identifier is offered again";
 
   doc.History.Redo();
   ASSERT_EQ(doc.FuncList.count(), 2u);
   EXPECT_EQ(doc.FuncList.Find(2), &outer) << "the same blob, with its identifier";
-  EXPECT_EQ(Keys(inner.Parentage), std::vector<std::string>{"7"});
+  EXPECT_EQ(Keys(inner.Parentage()), std::vector<std::string>{"7"});
   EXPECT_EQ(BrokenHierarchy(doc.FuncList), "");
 }
 
@@ -51,26 +51,26 @@ TEST_F(HistoryStory, UndoneDeleteBringsBackTheBlobWithItsEdgeEndsAttached) {
   TBlob& a = Blob(Box(0, 0, 100), "1");
   TBlob& b = Blob(Box(300, 0, 100), "2");
   TEdge* e = nullptr;
-  Act(doc, "New Edge", [&] { e = &Connect(doc, 1, kind::Function, a.Id, {100, 50}, kind::Function, b.Id, {300, 50}); });
+  Act(doc, "New Edge", [&] { e = &Connect(doc, 1, kind::Function, a.Id(), {100, 50}, kind::Function, b.Id(), {300, 50}); });
   doc.SelectList.add(&a);
   Act(doc, "Delete", [&] {
-    doc.FuncList.RemoveAsParent(a.Id);
+    doc.FuncList.RemoveAsParent(a.Id());
     doc.FuncList.destroy(a);
   });
   EXPECT_TRUE(doc.SelectList.empty());
-  EXPECT_EQ(e->StartId, 0) << "the edge's start is free while the blob is gone";
+  EXPECT_EQ(e->StartId(), 0) << "the edge's start is free while the blob is gone";
 
   doc.History.Undo();
   ASSERT_EQ(doc.FuncList.Find(1), &a);
-  EXPECT_EQ(e->StartId, a.Id);
-  EXPECT_EQ(e->StartKind, kind::Function);
-  ASSERT_EQ(a.StartingEdges.count(), 1u);
-  EXPECT_EQ(a.StartingEdges[0].Pointer, e);
+  EXPECT_EQ(e->StartId(), a.Id());
+  EXPECT_EQ(e->StartKind(), kind::Function);
+  ASSERT_EQ(a.StartingEdges().count(), 1u);
+  EXPECT_EQ(a.StartingEdges()[0].Pointer, e);
   EXPECT_EQ(doc.FuncList.IsTouchedBy({0, 50}), &a) << "indexed again";
 
   doc.History.Redo();
   EXPECT_EQ(doc.FuncList.count(), 1u);
-  EXPECT_EQ(e->StartId, 0);
+  EXPECT_EQ(e->StartId(), 0);
 }
 
 TEST_F(HistoryStory, HasChangedFollowsTheHistoryBackToTheSavedState) {
@@ -161,8 +161,8 @@ TEST_F(HistoryStory, AbandonedEditPutsEverythingBack) {
   Draw(doc, kind::Function, Box(0, 0, 200), "9");
   doc.History.Abandon();
   EXPECT_EQ(doc.FuncList.count(), 1u);
-  EXPECT_EQ(b.Rect, Box(0, 0, 50));
-  EXPECT_EQ(b.Level, 1);
+  EXPECT_EQ(b.Rect(), Box(0, 0, 50));
+  EXPECT_EQ(b.Level(), 1);
   EXPECT_EQ(doc.HasChanged, 1u);
   EXPECT_EQ(doc.History.UndoSteps(), 1u);
 }

@@ -33,7 +33,7 @@ inline std::vector<std::string> Keys(const KeyArray& a) {
 
 inline std::vector<std::string> ListKeys(const TBlobList& list) {
   std::vector<std::string> keys;
-  for (const TBlob& b : list) keys.push_back(b.Key.str());
+  for (const TBlob& b : list) keys.push_back(b.Key().str());
   return keys;
 }
 

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "model_test_support.h"
+#include "tests/common/item_edits.h"
 
 namespace {
 
@@ -18,24 +19,24 @@ int16 LinearLevel(const TBlobList& list, RECT r, int16* parentId, std::vector<st
   RECT best{-32000, -32000, 32000, 32000};
   const TBlob* taken = nullptr;
   for (const TBlob& b : list) {
-    if (!TBlobList::RectInRect(best, b.Rect) || !TBlobList::RectInRect(b.Rect, r)) continue;
-    best = b.Rect;
+    if (!TBlobList::RectInRect(best, b.Rect()) || !TBlobList::RectInRect(b.Rect(), r)) continue;
+    best = b.Rect();
     taken = &b;
   }
   if (!taken) return 1;
-  *parentId = taken->Id;
-  *keys = Keys(taken->Parentage);
-  keys->push_back(taken->Key.str());
-  return static_cast<int16>(taken->Level + 1);
+  *parentId = taken->Id();
+  *keys = Keys(taken->Parentage());
+  keys->push_back(taken->Key().str());
+  return static_cast<int16>(taken->Level() + 1);
 }
 
-const TBlob* LinearTouch(const TBlobList& list, POINT p) {
+const TBlob* LinearHit(const TBlobList& list, POINT p) {
   for (const TBlob& b : list)
     if (b.IsTouchedBy(p)) return &b;
   return nullptr;
 }
 
-const TEdge* LinearTouch(const TEdgeList& list, POINT p) {
+const TEdge* LinearHit(const TEdgeList& list, POINT p) {
   for (const TEdge& e : list)
     if (e.IsTouchedBy(p)) return &e;
   return nullptr;
@@ -43,7 +44,7 @@ const TEdge* LinearTouch(const TEdgeList& list, POINT p) {
 
 const TBlob* LinearFind(const TBlobList& list, int16 id) {
   for (const TBlob& b : list)
-    if (b.Id == id) return &b;
+    if (b.Id() == id) return &b;
   return nullptr;
 }
 
@@ -88,29 +89,29 @@ class RandomDiagram {
     for (TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
       int16 lastLevel = -32768;
       for (const TBlob& b : *list) {
-        SCOPED_TRACE(b.Rect);
-        EXPECT_GE(b.Level, lastLevel) << "list ordered by level";
-        lastLevel = b.Level;
-        ASSERT_EQ(b.Parentage.count(), static_cast<std::size_t>(b.Level - 1));
+        SCOPED_TRACE(b.Rect());
+        EXPECT_GE(b.Level(), lastLevel) << "list ordered by level";
+        lastLevel = b.Level();
+        ASSERT_EQ(b.Parentage().count(), static_cast<std::size_t>(b.Level() - 1));
         CheckRegistrations(b);
         if (overlapping_) continue;
         int16 parent = 0;
         std::vector<std::string> keys;
-        EXPECT_EQ(LinearLevel(*list, b.Rect, &parent, &keys), b.Level);
-        EXPECT_EQ(parent, b.ParentId);
-        EXPECT_EQ(keys, Keys(b.Parentage));
-        if (b.Level == 1) {
-          EXPECT_EQ(b.ParentId, 0);
-        } else if (const TBlob* up = list->Find(b.ParentId)) {
-          EXPECT_EQ(up->Level, b.Level - 1);
+        EXPECT_EQ(LinearLevel(*list, b.Rect(), &parent, &keys), b.Level());
+        EXPECT_EQ(parent, b.ParentId());
+        EXPECT_EQ(keys, Keys(b.Parentage()));
+        if (b.Level() == 1) {
+          EXPECT_EQ(b.ParentId(), 0);
+        } else if (const TBlob* up = list->Find(b.ParentId())) {
+          EXPECT_EQ(up->Level(), b.Level() - 1);
         } else {
-          ADD_FAILURE() << "parent " << b.ParentId << " missing";
+          ADD_FAILURE() << "parent " << b.ParentId() << " missing";
         }
       }
     }
     for (const TEdge& e : doc.EdgeList) {
-      CheckEnd(e, e.StartKind, e.StartId, &TBlob::StartingEdges);
-      CheckEnd(e, e.EndKind, e.EndId, &TBlob::EndingEdges);
+      CheckEnd(e, e.StartKind(), e.StartId(), &TBlob::StartingEdges);
+      CheckEnd(e, e.EndKind(), e.EndId(), &TBlob::EndingEdges);
     }
   }
 
@@ -132,17 +133,17 @@ class RandomDiagram {
       // Points near a border or an edge, where the hover test has something to find.
       if (Pick(10) == 0) doc.tol = static_cast<int16>(Pick(3) * 4);
       const TBlob& b = list.at(static_cast<std::size_t>(Pick(static_cast<int>(list.count()))));
-      const RECT& br = b.Rect;
+      const RECT& br = b.Rect();
       const int side = Pick(4), off = Pick(2 * doc.tol + 3) - doc.tol - 1;
       const int along = side < 2 ? Pick(std::abs(br.bottom - br.top) + 1) : Pick(std::abs(br.right - br.left) + 1);
       const POINT nearBlob =
           side < 2 ? POINT{Wrap16((side ? br.right : br.left) + off), Wrap16(std::min(br.top, br.bottom) + along)}
                    : POINT{Wrap16(std::min(br.left, br.right) + along), Wrap16((side == 2 ? br.top : br.bottom) + off)};
-      EXPECT_EQ(list.IsTouchedBy(nearBlob), LinearTouch(list, nearBlob)) << nearBlob;
+      EXPECT_EQ(list.IsTouchedBy(nearBlob), LinearHit(list, nearBlob)) << nearBlob;
       if (doc.EdgeList.empty()) continue;
       const TEdge& e = doc.EdgeList.at(static_cast<std::size_t>(Pick(static_cast<int>(doc.EdgeList.count()))));
-      const POINT onEdge = e.Points[static_cast<std::size_t>(Pick(20))] + POINT{static_cast<int16>(Pick(21) - 10), 0};
-      EXPECT_EQ(doc.EdgeList.IsTouchedBy(onEdge), LinearTouch(doc.EdgeList, onEdge)) << onEdge;
+      const POINT onEdge = e.Points()[static_cast<std::size_t>(Pick(20))] + POINT{static_cast<int16>(Pick(21) - 10), 0};
+      EXPECT_EQ(doc.EdgeList.IsTouchedBy(onEdge), LinearHit(doc.EdgeList, onEdge)) << onEdge;
     }
   }
 
@@ -150,9 +151,7 @@ class RandomDiagram {
   void Rename() {
     TBlob* b = AnyBlob();
     if (!b) return;
-    doc.Touch(*b);
-    b->Key = std::to_string(Pick(100000));
-    doc.BlobsOfKind(b->Kind).RenameHeritageOf(*b);
+    Rekey(*b, std::to_string(Pick(100000)));
   }
 
   Document doc;
@@ -206,7 +205,7 @@ class RandomDiagram {
       return;
     }
     const Cell from = cellOf_[b];
-    const auto to = FreeCell(b->Kind, from.depth);
+    const auto to = FreeCell(b->Kind(), from.depth);
     if (!to) return;
     const RECT a = RectOf(from), z = RectOf(*to);
     b->MoveBy({static_cast<int16>(z.left - a.left), static_cast<int16>(z.top - a.top)});
@@ -220,15 +219,15 @@ class RandomDiagram {
       b->Resize(AnyRect());
       return;
     }
-    const auto to = FreeCell(b->Kind, Pick(kDepths));
+    const auto to = FreeCell(b->Kind(), Pick(kDepths));
     if (!to) return;
     b->Resize(RectOf(*to));
     Relocate(b, *to);
   }
 
   void Relocate(TBlob* b, Cell to) {
-    used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
-    used_[std::make_tuple(b->Kind, to)] = b;
+    used_.erase(std::make_tuple(b->Kind(), cellOf_[b]));
+    used_[std::make_tuple(b->Kind(), to)] = b;
     cellOf_[b] = to;
   }
 
@@ -236,11 +235,11 @@ class RandomDiagram {
     TBlob* b = AnyBlob();
     if (!b) return;
     if (!overlapping_) {
-      used_.erase(std::make_tuple(b->Kind, cellOf_[b]));
+      used_.erase(std::make_tuple(b->Kind(), cellOf_[b]));
       cellOf_.erase(b);
     }
-    TBlobList& list = doc.BlobsOfKind(b->Kind);
-    list.RemoveAsParent(b->Id);
+    TBlobList& list = doc.BlobsOfKind(b->Kind());
+    list.RemoveAsParent(b->Id());
     list.destroy(*b);
   }
 
@@ -250,12 +249,12 @@ class RandomDiagram {
     const auto id = doc.EdgeList.TakeNextId();
     if (!id) return;
     POINT start{0, 0}, end{10, 10};
-    if (from) start = {from->Rect.left, from->Rect.top};
-    if (to) end = {to->Rect.right, to->Rect.bottom};
+    if (from) start = {from->Rect().left, from->Rect().top};
+    if (to) end = {to->Rect().right, to->Rect().bottom};
     const bool onEdge = !doc.EdgeList.empty() && Pick(5) == 0;
-    const int16 startKind = onEdge ? 7 : from ? from->Kind : kind::None;
-    const int16 startId = onEdge ? doc.EdgeList.at(0).Id : from ? from->Id : 0;
-    doc.EdgeList.add(std::make_unique<TEdge>(doc, startId, startKind, to ? to->Id : 0, to ? to->Kind : 0, *id,
+    const int16 startKind = onEdge ? 7 : from ? from->Kind() : kind::None;
+    const int16 startId = onEdge ? doc.EdgeList.at(0).Id() : from ? from->Id() : 0;
+    doc.EdgeList.add(std::make_unique<TEdge>(doc, startId, startKind, to ? to->Id() : 0, to ? to->Kind() : 0, *id,
                                              static_cast<int16>(5 + Pick(4)), start, end, POINT{30, 0},
                                              POINT{30, 0}, "", "", "", ""));
   }
@@ -266,24 +265,24 @@ class RandomDiagram {
   }
 
   void CheckRegistrations(const TBlob& b) {
-    for (const auto* refs : {&b.StartingEdges, &b.EndingEdges}) {
-      const bool starts = refs == &b.StartingEdges;
+    for (const auto* refs : {&b.StartingEdges(), &b.EndingEdges()}) {
+      const bool starts = refs == &b.StartingEdges();
       for (const auto& ref : *refs) {
         const TEdge* e = ref->Pointer;
         const bool listed = std::any_of(doc.EdgeList.begin(), doc.EdgeList.end(), [&](const TEdge& x) { return &x == e; });
         ASSERT_TRUE(listed) << "blob refers to an edge that is gone";
-        EXPECT_EQ(starts ? e->StartKind : e->EndKind, b.Kind);
-        EXPECT_EQ(starts ? e->StartId : e->EndId, b.Id);
+        EXPECT_EQ(starts ? e->StartKind() : e->EndKind(), b.Kind());
+        EXPECT_EQ(starts ? e->StartId() : e->EndId(), b.Id());
       }
     }
   }
 
-  void CheckEnd(const TEdge& e, int16 kindCode, int16 id, EdgeRefArray TBlob::*refs) {
+  void CheckEnd(const TEdge& e, int16 kindCode, int16 id, const EdgeRefArray& (TBlob::*refs)() const) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
     const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
-    const auto n = std::count_if((b->*refs).begin(), (b->*refs).end(), [&](const auto& r) { return r->Pointer == &e; });
-    EXPECT_EQ(n, 1) << "edge " << e.Id << " registered once";
+    const auto n = std::count_if((b->*refs)().begin(), (b->*refs)().end(), [&](const auto& r) { return r->Pointer == &e; });
+    EXPECT_EQ(n, 1) << "edge " << e.Id() << " registered once";
   }
 
   std::mt19937 rng_;
@@ -302,24 +301,24 @@ std::string Everything(const Document& doc) {
   };
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (const TBlob& b : *list) {
-      os << &b << " " << b.ParentId << " " << b.Id << " " << b.Level << " " << b.Kind << " " << b.Rect << " "
-         << b.Key.str() << "|" << b.Name.str() << "|" << b.Definition.str() << "|" << b.Comments.str() << " [";
-      for (const std::string& k : Keys(b.Parentage)) os << k << ".";
-      os << "] " << (list->Holder(b.Id) == &b) << (list->Find(b.Id) == &b) << " s";
-      refs(b.StartingEdges);
+      os << &b << " " << b.ParentId() << " " << b.Id() << " " << b.Level() << " " << b.Kind() << " " << b.Rect() << " "
+         << b.Key().str() << "|" << b.Name().str() << "|" << b.Definition().str() << "|" << b.Comments().str() << " [";
+      for (const std::string& k : Keys(b.Parentage())) os << k << ".";
+      os << "] " << (list->Holder(b.Id()) == &b) << (list->Find(b.Id()) == &b) << " s";
+      refs(b.StartingEdges());
       os << " e";
-      refs(b.EndingEdges);
+      refs(b.EndingEdges());
       os << "\n";
     }
   for (const TEdge& e : doc.EdgeList) {
-    os << &e << " " << e.StartId << " " << e.StartKind << " " << e.EndId << " " << e.EndKind << " " << e.Id << " "
-       << e.Style << " " << e.Start << e.End << e.StartTangent << e.EndTangent << " " << e.Key.str() << " "
-       << e.PointCount << (doc.EdgeList.Find(e.Id) == &e);
-    for (const POINT& p : e.Points) os << p;
+    os << &e << " " << e.StartId() << " " << e.StartKind() << " " << e.EndId() << " " << e.EndKind() << " " << e.Id() << " "
+       << e.Style() << " " << e.Start() << e.End() << e.StartTangent() << e.EndTangent() << " " << e.Key().str() << " "
+       << e.PointCount() << (doc.EdgeList.Find(e.Id()) == &e);
+    for (const POINT& p : e.Points()) os << p;
     os << " s";
-    refs(e.StartingEdges);
+    refs(e.StartingEdges());
     os << " e";
-    refs(e.EndingEdges);
+    refs(e.EndingEdges());
     os << "\n";
   }
   os << doc.FuncList.NextId << " " << doc.ProcList.NextId << " " << doc.EdgeList.NextId << " "
@@ -432,7 +431,7 @@ class DeepNest {
       const int dx = Pick(7) - 3, dy = Pick(7) - 3;
       r = SetRect(last_.left + dx, last_.top + dy, last_.right + dx, last_.bottom + dy);
     } else if (what < 92 && !list().empty()) {
-      r = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect;
+      r = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect();
     } else if (what < 96) {
       r = SetRect(last_.right, last_.top, last_.left, last_.bottom);
     }
@@ -442,7 +441,7 @@ class DeepNest {
 
   // A rectangle near one of the blobs: its own, slightly inside or slightly across it.
   RECT NearBlob() {
-    const RECT b = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect;
+    const RECT b = list().at(static_cast<std::size_t>(Pick(static_cast<int>(list().count())))).Rect();
     if (Pick(4) == 0) return b;
     return SetRect(b.left + Pick(4) - 1, b.top + Pick(4) - 1, b.right - Pick(4) + 1, b.bottom - Pick(4) + 1);
   }
@@ -476,9 +475,8 @@ class DeepNest {
   void Read(RECT r) {
     CompareLevel(r);
     auto blob = std::make_unique<TBlob>(doc, 0, ++lastId_, 1, kind::Function, r, std::to_string(Pick(99) + 1), "", "", "");
-    blob->Level = list().GetLevel(r, &blob->ParentId, &blob->Parentage);
-    list().NoteIdentifier(blob->Id);
-    list().add(std::move(blob));
+    list().NoteIdentifier(blob->Id());
+    list().AddAsRead(std::move(blob));
   }
 
   std::mt19937 rng_;

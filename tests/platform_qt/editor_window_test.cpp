@@ -93,7 +93,7 @@ class QtEditor : public ::testing::Test {
   // The middle of a Function blob's left side (a blob is taken by its outline), in the
   // main window's coordinates.
   QPoint OutlineOf(int16 id) {
-    const RECT r = doc().FuncList.Find(id)->Rect;
+    const RECT r = doc().FuncList.Find(id)->Rect();
     POINT at{r.left, static_cast<int16>((r.top + r.bottom) / 2)};
     const auto dc = drawing().GetDC();
     drawing().SetView(*dc);
@@ -158,7 +158,7 @@ TEST_F(QtEditor, HidingTheOutlineGivesTheKeysBackToTheDrawing) {
 // follows still cancels the move.
 TEST_F(QtEditor, EscapeCancelsADragAfterAMenuWasClosed) {
   Run([&] {
-    const RECT plant = doc().FuncList.Find(1)->Rect;
+    const RECT plant = doc().FuncList.Find(1)->Rect();
     const QPoint from = OutlineOf(1);
     // As a keyboard gives it: Alt down, E pressed and let go, Alt let go.
     QTest::keyPress(Window(), Qt::Key_Alt, Qt::AltModifier);
@@ -180,7 +180,7 @@ TEST_F(QtEditor, EscapeCancelsADragAfterAMenuWasClosed) {
     Key(Qt::Key_Escape);
     QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, from + QPoint(75, 50));
     QTest::qWait(20);
-    EXPECT_EQ(doc().FuncList.Find(1)->Rect, plant) << "the move was cancelled";
+    EXPECT_EQ(doc().FuncList.Find(1)->Rect(), plant) << "the move was cancelled";
     EXPECT_EQ(doc().HasChanged, 0u);
   });
 }

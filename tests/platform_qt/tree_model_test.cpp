@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "platform/qt/qt_tree_model.h"
 #include "view/outline.h"
+#include "tests/common/item_edits.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ TEST_F(QtOutlineModel, StaysSoundThroughEveryKindOfChangeAndRowsKeepTheirIndexes
   const std::vector<Step> steps{
       {"Pumps and Motor moved out of Plant", [&] { for (TBlob* b : {pumps, motor}) b->MoveBy({500, 0}); }},
       {"Office moved into Plant", [&] { office->MoveBy({-390, 110}); }},
-      {"Office re-keyed before Intake", [&] { doc.Touch(*office), office->Key = "0"; }},
-      {"Office re-keyed after Intake", [&] { doc.Touch(*office), office->Key = "9"; }},
+      {"Office re-keyed before Intake", [&] { Rekey(*office, "0"); }},
+      {"Office re-keyed after Intake", [&] { Rekey(*office, "9"); }},
       {"a blob drawn into Pumps", [&] { Add({320, -100, 400, -20}, "7", "Valve"); }},
       {"Pumps deleted", [&] { remove(pumps); }},
       {"Plant deleted", [&] { remove(plant); }},

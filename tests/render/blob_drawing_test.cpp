@@ -4,6 +4,7 @@
 #include "render/blob_drawing.h"
 #include "render/diagram_drawing.h"
 #include "render_test_support.h"
+#include "model/item_state.h"
 
 using namespace render;
 using platform::RecordingDC;
@@ -134,7 +135,7 @@ const TBlob& DeepBlob(Document& doc, int depth, RECT r) {
   TBlobList& list = doc.FuncList;
   auto blob = std::make_unique<TBlob>(doc, 0, *list.TakeNextId(), static_cast<int16>(depth + 1), kind::Function, r, "7",
                                       "Alpha", "", "");
-  for (int i = 0; i < depth; ++i) blob->Parentage.emplace("12");
+  for (int i = 0; i < depth; ++i) ItemState::Parentage(*blob).emplace("12");
   return list.add(std::move(blob));
 }
 
@@ -186,8 +187,7 @@ TEST(BlobDrawing, DeepNestDrawnWholeIsEachBlobDrawnAlone) {
       const RECT r = SetRect(-32000 + i, 0, 32000 - i, 2000 - i);
       auto blob = std::make_unique<TBlob>(doc, 0, *doc.FuncList.TakeNextId(), 1, kind::Function, r,
                                           std::to_string(10 + i % 90), "", "", "");
-      blob->Level = doc.FuncList.GetLevel(r, &blob->ParentId, &blob->Parentage);
-      doc.FuncList.add(std::move(blob));
+      doc.FuncList.AddAsRead(std::move(blob));
     }
     RecordingDC whole = picture ? PictureDC(doc, 7, 15) : RecordingDC();
     render::DrawDiagram(whole, doc);

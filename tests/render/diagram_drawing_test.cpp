@@ -16,6 +16,7 @@
 #include "render/diagram_drawing.h"
 #include "render/edge_drawing.h"
 #include "render_test_support.h"
+#include "tests/common/item_edits.h"
 
 using namespace render;
 using platform::RecordingDC;
@@ -206,7 +207,7 @@ void Crowd(Document& doc) {
     TBlob& outer = AddBlob(doc, kind, SetRect(x, y, x + 400, y + 380), std::to_string(g), "Group " + std::to_string(g));
     for (int c = 0; c < 4; ++c) {
       const int cx = x + 20 + (c % 2) * 190, cy = y + 60 + (c / 2) * 150;
-      AddBlob(doc, kind, SetRect(cx, cy, cx + 170, cy + 130), std::to_string(c + 1), "Step", {outer.Key.str().c_str()},
+      AddBlob(doc, kind, SetRect(cx, cy, cx + 170, cy + 130), std::to_string(c + 1), "Step", {outer.Key().str().c_str()},
               "Takes the order. Checks the stock and passes it on", "Reviewed");
     }
     for (int e = 0; e < 4; ++e) {
@@ -341,17 +342,17 @@ TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
        [&] {
          act("Rename", [&] {
            for (std::size_t i = 0; i < blobs.size(); i += 3) {
-             doc.Touch(*blobs[i]);
-             blobs[i]->Name = "Renamed to a longer name. It wraps onto further lines";
-             blobs[i]->Definition = "";
+             ItemTexts t = blobs[i]->Texts();
+             t.Name = "Renamed to a longer name. It wraps onto further lines";
+             t.Definition = "";
+             blobs[i]->SetTexts(t);
            }
          });
        }},
       {"blobs resized", [&] {
          act("Resize", [&] {
            for (std::size_t i = 1; i < blobs.size(); i += 4) {
-             doc.Touch(*blobs[i]);
-             RECT r = blobs[i]->Rect;
+             RECT r = blobs[i]->Rect();
              r.right = static_cast<int16>(r.right - (r.right - r.left) / 3);
              blobs[i]->Resize(r);
            }
@@ -359,7 +360,7 @@ TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
        }},
       {"a blob deleted", [&] {
          act("Delete", [&] {
-           doc.FuncList.RemoveAsParent(blobs[2]->Id);
+           doc.FuncList.RemoveAsParent(blobs[2]->Id());
            doc.FuncList.destroy(*blobs[2]);
          });
        }},
@@ -391,13 +392,11 @@ TEST(KeptLayouts, DeepNestRepaintAfterChangesPastTheWrapLimitEqualsAFreshOne) {
     const RECT r = SetRect(-32000 + i, 8000 + i, 32000 - i, 10000 - i);
     auto blob = std::make_unique<TBlob>(doc, 0, *doc.FuncList.TakeNextId(), 1, kind::Function, r,
                                         std::to_string(10 + i % 90), "", "", "");
-    blob->Level = doc.FuncList.GetLevel(r, &blob->ParentId, &blob->Parentage);
-    nest.push_back(&doc.FuncList.add(std::move(blob)));
+    nest.push_back(&doc.FuncList.AddAsRead(std::move(blob)));
   }
   ASSERT_GT(BlobTitle(*nest.back(), doc.display_state).size(), 2300u);
   const auto rekey = [&](TBlob& b, const char* key) {
-    b.Key = key;
-    doc.FuncList.RenameHeritageOf(b);
+    Rekey(b, key);
   };
   const struct {
     const char* story;
@@ -406,7 +405,7 @@ TEST(KeptLayouts, DeepNestRepaintAfterChangesPastTheWrapLimitEqualsAFreshOne) {
   } steps[] = {
       {"the first repaint", [] {}, false},
       {"the same again", [] {}, false},
-      {"the innermost blob named", [&] { nest.back()->Name = "A name read past the wrap limit"; }, true},
+      {"the innermost blob named", [&] { Rename(*nest.back(), "A name read past the wrap limit"); }, true},
       {"a deep ancestor's key longer", [&] { rekey(*nest[750], "123456789"); }, true},
       {"an outer ancestor's key longer", [&] { rekey(*nest[3], "98765"); }, true},
       {"no keys", [&] { doc.display_state = {1, 0, 1, 1, 1, 1, 0}; }, true},

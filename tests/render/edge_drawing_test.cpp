@@ -3,6 +3,7 @@
 
 #include "render/edge_drawing.h"
 #include "render_test_support.h"
+#include "model/item_state.h"
 
 using namespace render;
 using platform::RecordingDC;
@@ -82,8 +83,8 @@ TEST(EdgeDrawing, DirectionStepsBackOverPointsOnEnd) {
   Document doc;
   Show(doc, {});
   TEdge& edge = AddEdge(doc, style::SolidArrow, {190, 0}, {0, 0}, {-95, 0}, {-95, 0});
-  edge.Points[18] = edge.End;
-  edge.Points[17] = edge.End;
+  ItemState::Points(edge)[18] = edge.End();
+  ItemState::Points(edge)[17] = edge.End();
   RecordingDC dc;
   SolidArrow(dc, edge);
   EXPECT_EQ(dc.Drawn(), (Lines{"Polygon 7,3 0,0 8,-2"}));
@@ -92,11 +93,11 @@ TEST(EdgeDrawing, DirectionStepsBackOverPointsOnEnd) {
 TEST(EdgeDrawing, DirectionWithEveryPointOnEndFollowsTheEndTangent) {
   Document doc;
   TEdge& edge = AddEdge(doc, style::CrowsFoot, {0, 0}, {50, 50}, {0, 0}, {0, 10});
-  for (auto& p : edge.Points) p = edge.End;
+  for (auto& p : ItemState::Points(edge)) p = edge.End();
   EXPECT_FLOAT_EQ(EndDirection(edge), static_cast<float>(std::atan2(1.0, 0.0)));
-  edge.EndTangent = {0, 0};
+  ItemState::Fields(edge).EndTangent = {0, 0};
   EXPECT_FLOAT_EQ(EndDirection(edge), static_cast<float>(std::atan2(50.0, 50.0)));
-  edge.Start = edge.End;
+  ItemState::Fields(edge).Start = edge.End();
   RecordingDC dc;
   CrowsFoot(dc, edge);  // nothing left to point along: still drawn, without failing
   EXPECT_EQ(dc.Drawn().size(), 1u);
@@ -190,13 +191,13 @@ TEST(EdgeDrawing, PointCountBeyondTheCurveIsHeldToItsCapacity) {
   Document doc;
   Show(doc, {});
   TEdge& edge = Straight(doc, style::CrowsFoot);
-  edge.PointCount = 200;
+  ItemState::PointCount(edge) = 200;
   RecordingDC dc;
   DrawMe(dc, doc, edge, platform::R2_COPYPEN);
   const Lines drawn = dc.Drawn();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(std::count(drawn[0].begin(), drawn[0].end(), ','), kMaxEdgePoints);
-  edge.PointCount = -4;
+  ItemState::PointCount(edge) = -4;
   dc.Clear();
   DrawMe(dc, doc, edge, platform::R2_COPYPEN);
   EXPECT_EQ(dc.Drawn().size(), 2u);

@@ -15,6 +15,7 @@
 #include "render/export_picture.h"
 #include "platform/surfaces.h"
 #include "render_test_support.h"
+#include "tests/common/pixels.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -33,27 +34,7 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
-bool DarkNear(const QImage& image, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p(x + dx, y + dy);
-      if (image.rect().contains(p) && qGray(image.pixel(p)) < 192) return true;
-    }
-  return false;
-}
-
-// Dark pixels of `a` within `area` without a darkish pixel near them in `b`, and all of them.
-std::pair<int, int> Unmatched(const QImage& a, const QImage& b, QRect area) {
-  int unmatched = 0, dark = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (!Dark(a.pixel(x, y))) continue;
-      ++dark;
-      if (!DarkNear(b, x, y, 1)) ++unmatched;
-    }
-  return {unmatched, dark};
-}
+using testpixels::Unmatched;
 
 class PdfPage : public ::testing::Test {
  protected:

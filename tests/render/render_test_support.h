@@ -8,6 +8,7 @@
 
 #include "model/document.h"
 #include "platform/headless/recording_dc.h"
+#include "model/item_state.h"
 
 inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << ", " << p.y << ")"; }
 inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
@@ -22,7 +23,7 @@ inline TBlob& AddBlob(Document& doc, int16 kindCode, RECT r, const std::string& 
   const int16 id = *list.TakeNextId();
   auto blob = std::make_unique<TBlob>(doc, 0, id, static_cast<int16>(ancestors.size() + 1), kindCode, r, key, name,
                                       definition, comments);
-  for (const char* a : ancestors) blob->Parentage.emplace(a);
+  for (const char* a : ancestors) ItemState::Parentage(*blob).emplace(a);
   return list.add(std::move(blob));
 }
 

@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "render/export_picture.h"
 #include "platform/surfaces.h"
+#include "platform/svg_surface.h"
 #include "platform/windows1252.h"
 #include "render_test_support.h"
+#include "tests/common/pixels.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -68,24 +71,10 @@ QImage Render(const QByteArray& svg, QSize size) {
   return image;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
-bool DarkNear(const QImage& image, int x, int y, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p(x + dx, y + dy);
-      if (image.rect().contains(p) && qGray(image.pixel(p)) < 192) return true;
-    }
-  return false;
-}
+using testpixels::Dark;
 
 // Dark pixels of `a` without a darkish pixel near them in `b`.
-int Unmatched(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (Dark(a.pixel(x, y)) && !DarkNear(b, x, y, 1)) ++n;
-  return n;
-}
+int Unmatched(const QImage& a, const QImage& b) { return testpixels::Unmatched(a, b, a.rect()).first; }
 
 int DarkCount(const QImage& a) {
   int n = 0;
@@ -235,4 +224,45 @@ TEST(SvgText, RunsOfOneStyleShareAGroup) {
   EXPECT_EQ(svg.count("<g font-family="), 1);
   EXPECT_TRUE(svg.contains("<g fill=\"none\" stroke=\"#00f\" stroke-dasharray=\"6,3\">"));
   EXPECT_EQ(p.texts, (std::vector<QString>{"one", "two"}));
+}
+
+namespace {
+struct NamedFace : FontFace {
+  explicit NamedFace(std::string f) { family = std::move(f); }
+  std::string Table(std::uint32_t) const override { return {}; }
+  bool Outline(std::uint32_t, std::vector<OutlineStep>&) const override { return false; }
+};
+}  // namespace
+
+// Names stay bare where CSS reads them as identifiers and are quoted elsewhere; the faces
+// made to the same widths and the fallback faces follow the face, the generic family ends
+// the list.
+TEST(SvgText, FamilyListsQuoteOnlyWhereCssNeedsIt) {
+  struct Case {
+    std::string family;
+    GenericFamily generic;
+    std::vector<std::string> fallbacks;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"Liberation Serif", GenericFamily::Serif, {},
+       "Liberation Serif, Times New Roman, Times, Tinos, Nimbus Roman, Thorndale, serif"},
+      {"arial", GenericFamily::SansSerif, {},
+       "arial, Liberation Sans, Helvetica, Arimo, Nimbus Sans, Albany, sans-serif"},
+      {"Droid Sans Fallback", GenericFamily::SansSerif, {"DejaVu Sans"},
+       "Droid Sans Fallback, DejaVu Sans, sans-serif"},
+      {"3D Type", GenericFamily::Monospace, {}, "'3D Type', monospace"},
+      {"O'Neil \\ Sans", GenericFamily::SansSerif, {}, "'O\\'Neil \\\\ Sans', sans-serif"},
+      {"serif", GenericFamily::SansSerif, {}, "'serif', sans-serif"},
+      {"Two  Blanks", GenericFamily::Serif, {}, "'Two  Blanks', serif"},
+      {"Caf\xC3\xA9 Sans-2", GenericFamily::SansSerif, {}, "Caf\xC3\xA9 Sans-2, sans-serif"},
+  };
+  for (const Case& c : cases) {
+    TextMetrics m;
+    m.family = c.family;
+    m.generic = c.generic;
+    m.faces.push_back(std::make_shared<NamedFace>(c.family));
+    for (const std::string& f : c.fallbacks) m.faces.push_back(std::make_shared<NamedFace>(f));
+    EXPECT_EQ(FontFamilyValue(m), c.value) << c.family;
+  }
 }

@@ -33,13 +33,13 @@ TEST_F(CreatingItems, NestedFunctionBlobsGetProposedKeysAndHierarchy) {
   TBlob* p = doc.FuncList.Find(2);
   TBlob* d = doc.FuncList.Find(3);
   ASSERT_TRUE(a && p && d);
-  EXPECT_EQ(p->Rect, SetRect(-200, -200, 100, 100)) << "the rectangle is normalised";
-  EXPECT_EQ(p->Level, 1);
-  EXPECT_EQ(a->Level, 2);
-  EXPECT_EQ(a->ParentId, p->Id);
+  EXPECT_EQ(p->Rect(), SetRect(-200, -200, 100, 100)) << "the rectangle is normalised";
+  EXPECT_EQ(p->Level(), 1);
+  EXPECT_EQ(a->Level(), 2);
+  EXPECT_EQ(a->ParentId(), p->Id());
   EXPECT_EQ(a->HierarchyLabel(), "7.1");
-  EXPECT_EQ(d->Level, 3);
-  EXPECT_EQ(d->ParentId, a->Id);
+  EXPECT_EQ(d->Level(), 3);
+  EXPECT_EQ(d->ParentId(), a->Id());
   EXPECT_EQ(d->HierarchyLabel(), "7.1.1");
   EXPECT_EQ(doc.HasChanged, 3u);
 }
@@ -69,8 +69,8 @@ TEST_F(CreatingItems, ProcessBlobInsideFunctionBlobStaysTopLevel) {
   DragWith(PaletteTool::Process, {-50, -50}, {50, 50});
   TBlob* proc = doc.ProcList.Find(16000);
   ASSERT_NE(proc, nullptr);
-  EXPECT_EQ(proc->Kind, kind::Process);
-  EXPECT_EQ(proc->Level, 1);
+  EXPECT_EQ(proc->Kind(), kind::Process);
+  EXPECT_EQ(proc->Level(), 1);
   EXPECT_EQ(seen.Hierarchy, "");
   EXPECT_EQ(seen.Key, "1");
 }
@@ -139,28 +139,28 @@ TEST_F(EdgeBetweenBlobs, EndsSnapOntoOutlinesAndLeaveAtRightAngles) {
   EXPECT_EQ(seen.StartItem, "1.2");
   EXPECT_EQ(seen.EndItem, "1.3");
   EXPECT_EQ(seen.Key, "1") << "the next edge identifier itself";
-  EXPECT_EQ(e.Start, (POINT{-100, -50}));
-  EXPECT_EQ(e.End, (POINT{0, -50}));
-  EXPECT_EQ(e.StartTangent, (POINT{70, 0}));
-  EXPECT_EQ(e.EndTangent, (POINT{70, 0})) << "pointing into the end blob";
-  EXPECT_EQ(e.StartKind, kind::Function);
-  EXPECT_EQ(e.StartId, left->Id);
-  EXPECT_EQ(e.EndId, right->Id);
-  EXPECT_EQ(e.Style, style::SolidArrow);
-  ASSERT_EQ(left->StartingEdges.count(), 1u);
-  EXPECT_EQ(left->StartingEdges[0].Pointer, &e);
-  ASSERT_EQ(right->EndingEdges.count(), 1u);
+  EXPECT_EQ(e.Start(), (POINT{-100, -50}));
+  EXPECT_EQ(e.End(), (POINT{0, -50}));
+  EXPECT_EQ(e.StartTangent(), (POINT{70, 0}));
+  EXPECT_EQ(e.EndTangent(), (POINT{70, 0})) << "pointing into the end blob";
+  EXPECT_EQ(e.StartKind(), kind::Function);
+  EXPECT_EQ(e.StartId(), left->Id());
+  EXPECT_EQ(e.EndId(), right->Id());
+  EXPECT_EQ(e.Style(), style::SolidArrow);
+  ASSERT_EQ(left->StartingEdges().count(), 1u);
+  EXPECT_EQ(left->StartingEdges()[0].Pointer, &e);
+  ASSERT_EQ(right->EndingEdges().count(), 1u);
   EXPECT_EQ(doc.HasChanged, 1u);
   EXPECT_TRUE(ScreenIsARepaint()) << "the new edge is drawn at once, as a repaint draws it";
 }
 
 TEST_F(EdgeBetweenBlobs, EdgeAwayFromBlobsIsStraightWithFreeEnds) {
   TEdge& e = NewEdge({-290, 200}, {-90, 220});
-  EXPECT_EQ(e.StartId, 0);
-  EXPECT_EQ(e.EndId, 0);
-  EXPECT_EQ(e.Start, (POINT{-290, 200}));
-  EXPECT_EQ(e.StartTangent, (POINT{100, 10}));
-  EXPECT_EQ(e.EndTangent, (POINT{100, 10}));
+  EXPECT_EQ(e.StartId(), 0);
+  EXPECT_EQ(e.EndId(), 0);
+  EXPECT_EQ(e.Start(), (POINT{-290, 200}));
+  EXPECT_EQ(e.StartTangent(), (POINT{100, 10}));
+  EXPECT_EQ(e.EndTangent(), (POINT{100, 10}));
 }
 
 TEST_F(EdgeBetweenBlobs, EveryReleaseWithAnEdgeToolCounts) {
@@ -204,7 +204,7 @@ TEST_F(EdgeBetweenBlobs, EachEdgeToolMakesItsStyle) {
     };
     const int16 expectedKey = doc.EdgeList.NextId;
     TEdge& e = NewEdge({-280, y}, {-180, y}, t);
-    EXPECT_EQ(e.Style, s);
+    EXPECT_EQ(e.Style(), s);
     EXPECT_EQ(seen.Key, std::to_string(expectedKey));
     y = static_cast<int16>(y + 20);
   }
@@ -218,12 +218,15 @@ namespace {
 TEST_F(CreatingItems, EdgeTakingAFreeLowIdentifierShowsUnderTheEdgesAfterIt) {
   TEdge& first = NewEdge({-300, 200}, {-200, 200});
   NewEdge({-200, 150}, {0, 250});  // its label sits at (-100, 200)
-  doc.EdgeList.destroy(first);
-  doc.EdgeList.NextId = 1;
+  {
+    THistory::Building fixture(doc.History);  // a diagram as no edit leaves it
+    doc.EdgeList.destroy(first);
+    doc.EdgeList.NextId = 1;
+  }
   view.InvalidateRect(true);
   ui.PaintPending();
   TEdge& low = NewEdge({-150, 200}, {-50, 200});  // through the other edge's label
-  EXPECT_EQ(low.Id, 1);
+  EXPECT_EQ(low.Id(), 1);
   EXPECT_TRUE(ScreenIsARepaint());
 }
 

@@ -33,7 +33,7 @@ TEST_F(DoubleClicking, UnselectedBlobIsSelectedThenEdited) {
   EXPECT_EQ(blobDialogs, 1);
   EXPECT_EQ(seen.Hierarchy, "3.") << "the parentage text, ending in a point";
   EXPECT_EQ(seen.Key, "1");
-  EXPECT_EQ(c->Name, "Order intake");
+  EXPECT_EQ(c->Name(), "Order intake");
   EXPECT_EQ(doc.HasChanged, 1u);
 }
 
@@ -43,7 +43,7 @@ TEST_F(DoubleClicking, ChangedKeyIsCarriedIntoTheBlobsInside) {
     return platform::IDOK;
   };
   DoubleClick(-300, 0);  // P's left side
-  EXPECT_EQ(p->Key, "9");
+  EXPECT_EQ(p->Key(), "9");
   EXPECT_EQ(c->HierarchyLabel(), "9.1");
   EXPECT_EQ(d->HierarchyLabel(), "9.1.1");
 }
@@ -83,7 +83,7 @@ TEST_F(DoubleClicking, EdgeShowsTheItemsAtItsEnds) {
   EXPECT_EQ(edgeDialogs, 1);
   EXPECT_EQ(seen.StartItem, "3.1");
   EXPECT_EQ(seen.EndItem, "<none>");
-  EXPECT_EQ(e->Key, "E1");
+  EXPECT_EQ(e->Key(), "E1");
   EXPECT_EQ(doc.HasChanged, 1u);
 }
 
@@ -93,7 +93,7 @@ TEST_F(DoubleClicking, CancelChangesNothing) {
     return platform::IDCANCEL;
   };
   DoubleClick(-200, -170);
-  EXPECT_EQ(c->Key, "1");
+  EXPECT_EQ(c->Key(), "1");
   EXPECT_EQ(doc.HasChanged, 0u);
 }
 

@@ -47,10 +47,10 @@ TEST_F(EdgeHandles, EachHandleReshapesTheEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handle);
     Drag(c.grab, c.drop);
-    EXPECT_EQ(e->Start, c.start);
-    EXPECT_EQ(e->End, c.end);
-    EXPECT_EQ(e->StartTangent, c.startTangent);
-    EXPECT_EQ(e->EndTangent, c.endTangent);
+    EXPECT_EQ(e->Start(), c.start);
+    EXPECT_EQ(e->End(), c.end);
+    EXPECT_EQ(e->StartTangent(), c.startTangent);
+    EXPECT_EQ(e->EndTangent(), c.endTangent);
     EXPECT_EQ(doc.HasChanged, 1u);
     EXPECT_TRUE(ScreenIsARepaint());
     Build();
@@ -59,43 +59,43 @@ TEST_F(EdgeHandles, EachHandleReshapesTheEdge) {
 
 TEST_F(EdgeHandles, DroppedStartOnEmptySpaceBecomesFree) {
   Drag({-100, -50}, {-150, 50});
-  EXPECT_EQ(e->StartId, 0);
-  EXPECT_EQ(e->StartKind, kind::None);
-  EXPECT_EQ(f->StartingEdges.count(), 0u);
-  EXPECT_EQ(e->EndId, g->Id) << "the other end stays attached";
+  EXPECT_EQ(e->StartId(), 0);
+  EXPECT_EQ(e->StartKind(), kind::None);
+  EXPECT_EQ(f->StartingEdges().count(), 0u);
+  EXPECT_EQ(e->EndId(), g->Id()) << "the other end stays attached";
 }
 
 TEST_F(EdgeHandles, DroppedEndOnAProcessOutlineAttachesThere) {
   Drag({0, -50}, {50, 101});
-  EXPECT_EQ(e->EndKind, kind::Process);
-  EXPECT_EQ(e->EndId, p->Id);
-  EXPECT_EQ(e->End, (POINT{50, 101})) << "not snapped onto the outline";
-  EXPECT_EQ(g->EndingEdges.count(), 0u);
-  ASSERT_EQ(p->EndingEdges.count(), 1u);
-  EXPECT_EQ(p->EndingEdges[0].Pointer, e);
+  EXPECT_EQ(e->EndKind(), kind::Process);
+  EXPECT_EQ(e->EndId(), p->Id());
+  EXPECT_EQ(e->End(), (POINT{50, 101})) << "not snapped onto the outline";
+  EXPECT_EQ(g->EndingEdges().count(), 0u);
+  ASSERT_EQ(p->EndingEdges().count(), 1u);
+  EXPECT_EQ(p->EndingEdges()[0].Pointer, e);
 }
 
 TEST_F(EdgeHandles, DroppedEndBackOnItsBlobStaysRegisteredOnce) {
   Drag({0, -50}, {1, -40});
-  EXPECT_EQ(e->EndId, g->Id);
-  EXPECT_EQ(g->EndingEdges.count(), 1u);
+  EXPECT_EQ(e->EndId(), g->Id());
+  EXPECT_EQ(g->EndingEdges().count(), 1u);
 }
 
 TEST_F(EdgeHandles, TangentHandleKeepsBothAttachments) {
   Drag({-30, -50}, {-30, 30});
-  EXPECT_EQ(e->StartId, f->Id);
-  EXPECT_EQ(e->EndId, g->Id);
-  EXPECT_EQ(f->StartingEdges.count(), 1u);
-  EXPECT_EQ(g->EndingEdges.count(), 1u);
+  EXPECT_EQ(e->StartId(), f->Id());
+  EXPECT_EQ(e->EndId(), g->Id());
+  EXPECT_EQ(f->StartingEdges().count(), 1u);
+  EXPECT_EQ(g->EndingEdges().count(), 1u);
 }
 
 TEST_F(EdgeHandles, HandleWinsOverABlobOutlineUnderIt) {
   // The start handle lies on F's right side: the handle is dragged, F is not picked.
   Drag({-100, -50}, {-100, -30});
   EXPECT_EQ(Selected(), std::vector<Object*>{e});
-  EXPECT_EQ(f->Rect, SetRect(-200, -100, -100, 0));
-  EXPECT_EQ(e->Start, (POINT{-100, -30}));
-  EXPECT_EQ(e->StartId, f->Id) << "re-attached to F where it was dropped";
+  EXPECT_EQ(f->Rect(), SetRect(-200, -100, -100, 0));
+  EXPECT_EQ(e->Start(), (POINT{-100, -30}));
+  EXPECT_EQ(e->StartId(), f->Id()) << "re-attached to F where it was dropped";
 }
 
 }  // namespace

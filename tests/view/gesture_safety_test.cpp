@@ -16,7 +16,7 @@ TEST_F(GestureSafety, ToolChosenDuringADragDoesNotTakeOverTheGesture) {
   MoveTo(100, 80);
   Release(100, 80);
   ASSERT_EQ(doc.FuncList.count(), 2u) << "the Function tool made its blob";
-  EXPECT_EQ(doc.FuncList.Find(1)->Rect, SetRect(-200, -120, -100, -20)) << "the selection did not move again";
+  EXPECT_EQ(doc.FuncList.Find(1)->Rect(), SetRect(-200, -120, -100, -20)) << "the selection did not move again";
   EXPECT_TRUE(ScreenIsARepaint());
 }
 

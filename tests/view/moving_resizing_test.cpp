@@ -17,11 +17,11 @@ TEST_F(Moving, SelectionMovesWithItsAttachedEdgesAndTheFreeEdgeStays) {
   doc.HasChanged = 0;
 
   Drag({-300, -50}, {-250, -20});  // left blob's outline, by (50, 30)
-  EXPECT_EQ(left.Rect, SetRect(-250, -70, -150, 30));
-  EXPECT_EQ(right.Rect, SetRect(50, -70, 150, 30));
-  EXPECT_EQ(joined.Start, (POINT{-150, -20}));
-  EXPECT_EQ(joined.End, (POINT{50, -20}));
-  EXPECT_EQ(loose.Start, (POINT{-300, 100})) << "an edge of the selection is not moved by itself";
+  EXPECT_EQ(left.Rect(), SetRect(-250, -70, -150, 30));
+  EXPECT_EQ(right.Rect(), SetRect(50, -70, 150, 30));
+  EXPECT_EQ(joined.Start(), (POINT{-150, -20}));
+  EXPECT_EQ(joined.End(), (POINT{50, -20}));
+  EXPECT_EQ(loose.Start(), (POINT{-300, 100})) << "an edge of the selection is not moved by itself";
   EXPECT_EQ(doc.SelectList.Bounds, OffsetRect(bounds, POINT{50, 30}));
   EXPECT_EQ(doc.SelectList.count(), 4u);
   EXPECT_EQ(doc.HasChanged, 1u);
@@ -45,7 +45,7 @@ TEST_F(Moving, MoveThresholdIsThreeUnits) {
     Click(-300, -180);
     doc.HasChanged = 0;
     Drag({-300, -180}, c.to);
-    EXPECT_EQ(a.Rect.left != -300, c.moved);
+    EXPECT_EQ(a.Rect().left != -300, c.moved);
     EXPECT_EQ(doc.SelectList.empty(), !c.moved);
     EXPECT_EQ(doc.HasChanged, c.moved ? 1u : 0u);
     EXPECT_TRUE(ScreenIsARepaint());
@@ -57,8 +57,8 @@ TEST_F(Moving, PressingAnUnselectedItemAndDraggingMovesJustIt) {
   TBlob& b = NewBlob(PaletteTool::Function, SetRect(0, -200, 100, -100));
   Click(-300, -180);
   Drag({0, -150}, {20, -150});
-  EXPECT_EQ(a.Rect.left, -300);
-  EXPECT_EQ(b.Rect.left, 20);
+  EXPECT_EQ(a.Rect().left, -300);
+  EXPECT_EQ(b.Rect().left, 20);
   EXPECT_EQ(Selected(), std::vector<Object*>{&b});
 }
 
@@ -67,7 +67,7 @@ TEST_F(Moving, LoneEdgeHasAnOutlineOfNoSizeAndDoesNotMove) {
   Click(-200, 125);
   doc.HasChanged = 0;
   Drag({-250, 112}, {-200, 162});  // its body, away from the handles
-  EXPECT_EQ(e.Start, (POINT{-300, 100}));
+  EXPECT_EQ(e.Start(), (POINT{-300, 100}));
   EXPECT_TRUE(TSelList::IsBoundsEmpty(doc.SelectList.Bounds));
   EXPECT_EQ(doc.HasChanged, 1u);
   EXPECT_TRUE(ScreenIsARepaint());
@@ -80,8 +80,8 @@ TEST_F(Moving, TwoEdgesAloneMoveOnlyTheirBounds) {
   ASSERT_EQ(doc.SelectList.count(), 2u);
   doc.HasChanged = 0;
   Drag({-200, 125}, {-180, 135});
-  EXPECT_EQ(e1.Start, (POINT{-300, 100}));
-  EXPECT_EQ(e2.Start, (POINT{-300, 200}));
+  EXPECT_EQ(e1.Start(), (POINT{-300, 100}));
+  EXPECT_EQ(e2.Start(), (POINT{-300, 200}));
   EXPECT_EQ(doc.SelectList.Bounds, SetRect(-280, 110, -80, 260));
   EXPECT_EQ(doc.HasChanged, 1u) << "a move counts even when no item changed";
 }
@@ -108,15 +108,15 @@ TEST_P(KindMismatch, KeepsItsHierarchyInTheListHoldingIt) {
                        "\"<Process>\",0,16000,1,2,-250,-150,-200,-100,\"7\",\"Y\",\"\",\"\",0\r\n");
   ASSERT_EQ(doc.ProcList.count(), 2u);
   TBlob& x = doc.ProcList.at(1);
-  ASSERT_EQ(x.Name, "X");
+  ASSERT_EQ(x.Name(), "X");
   if (c.selectFirst) Click(250, -30);
   Drag(c.grab, c.to);
 
-  EXPECT_EQ(x.Rect, c.expected);
-  EXPECT_EQ(x.Level, 1);
-  EXPECT_EQ(x.ParentId, 0);
+  EXPECT_EQ(x.Rect(), c.expected);
+  EXPECT_EQ(x.Level(), 1);
+  EXPECT_EQ(x.ParentId(), 0);
   EXPECT_EQ(x.HierarchyLabel(), "9");
-  EXPECT_EQ(doc.FuncList.at(0).Level, 1);
+  EXPECT_EQ(doc.FuncList.at(0).Level(), 1);
   EXPECT_EQ(doc.ProcList.count(), 2u);
   EXPECT_TRUE(ScreenIsARepaint());
 }
@@ -148,7 +148,7 @@ TEST_F(Resizing, EachHotspotMovesItsSides) {
     Click(0, 30);
     doc.HasChanged = 0;
     Drag(c.grab, POINT{static_cast<int16>(c.grab.x + 20), static_cast<int16>(c.grab.y + 10)});
-    EXPECT_EQ(blob.Rect, c.expected);
+    EXPECT_EQ(blob.Rect(), c.expected);
     EXPECT_EQ(doc.SelectList.Bounds, c.expected);
     EXPECT_EQ(doc.HasChanged, 1u);
     EXPECT_TRUE(ScreenIsARepaint());
@@ -159,21 +159,21 @@ TEST_F(Resizing, BlobsScaleInProportionAndEdgeEndsFollow) {
   TBlob& a = NewBlob(PaletteTool::Function, SetRect(-200, -200, -100, -100));
   TBlob& b = NewBlob(PaletteTool::Function, SetRect(-100, -100, 0, 0));
   TEdge& e = NewEdge({-100, -150}, {-50, -100});  // from a's right side to b's top side
-  ASSERT_EQ(e.StartId, a.Id);
-  ASSERT_EQ(e.EndId, b.Id);
+  ASSERT_EQ(e.StartId(), a.Id());
+  ASSERT_EQ(e.EndId(), b.Id());
   Drag({-250, -250}, {50, 50});
   Drag({0, 0}, {200, 100});  // bottom-right hotspot
-  EXPECT_EQ(a.Rect, SetRect(-200, -200, 0, -50));
-  EXPECT_EQ(b.Rect, SetRect(0, -50, 200, 100));
-  EXPECT_EQ(e.Start, (POINT{0, -125}));
-  EXPECT_EQ(e.End, (POINT{100, -50}));
+  EXPECT_EQ(a.Rect(), SetRect(-200, -200, 0, -50));
+  EXPECT_EQ(b.Rect(), SetRect(0, -50, 200, 100));
+  EXPECT_EQ(e.Start(), (POINT{0, -125}));
+  EXPECT_EQ(e.End(), (POINT{100, -50}));
 }
 
 TEST_F(Resizing, DraggingTheLeftHotspotPastTheRightSideTurnsTheBlobOver) {
   TBlob& blob = NewBlob(PaletteTool::Function, SetRect(0, 0, 100, 100));
   Click(0, 30);
   Drag({0, 50}, {150, 50});
-  EXPECT_EQ(blob.Rect, SetRect(150, 0, 100, 100)) << "left beyond right, as dragged";
+  EXPECT_EQ(blob.Rect(), SetRect(150, 0, 100, 100)) << "left beyond right, as dragged";
   EXPECT_TRUE(ScreenIsARepaint());
 }
 
@@ -183,7 +183,7 @@ TEST_F(Resizing, BlobWithoutWidthStretchesOnlyInHeight) {
   Click(0, 20);
   ASSERT_EQ(doc.SelectList.Bounds, SetRect(0, 0, 0, 40));
   Drag({0, 40}, {30, 80});  // the bottom hotspots coincide: bottom-right is found first
-  EXPECT_EQ(thin.Rect, SetRect(0, 0, 0, 80));
+  EXPECT_EQ(thin.Rect(), SetRect(0, 0, 0, 80));
   EXPECT_TRUE(ScreenIsARepaint());
 }
 

@@ -56,7 +56,7 @@ TEST_F(Navigation, AWheelNotchScrollsThreeUnitsThroughTheScroller) {
 
 TEST_F(Navigation, CtrlWheelZoomsAboutThePointUnderThePointer) {
   TBlob& blob = NewBlob(PaletteTool::Function, SetRect(-100, -50, 100, 50));
-  const RECT blobRect = blob.Rect;
+  const RECT blobRect = blob.Rect();
   const auto changes = doc.HasChanged;
   struct Step {
     int x, y, notches;
@@ -76,7 +76,7 @@ TEST_F(Navigation, CtrlWheelZoomsAboutThePointUnderThePointer) {
     // Hotspots stay five pixels wide at every zoom.
     EXPECT_EQ(doc.HotSpotSize, static_cast<int16>(std::lround(5.0 * s.width / 800)));
   }
-  EXPECT_EQ(blob.Rect, blobRect);
+  EXPECT_EQ(blob.Rect(), blobRect);
   EXPECT_EQ(doc.HasChanged, changes);
 }
 
@@ -111,7 +111,7 @@ TEST_F(Navigation, AtAZoomLimitFurtherStepsDoNothing) {
 
 TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
   TBlob& blob = NewBlob(PaletteTool::Function, SetRect(-100, -50, 100, 50));
-  const RECT blobRect = blob.Rect;
+  const RECT blobRect = blob.Rect();
   const auto changes = doc.HasChanged;
   const POINT grabbed = WorldAt(100, 100);
   ui.MiddlePress(view, 100, 100);
@@ -124,7 +124,7 @@ TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
   EXPECT_EQ(doc.WorldRect, SetRect(-460, -330, 340, 270));
   EXPECT_FALSE(ui.Peer(view).captured);
   EXPECT_FALSE(view.InGesture());
-  EXPECT_EQ(blob.Rect, blobRect);
+  EXPECT_EQ(blob.Rect(), blobRect);
   EXPECT_EQ(doc.HasChanged, changes);
   EXPECT_EQ(blobDialogs, 1);
 }

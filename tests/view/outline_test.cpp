@@ -13,6 +13,7 @@
 #include "platform/headless/headless_tree_panel.h"
 #include "view/outline.h"
 #include "view/outline_text.h"
+#include "tests/common/item_edits.h"
 
 namespace {
 
@@ -155,15 +156,12 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
        {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor"}},
       {"Intake re-keyed 5 goes after Pumps",
        [](OutlineStory& s) {
-         s.doc.Touch(*s.intake);
-         s.intake->Key = "5";
-         s.intake->HoldingList().RenameHeritageOf(*s.intake);
+         Rekey(*s.intake, "5");
        },
        {"move 1.5 | Intake", "label 1.5 | Intake"}},
       {"Pumps renamed keeps its place",
        [](OutlineStory& s) {
-         s.doc.Touch(*s.pumps);
-         s.pumps->Name = "Pump house";
+         Rename(*s.pumps, "Pump house");
        },
        {"label 1.2 | Pump house"}},
       {"Pumps deleted: Motor moves up into Plant",
@@ -255,8 +253,7 @@ TEST_F(OutlineStory, ParentsNamedRoundInACircleAreShownOnceEachUnderTheTop) {
   // Followed as a change, too.
   Follow([&] {
     for (TBlob* b : {&east, &west}) {
-      doc.Touch(*b);
-      b->Name = b->Name.str() + "ward";
+      Rename(*b, b->Name().str() + "ward");
     }
   });
   EXPECT_TRUE(once("7 | Eastward") && once("8 | Westward")) << panel->Shown();
@@ -278,8 +275,7 @@ TEST_F(OutlineStory, FindKeepsBlobsWhoseLabelKeyNameOrDefinitionHoldTheText) {
       {std::string("o\0", 2), "Functions\nProcesses\n"},  // a character with no byte
   };
   Follow([&] {
-    doc.Touch(*order);
-    order->Definition = "Taken in \xE9t\xE9 only";
+    Redefine(*order, "Taken in \xE9t\xE9 only");
   });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

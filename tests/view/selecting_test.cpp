@@ -21,7 +21,7 @@ TEST_F(Selecting, ClickOnAnOutlinePicksThatItemAlone) {
   Click(-300, -180);  // A's left side
   EXPECT_EQ(Selected(), std::vector<Object*>{a});
   EXPECT_EQ(doc.SelectList.Action, 1);
-  EXPECT_EQ(doc.SelectList.Bounds, a->Rect);
+  EXPECT_EQ(doc.SelectList.Bounds, a->Rect());
   Click(0, -150);  // B's left side
   EXPECT_EQ(Selected(), std::vector<Object*>{b});
   Click(-200, 125);  // on the edge

@@ -55,7 +55,7 @@ class Soak : public DrawingWindow {
       return {static_cast<int16>(Uniform(w.left, w.right)), static_cast<int16>(Uniform(w.top, w.bottom))};
     if (pick <= 6 && !(doc.FuncList.empty() && doc.ProcList.empty())) {
       const TBlobList& list = doc.FuncList.empty() || (!doc.ProcList.empty() && Chance(0.4)) ? doc.ProcList : doc.FuncList;
-      const RECT r = list.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(list.count()) - 1))).Rect;
+      const RECT r = list.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(list.count()) - 1))).Rect();
       const int side = Uniform(0, 3);
       const int jitter = Uniform(-3, 3);
       const int x = side < 2 ? (side == 0 ? r.left : r.right) + jitter : Uniform(std::min(r.left, r.right), std::max(r.left, r.right));
@@ -65,9 +65,9 @@ class Soak : public DrawingWindow {
     if (pick <= 8 && !doc.EdgeList.empty()) {
       const TEdge& e = doc.EdgeList.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(doc.EdgeList.count()) - 1)));
       const int which = Uniform(0, 2);
-      if (which == 0) return e.Start;
-      if (which == 1) return e.End;
-      return e.Points[static_cast<std::size_t>(Uniform(0, std::max(0, e.PointCount - 1)))];
+      if (which == 0) return e.Start();
+      if (which == 1) return e.End();
+      return e.Points()[static_cast<std::size_t>(Uniform(0, std::max(0, e.PointCount() - 1)))];
     }
     const RECT h = doc.SelectList.HotSpots[static_cast<std::size_t>(Uniform(0, 7))];
     return {Wrap16((h.left + h.right) / 2), Wrap16((h.top + h.bottom) / 2)};
@@ -147,42 +147,42 @@ class Soak : public DrawingWindow {
   std::string BrokenHierarchy() const {
     for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
       for (const TBlob& b : *list) {
-        if (b.Level < 1) return "a blob lies below level 1";
-        const std::size_t n = b.Parentage.count();
-        if (n != static_cast<std::size_t>(b.Level - 1)) return "a blob's ancestor keys do not match its level";
-        if (b.Level == 1) {
-          if (b.ParentId != 0) return "a top-level blob has a parent";
+        if (b.Level() < 1) return "a blob lies below level 1";
+        const std::size_t n = b.Parentage().count();
+        if (n != static_cast<std::size_t>(b.Level() - 1)) return "a blob's ancestor keys do not match its level";
+        if (b.Level() == 1) {
+          if (b.ParentId() != 0) return "a top-level blob has a parent";
           continue;
         }
-        const TBlob* up = list->Find(b.ParentId);
+        const TBlob* up = list->Find(b.ParentId());
         if (!up) return "a blob's parent is gone";
-        if (up->Level != b.Level - 1) return "a blob's parent is not one level up";
-        if (!TBlobList::RectInRect(up->Rect, b.Rect)) return "a blob's parent does not contain it";
-        if (up->Parentage.count() + 1 != n || b.Parentage[n - 1].str() != up->Key.str())
+        if (up->Level() != b.Level() - 1) return "a blob's parent is not one level up";
+        if (!TBlobList::RectInRect(up->Rect(), b.Rect())) return "a blob's parent does not contain it";
+        if (up->Parentage().count() + 1 != n || b.Parentage()[n - 1].str() != up->Key().str())
           return "a blob's ancestor keys are not its parent's";
         for (std::size_t i = 0; i + 1 < n; ++i)
-          if (up->Parentage[i].str() != b.Parentage[i].str()) return "a blob's ancestor keys are not its parent's";
+          if (up->Parentage()[i].str() != b.Parentage()[i].str()) return "a blob's ancestor keys are not its parent's";
       }
     return {};
   }
 
   std::string BrokenAttachment() const {
     for (const TEdge& e : doc.EdgeList) {
-      if (kind::IsBlob(e.StartKind) && e.StartId != 0) {
-        const TBlob* b = doc.BlobsOfKind(e.StartKind).Holder(e.StartId);
-        if (!b || RefsTo(b->StartingEdges, &e) != 1) return "an edge start is not registered once with its blob";
+      if (kind::IsBlob(e.StartKind()) && e.StartId() != 0) {
+        const TBlob* b = doc.BlobsOfKind(e.StartKind()).Holder(e.StartId());
+        if (!b || RefsTo(b->StartingEdges(), &e) != 1) return "an edge start is not registered once with its blob";
       }
-      if (kind::IsBlob(e.EndKind) && e.EndId != 0) {
-        const TBlob* b = doc.BlobsOfKind(e.EndKind).Holder(e.EndId);
-        if (!b || RefsTo(b->EndingEdges, &e) != 1) return "an edge end is not registered once with its blob";
+      if (kind::IsBlob(e.EndKind()) && e.EndId() != 0) {
+        const TBlob* b = doc.BlobsOfKind(e.EndKind()).Holder(e.EndId());
+        if (!b || RefsTo(b->EndingEdges(), &e) != 1) return "an edge end is not registered once with its blob";
       }
     }
     for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
       for (const TBlob& b : *list) {
-        for (const auto& r : b.StartingEdges)
-          if (r->Pointer->StartId != b.Id || r->Pointer->StartKind != b.Kind) return "a blob keeps an edge that left it";
-        for (const auto& r : b.EndingEdges)
-          if (r->Pointer->EndId != b.Id || r->Pointer->EndKind != b.Kind) return "a blob keeps an edge that left it";
+        for (const auto& r : b.StartingEdges())
+          if (r->Pointer->StartId() != b.Id() || r->Pointer->StartKind() != b.Kind()) return "a blob keeps an edge that left it";
+        for (const auto& r : b.EndingEdges())
+          if (r->Pointer->EndId() != b.Id() || r->Pointer->EndKind() != b.Kind()) return "a blob keeps an edge that left it";
       }
     return {};
   }

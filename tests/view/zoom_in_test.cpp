@@ -48,7 +48,7 @@ TEST_F(ZoomingIn, GesturesAfterAZoomWorkInTheNewUnits) {
   // Pixels (100, 100) to (300, 200) are world (-150, -100) to (-50, -50).
   ui.Drag(view, POINT{100, 100}, POINT{300, 200});
   ASSERT_EQ(doc.FuncList.count(), 1u);
-  EXPECT_EQ(doc.FuncList.at(0).Rect, SetRect(-150, -100, -50, -50));
+  EXPECT_EQ(doc.FuncList.at(0).Rect(), SetRect(-150, -100, -50, -50));
   EXPECT_EQ(doc.HotSpotSize, 2) << "squares stay 5 pixels wide";
 }
 

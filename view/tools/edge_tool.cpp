@@ -34,9 +34,9 @@ void SnapTo(const TBlob& b, EdgeEnd& end, int len, bool inward) {
   if (!b.IsTouchedBy(end.at, &where, &dir, len)) return;
   end.at = where;
   end.tangent = inward ? -dir : dir;
-  end.id = b.Id;
-  end.kind = b.Kind;
-  end.item = FitDialogLine(b.SetParentage() + b.Key.str());
+  end.id = b.Id();
+  end.kind = b.Kind();
+  end.item = FitDialogLine(b.SetParentage() + b.Key().str());
 }
 
 // Function blobs first, then Process blobs; a later blob touching an end takes it over.

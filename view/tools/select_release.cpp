@@ -16,28 +16,6 @@ TBlob* BlobAt(const Document& doc, POINT p) {
   return doc.ProcList.IsTouchedBy(p);
 }
 
-// A dragged end leaves what it was attached to and attaches to the blob it was dropped
-// on, or becomes free; it stays where it was dropped.
-void ReattachStart(Document& doc, TEdge& e) {
-  doc.Touch(e);
-  if (kind::IsBlob(e.StartKind)) doc.BlobsOfKind(e.StartKind).NoLongerStarts(e, 0);
-  if (kind::IsEdge(e.StartKind) && e.StartId != 0) doc.EdgeList.NoLongerStarts(e);
-  TBlob* b = BlobAt(doc, e.Start);
-  e.StartId = b ? b->Id : int16{0};
-  e.StartKind = b ? b->Kind : kind::None;
-  if (b) b->StartsEdge(&e);
-}
-
-void ReattachEnd(Document& doc, TEdge& e) {
-  doc.Touch(e);
-  if (kind::IsBlob(e.EndKind)) doc.BlobsOfKind(e.EndKind).NoLongerEnds(e, 0);
-  if (kind::IsEdge(e.EndKind) && e.EndId != 0) doc.EdgeList.NoLongerEnds(e);
-  TBlob* b = BlobAt(doc, e.End);
-  e.EndId = b ? b->Id : int16{0};
-  e.EndKind = b ? b->Kind : kind::None;
-  if (b) b->EndsEdge(&e);
-}
-
 }  // namespace
 
 void SelectTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t keys) {
@@ -55,8 +33,9 @@ void SelectTool::ReleaseEdgeHandle(ToolHost& host) {
   Document& doc = host.doc();
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e) return;
-  if (doc.SelectList.Action == action::DragStart) ReattachStart(doc, *e);
-  if (doc.SelectList.Action == action::DragEnd) ReattachEnd(doc, *e);
+  // A dragged end attaches to the blob it was dropped on, or becomes free.
+  if (doc.SelectList.Action == action::DragStart) e->ReattachStart(BlobAt(doc, e->Start()));
+  if (doc.SelectList.Action == action::DragEnd) e->ReattachEnd(BlobAt(doc, e->End()));
   host.Invalidate();
 }
 
@@ -64,7 +43,8 @@ void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
   outline_.Erase(g.dc());
   g.PutBackPen();
   host.BeginStep("Resize");
-  selection::ResizeSelection(host.doc());
+  const TSelList& sel = host.doc().SelectList;
+  host.doc().ResizeSelection(sel.OldBounds, sel.Bounds);
   host.Invalidate();
 }
 
@@ -99,9 +79,9 @@ void SelectTool::ReleaseBand(Document& doc, Gesture& g) {
   const RECT band = SpanRect(g.StartPt, g.LastPt);
   for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
     for (TBlob& b : *list)
-      if (TBlobList::RectInRect(band, b.Rect)) selection::addnShow(doc, &b, dc);
+      if (TBlobList::RectInRect(band, b.Rect())) selection::addnShow(doc, &b, dc);
   for (TEdge& e : doc.EdgeList)
-    if (PtInRect(band, e.Start) && PtInRect(band, e.End)) selection::addnShow(doc, &e, dc);
+    if (PtInRect(band, e.Start()) && PtInRect(band, e.End())) selection::addnShow(doc, &e, dc);
   doc.SelectList.Action = action::None;
 }
 

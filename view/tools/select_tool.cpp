@@ -48,21 +48,18 @@ void ToggleEditedEdge(Document& doc, TEdge& e, platform::DC& dc) {
 }
 
 void ReshapeEdge(TEdge& e, int16 act, POINT p) {
-  e.doc().Touch(e);
   switch (act) {
     case action::DragStart:
-      e.MoveStartBy(p - e.Start);
+      e.MoveStartBy(p - e.Start());
       return;
     case action::DragStartHandle:
-      e.StartTangent = p - e.Start;
-      e.ResetSpline();
+      e.SetTangents(p - e.Start(), e.EndTangent());
       return;
     case action::DragEnd:
-      e.MoveEndBy(p - e.End);
+      e.MoveEndBy(p - e.End());
       return;
     case action::DragEndHandle:
-      e.EndTangent = e.End - p;
-      e.ResetSpline();
+      e.SetTangents(e.StartTangent(), e.End() - p);
       return;
     default:
       return;
@@ -97,8 +94,6 @@ bool SelectTool::PressEdgeHandle(Document& doc, POINT p) {
   for (int i = 0; i < 4; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
     sel.Action = static_cast<int16>(action::DragStart + i);
-    const TEdge& e = *sel.FirstEdge();
-    edgeBefore_ = {e.Start, e.End, e.StartTangent, e.EndTangent, e.PointCount, e.Points};
     return true;
   }
   return false;
@@ -176,7 +171,7 @@ void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
 void SelectTool::Cancel(ToolHost& host, Gesture& g) {
   Document& doc = host.doc();
   TSelList& sel = doc.SelectList;
-  if (action::IsEdgeHandle(sel.Action)) CancelEdgeHandle(doc, g);
+  if (action::IsEdgeHandle(sel.Action)) CancelEdgeHandle(host, g);
   outline_.Erase(g.dc());
   if (action::IsResize(sel.Action)) {
     sel.Bounds = boundsBefore_;
@@ -185,18 +180,13 @@ void SelectTool::Cancel(ToolHost& host, Gesture& g) {
   sel.Action = actionBefore_;
 }
 
-void SelectTool::CancelEdgeHandle(Document& doc, Gesture& g) {
+// The step opened at the press puts the edge back as it was.
+void SelectTool::CancelEdgeHandle(ToolHost& host, Gesture& g) {
+  Document& doc = host.doc();
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e || !edgeReshaped_) return;
   ToggleEditedEdge(doc, *e, g.dc());
-  e->Start = edgeBefore_.start;
-  e->End = edgeBefore_.end;
-  e->StartTangent = edgeBefore_.startTangent;
-  e->EndTangent = edgeBefore_.endTangent;
-  e->PointCount = edgeBefore_.pointCount;
-  e->Points = edgeBefore_.points;
-  // A move by nothing tells the edge list that the polyline changed.
-  e->MoveBy(POINT{0, 0});
+  host.AbandonStep();
   ToggleEditedEdge(doc, *e, g.dc());
 }
 

@@ -35,22 +35,16 @@ class SelectTool : public Tool {
   void ReleaseClick(Document& doc, Gesture& g, std::uint16_t keys);
   void ReleaseBand(Document& doc, Gesture& g);
 
-  void CancelEdgeHandle(Document& doc, Gesture& g);
+  void CancelEdgeHandle(ToolHost& host, Gesture& g);
 
   // The band, the resize outline or the move outline: one of them per gesture.
   RubberBand outline_;
 
-  // What a cancelled gesture puts back: the selection's state before the press, and
-  // the shape of the edge whose handle is dragged, which changes with every move.
+  // What a cancelled gesture puts back: the selection's state before the press. The
+  // edge whose handle is dragged comes back with the gesture's step.
   int16 actionBefore_ = action::None;
   RECT boundsBefore_{};
   std::array<RECT, 8> hotSpotsBefore_{};
-  struct EdgeShape {
-    POINT start, end, startTangent, endTangent;
-    int16 pointCount;
-    std::array<POINT, kMaxEdgePoints> points;
-  };
-  EdgeShape edgeBefore_{};
   bool edgeReshaped_ = false;
 };
 

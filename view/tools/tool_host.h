@@ -29,6 +29,9 @@ class ToolHost {
   // Edit menu shows it (later calls join it). It closes when the gesture ends, and a
   // cancelled gesture puts back all it changed.
   virtual void BeginStep(const char* name) = 0;
+  // Puts back everything the gesture's step changed so far, and closes it without a
+  // step: a cancelled gesture leaves the diagram as it found it.
+  virtual void AbandonStep() = 0;
 
  protected:
   ~ToolHost() = default;
