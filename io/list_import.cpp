@@ -298,7 +298,7 @@ void ListReader::ReadTableBlob(std::size_t row, std::size_t begin, std::string_v
     return;
   }
   if (cells->size() > 4)
-    Say(row, std::to_string(cells->size() + 2) + " cells where a blob row has 6: the cells past the 6th are not imported");
+    Say(row, std::to_string(cells->size() + 2) + " cells where a blob row has 6: the cells past them are not imported");
   BlobRow r;
   r.row = row;
   r.begin = begin;
@@ -322,7 +322,7 @@ void ListReader::ReadTableEdge(std::size_t row, std::size_t begin, std::string_v
     return;
   }
   if (cells->size() > 4)
-    Say(row, std::to_string(cells->size() + 2) + " cells where an edge row has 6: the cells past the 6th are not imported");
+    Say(row, std::to_string(cells->size() + 2) + " cells where an edge row has 6: the cells past them are not imported");
   EdgeRow e;
   e.row = row;
   e.begin = begin;
@@ -449,7 +449,7 @@ void ListReader::ReadHeadedTable(char delimiter) {
     for (std::size_t k = columns.size(); k < r.cells.size(); ++k) extra = extra || !Trimmed(r.cells[k]).empty();
     if (extra)
       Say(row, std::to_string(r.cells.size()) + " cells where the header names " + std::to_string(columns.size()) +
-                   ": the cells past the " + std::to_string(columns.size()) + "th are not imported");
+                   " columns: the cells past them are not imported");
     BlobRow b;
     b.row = row;
     b.begin = r.begin;
@@ -547,6 +547,7 @@ void ListReader::Resolve() {
   // Rows placed by their indentation: under a row before them. A row without a key
   // takes the least number no sibling has.
   std::unordered_map<std::size_t, std::unordered_set<std::string>> reserved;  // keys given, by parent row
+  std::unordered_map<std::size_t, long> nextFree;  // by parent row: no number below it is free
   for (std::size_t n = 0; n < rows_.size(); ++n)
     if (rows_[n].place == Place::Indent && rows_[n].key) reserved[rows_[n].indentParent].insert(*rows_[n].key);
   for (std::size_t n = 0; n < rows_.size(); ++n) {
@@ -560,7 +561,8 @@ void ListReader::Resolve() {
     } else {
       const auto& labels = labels_[kindIndex(r.kind)];
       const auto& taken = reserved[r.indentParent];
-      for (long k = 1;; ++k) {
+      long& k = nextFree.try_emplace(r.indentParent, 1).first->second;
+      for (;; ++k) {
         node.key = std::to_string(k);
         if (!taken.count(node.key) && !labels.count(prefix + node.key)) break;
       }
@@ -801,8 +803,9 @@ void ListReader::Connect() {
       const Named& other = ends[1 - side];
       const int k = (other.found && !other.both && other.node[1] != kNone) ? 1 : 0;
       chosen[side] = n.node[k];
-      notes_.push_back({r.row, edge + ": " + names[side] + " names a Function and a Process blob: taken as the " +
-                                   (k ? "Process" : "Function") + " blob"});
+      notes_.push_back({r.row, edge + ": its " + (side ? "end " : "start ") + names[side] +
+                                   " names a Function and a Process blob: taken as the " + (k ? "Process" : "Function") +
+                                   " blob"});
     }
     e.start.blob = chosen[0];
     e.end.blob = chosen[1];
