@@ -32,13 +32,12 @@ std::string Reference(char32_t c) {
 }
 
 std::string XmlOf(unsigned char b) {
-  const char16_t c = CharOfByte(b);
+  const char16_t c = ShownCharOfByte(b);
   if (c == 0) return {};
   if (c == '&') return "&amp;";
   if (c == '<') return "&lt;";
   if (c == '>') return "&gt;";
-  if (c == '\t' || c == '\n' || c == '\r' || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return Reference(c);
-  if (c < 0x20) return Utf8(0x2400 + c);
+  if (c == '\t') return Reference(c);
   return Utf8(c);
 }
 

@@ -55,11 +55,9 @@ class SvgStream {
   bool closed_ = false;
 };
 
-// How a text byte is written inside an XML 1.0 document. Control characters that XML
-// 1.0 cannot hold even as references (bytes 1 to 31 other than tab, line feed and
-// carriage return) are shown by their Control Pictures symbol (U+2401 to U+241F); tab,
-// line feed, carriage return, DEL and the five unassigned bytes become character
-// references; markup characters become entities; every other byte is its character.
+// How a text byte is written inside an XML 1.0 document: as the character it shows as
+// (ShownCharOfByte: the bytes without one show as an empty box, as in the window), tab
+// as a character reference, markup characters as entities.
 std::string_view SvgTextOfByte(unsigned char b);
 
 }  // namespace platform

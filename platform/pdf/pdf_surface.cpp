@@ -35,12 +35,9 @@ struct FixedPoint {
   friend bool operator==(const FixedPoint&, const FixedPoint&) = default;
 };
 
-// Bytes with no Windows-1252 character in the standard encoding draw as blanks of their
-// measured width, rather than as the viewer's placeholder.
-bool DrawsNothing(unsigned char b) {
-  const char16_t c = CharOfByte(b);
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+// Tab draws as a blank of its measured width, as in the window; the other bytes with no
+// character to show draw the box they show as there.
+bool DrawsNothing(unsigned char b) { return ShownCharOfByte(b) < 0x20; }
 
 // The file: objects numbered from 1, their offsets kept for the cross-reference table.
 // Written to a path, or into `sink` when one is given.
@@ -577,7 +574,7 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
       characters[b] = DrawsNothing(static_cast<unsigned char>(b)) ? U' ' : m.drawn[b].character;
     if (m.faces.empty())
       for (std::size_t b = 0; b < 256; ++b)
-        if (!DrawsNothing(static_cast<unsigned char>(b))) characters[b] = CharOfByte(static_cast<unsigned char>(b));
+        if (!DrawsNothing(static_cast<unsigned char>(b))) characters[b] = ShownCharOfByte(static_cast<unsigned char>(b));
     file_.Begin(toUnicode);
     WriteStream(ToUnicodeMap(characters, use.shown), "");
     file_.End();

@@ -106,7 +106,7 @@ const TextMetrics& QtTextMetrics(const LogFont& description) {
   if (f.raw.isValid())
     for (int k = 0; k < f.FaceCount(); ++k) m->faces.push_back(FaceFor(f.Face(k)));
   for (std::size_t b = 0; b < 256; ++b)
-    m->drawn[b] = {f.faceOf[b], f.glyph[b], CharOfByte(static_cast<unsigned char>(b))};
+    m->drawn[b] = {f.faceOf[b], f.glyph[b], ShownCharOfByte(static_cast<unsigned char>(b))};
   m->reference = f.reference;
   return *m;
 }
