@@ -31,10 +31,6 @@ constexpr char16_t ShownCharOfByte(unsigned char b) {
   return c;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 // The byte showing a character, or -1 for a character no byte shows.
 constexpr int ByteOfCharacter(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
