@@ -193,6 +193,7 @@ class ListReader {
   std::vector<EdgeRow> edgeRows_;
   std::vector<Problem> problems_, notes_;
   std::string refusal_;
+  LayoutSpacing spacing_;
 
   // Resolved blobs, one a row of rows_.
   struct Node {
@@ -528,7 +529,27 @@ void ListReader::ReadPlainList() {
 
 // --- Places in the hierarchy. ---
 
+// How deep the plane can nest boxes: each level takes at least its title band and a
+// margin below its children.
+long DeepestFit(const LayoutSpacing& sp) { return kLayoutPlane / (TitleBand(sp) + sp.margin); }
+
 void ListReader::Resolve() {
+  // Rows nested deeper than the plane could ever hold are refused before their labels,
+  // which grow with the depth, are made.
+  std::vector<long> depth(rows_.size(), 1);
+  long deepest = 0;
+  for (std::size_t n = 0; n < rows_.size(); ++n) {
+    const BlobRow& r = rows_[n];
+    depth[n] = r.place == Place::Label ? 1 + static_cast<long>(std::count(r.label.begin(), r.label.end(), '.'))
+               : r.indentParent == kNone ? 1
+                                         : depth[r.indentParent] + 1;
+    deepest = std::max(deepest, depth[n]);
+  }
+  if (deepest > DeepestFit(spacing_)) {
+    refusal_ = "the list does not fit the drawing plane: it nests " + std::to_string(deepest) +
+               " levels deep, and the plane holds at most " + std::to_string(DeepestFit(spacing_));
+    return;
+  }
   nodes_.assign(rows_.size(), Node{});
   const auto kindIndex = [](int16 k) { return k == kind::Process ? 1 : 0; };
   const auto registerLabel = [&](std::size_t n) {
@@ -652,9 +673,7 @@ void ListReader::Lay() {
     walk.insert(walk.end(), children.rbegin(), children.rend());
   }
   const platform::TextMetrics& m = metrics_(font_);
-  LayoutSpacing spacing;
-  spacing.lineHeight = static_cast<int>(std::ceil(m.LineHeight()));
-  spacing.margin = std::max(6, static_cast<int>(std::ceil(0.6 * spacing.lineHeight)));
+  const LayoutSpacing& spacing = spacing_;
   std::vector<LayoutBox> boxes(order.size());
   std::vector<std::size_t> rootBoxes;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -837,9 +856,12 @@ ImportedList ListReader::Run() {
     result_.refusal_ = "the list holds no rows to import";
     return std::move(result_);
   }
+  const platform::TextMetrics& m = metrics_(font_);
+  spacing_.lineHeight = static_cast<int>(std::ceil(m.LineHeight()));
+  spacing_.margin = std::max(6, static_cast<int>(std::ceil(0.6 * spacing_.lineHeight)));
   Resolve();
-  Connect();
-  Lay();
+  if (refusal_.empty()) Connect();
+  if (refusal_.empty()) Lay();
   if (!refusal_.empty()) {
     result_.refusal_ = refusal_;
     result_.blobs_.clear();

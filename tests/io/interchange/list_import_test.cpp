@@ -289,12 +289,18 @@ TEST(ListImport, WhatCannotBeImportedAtAllIsRefusedWhole) {
   for (int depth = 0; depth < 1500; ++depth) chain += std::string(2 * depth, ' ') + "Deeper\n";
   std::string flat;
   for (int i = 0; i < 32800; ++i) flat += "x\n";
+  // Two nests as deep as the plane is high, each with titles wider than half the plane.
+  std::string twoNests;
+  for (int nest = 0; nest < 2; ++nest)
+    for (int depth = 0; depth < 1400; ++depth) twoNests += std::string(depth, '\t') + "Deeper\n";
   const struct {
     const char* story;
     std::string list;
     std::string refusal;
   } cases[] = {
-      {"nested deeper than the plane is high", chain, "the list does not fit the drawing plane"},
+      {"nested deeper than the plane is high", chain,
+       "the list does not fit the drawing plane: it nests 1500 levels deep, and the plane holds at most"},
+      {"larger than the plane once laid out", twoNests, "the list does not fit the drawing plane: laid out, it needs"},
       {"more blobs of a kind than a diagram holds", flat,
        "the list has 32800 Function blobs, and a diagram holds at most 32767 of each kind"},
       {"nothing but blank lines", "\n \r\n\t\n", "the list holds no rows to import"},
