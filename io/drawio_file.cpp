@@ -86,11 +86,9 @@ void AppendVertex(std::string& out, const BlobTree::Node& node, const BlobTree::
 }
 
 void AppendPoint(std::string& out, double x, double y, const char* as) {
-  out += "<mxPoint x=\"";
-  AppendNumber(out, x);
-  out += "\" y=\"";
-  AppendNumber(out, y);
-  out += '"';
+  out += "<mxPoint";
+  AppendNumberAttribute(out, "x", x);
+  AppendNumberAttribute(out, "y", y);
   if (as) out += std::string(" as=\"") + as + "\"";
   out += "/>";
 }

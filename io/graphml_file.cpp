@@ -61,26 +61,35 @@ struct Look {
 };
 
 void AppendGeometry(std::string& out, double x, double y, double w, double h) {
-  out += "<y:Geometry height=\"";
-  AppendNumber(out, h);
-  out += "\" width=\"";
-  AppendNumber(out, w);
-  out += "\" x=\"";
-  AppendNumber(out, x);
-  out += "\" y=\"";
-  AppendNumber(out, y);
-  out += "\"/>";
+  out += "<y:Geometry";
+  AppendNumberAttribute(out, "height", h);
+  AppendNumberAttribute(out, "width", w);
+  AppendNumberAttribute(out, "x", x);
+  AppendNumberAttribute(out, "y", y);
+  out += "/>";
+}
+
+// A label element in the drawing's font: `element` with `placing` (its attributes after
+// the font) around the text.
+void AppendLabel(std::string& out, const char* element, const char* placing, const Look& look, const std::string& text) {
+  out += "<";
+  out += element;
+  AppendAttribute(out, "fontFamily", look.face);
+  AppendNumberAttribute(out, "fontSize", look.size);
+  out += " fontStyle=\"plain\" textColor=\"#000000\" visible=\"true\" ";
+  out += placing;
+  out += ">";
+  AppendXmlText(out, text);
+  out += "</";
+  out += element;
+  out += ">";
 }
 
 void AppendNodeLabel(std::string& out, const Look& look, const std::string& title) {
-  out += "<y:NodeLabel alignment=\"left\" autoSizePolicy=\"content\"";
-  AppendAttribute(out, "fontFamily", look.face);
-  out += " fontSize=\"";
-  AppendNumber(out, look.size);
-  out += "\" fontStyle=\"plain\" hasBackgroundColor=\"false\" hasLineColor=\"false\" "
-         "modelName=\"internal\" modelPosition=\"tl\" textColor=\"#000000\" visible=\"true\">";
-  AppendXmlText(out, title);
-  out += "</y:NodeLabel>";
+  AppendLabel(out, "y:NodeLabel",
+              "alignment=\"left\" autoSizePolicy=\"content\" hasBackgroundColor=\"false\" hasLineColor=\"false\" "
+              "modelName=\"internal\" modelPosition=\"tl\"",
+              look, title);
 }
 
 // Inner distances from a group's border to its children, so that a group sized to
@@ -246,38 +255,28 @@ void AppendEdge(std::string& out, std::size_t n, const TEdge& e, const EdgeEnds&
   // the tangents the diagram keeps at twice the curve's speed.
   const double c1x = e.Start().x + 2.0 * e.StartTangent().x / 3, c1y = e.Start().y + 2.0 * e.StartTangent().y / 3;
   const double c2x = e.End().x - 2.0 * e.EndTangent().x / 3, c2y = e.End().y - 2.0 * e.EndTangent().y / 3;
-  out += "      <data key=\"eg\"><y:BezierEdge><y:Path sx=\"";
-  AppendNumber(out, ends.sx);
-  out += "\" sy=\"";
-  AppendNumber(out, ends.sy);
-  out += "\" tx=\"";
-  AppendNumber(out, ends.tx);
-  out += "\" ty=\"";
-  AppendNumber(out, ends.ty);
-  out += "\"><y:Point x=\"";
-  AppendNumber(out, c1x);
-  out += "\" y=\"";
-  AppendNumber(out, c1y);
-  out += "\"/><y:Point x=\"";
-  AppendNumber(out, c2x);
-  out += "\" y=\"";
-  AppendNumber(out, c2y);
-  out += "\"/></y:Path><y:LineStyle color=\"";
+  out += "      <data key=\"eg\"><y:BezierEdge><y:Path";
+  AppendNumberAttribute(out, "sx", ends.sx);
+  AppendNumberAttribute(out, "sy", ends.sy);
+  AppendNumberAttribute(out, "tx", ends.tx);
+  AppendNumberAttribute(out, "ty", ends.ty);
+  out += "><y:Point";
+  AppendNumberAttribute(out, "x", c1x);
+  AppendNumberAttribute(out, "y", c1y);
+  out += "/><y:Point";
+  AppendNumberAttribute(out, "x", c2x);
+  AppendNumberAttribute(out, "y", c2y);
+  out += "/></y:Path><y:LineStyle color=\"";
   out += (e.Style() >= style::SolidArrow && e.Style() <= style::CrowsFoot) ? "#000000" : "#FFFFFF00";
   out += "\" type=\"line\" width=\"1.0\"/><y:Arrows source=\"none\" target=\"";
   out += ArrowOf(e);
   out += "\"/>";
   const std::string label = EdgeLabelOf(e, show);
-  if (!label.empty()) {
-    out += "<y:EdgeLabel alignment=\"center\"";
-    AppendAttribute(out, "fontFamily", look.face);
-    out += " fontSize=\"";
-    AppendNumber(out, look.size);
-    out += "\" fontStyle=\"plain\" backgroundColor=\"#FFFFFF\" hasLineColor=\"false\" modelName=\"centered\" "
-           "modelPosition=\"center\" textColor=\"#000000\" visible=\"true\">";
-    AppendXmlText(out, label);
-    out += "</y:EdgeLabel>";
-  }
+  if (!label.empty())
+    AppendLabel(out, "y:EdgeLabel",
+                "alignment=\"center\" backgroundColor=\"#FFFFFF\" hasLineColor=\"false\" modelName=\"centered\" "
+                "modelPosition=\"center\"",
+                look, label);
   out += "</y:BezierEdge></data>\n";
   AppendData(out, 3, "style", StyleName(e.Style()));
   AppendData(out, 3, "key", e.Key().str());

@@ -128,9 +128,13 @@ bool KeyLess(const std::string& a, const std::string& b) {
 // its indentation puts it below.
 enum class Place { Label, Indent };
 
-struct BlobRow {
+// A row's number and its bytes in the list.
+struct RowSpan {
   std::size_t row = 0;
-  std::size_t begin = 0, end = 0;  // its bytes
+  std::size_t begin = 0, end = 0;
+};
+
+struct BlobRow : RowSpan {
   int16 kind = kind::Function;
   Place place = Place::Label;
   std::string label;                  // Place::Label: the whole label
@@ -139,9 +143,7 @@ struct BlobRow {
   std::string name, definition, comments;
 };
 
-struct EdgeRow {
-  std::size_t row = 0;
-  std::size_t begin = 0, end = 0;
+struct EdgeRow : RowSpan {
   int16 style = style::SolidArrow;
   std::string key, ends, name, definition, comments;
 };
@@ -174,6 +176,13 @@ class ListReader {
   void ReadPlainList();
   void ReadTableBlob(std::size_t row, std::size_t begin, std::string_view head, std::string_view cells);
   void ReadTableEdge(std::size_t row, std::size_t begin, std::string_view head, std::string_view cells);
+  struct TableRow {
+    long number;
+    std::string_view second;
+    std::vector<std::string_view> texts;
+  };
+  std::optional<TableRow> SplitTableRow(std::size_t row, std::string_view head, std::string_view rest, const char* what,
+                                        const char* form);
 
   // Making blobs from rows.
   void Resolve();
@@ -290,50 +299,49 @@ bool ListReader::ReadTextTable() {
   return true;
 }
 
-void ListReader::ReadTableBlob(std::size_t row, std::size_t begin, std::string_view head, std::string_view rest) {
-  const auto kindNumber = Bracketed(head);
-  const auto tab = rest.find('\t');  // after the level
+// A text table row's cells: the number in its head's brackets, the cell after the head
+// (the level, or the key) and its four texts; nothing, said so, when it is no such row.
+std::optional<ListReader::TableRow> ListReader::SplitTableRow(std::size_t row, std::string_view head,
+                                                              std::string_view rest, const char* what,
+                                                              const char* form) {
+  const auto number = Bracketed(head);
+  const auto tab = rest.find('\t');
   const auto cells = tab == std::string_view::npos ? std::nullopt : QuotedCells(rest.substr(tab + 1));
-  if (!kindNumber || !cells || cells->size() < 4) {
-    Say(row, "not a blob row of the text table (\"Blob (kind)\", the level and four texts in quotes): left out");
-    return;
+  if (!number || !cells || cells->size() < 4) {
+    Say(row, std::string("not ") + what + " of the text table (" + form + " and four texts in quotes): left out");
+    return std::nullopt;
   }
   if (cells->size() > 4)
-    Say(row, std::to_string(cells->size() + 2) + " cells where a blob row has 6: the cells past them are not imported");
+    Say(row, std::to_string(cells->size() + 2) + " cells where " + what + " has 6: the cells past them are not imported");
+  return TableRow{*number, rest.substr(0, tab), *cells};
+}
+
+void ListReader::ReadTableBlob(std::size_t row, std::size_t begin, std::string_view head, std::string_view rest) {
+  const auto cells = SplitTableRow(row, head, rest, "a blob row", "\"Blob (kind)\", the level");
+  if (!cells) return;
   BlobRow r;
-  r.row = row;
-  r.begin = begin;
-  r.end = begin + head.size() + 1 + rest.size();
-  if (*kindNumber == kind::Process) r.kind = kind::Process;
-  else if (*kindNumber != kind::Function) Say(row, "unknown kind " + std::to_string(*kindNumber) + ": taken as a Function blob");
+  static_cast<RowSpan&>(r) = {row, begin, begin + head.size() + 1 + rest.size()};
+  if (cells->number == kind::Process) r.kind = kind::Process;
+  else if (cells->number != kind::Function) Say(row, "unknown kind " + std::to_string(cells->number) + ": taken as a Function blob");
   r.place = Place::Label;
-  r.label = std::string((*cells)[0]);
-  r.name = Fit(row, "name", std::string((*cells)[1]), capacity::Name);
-  r.definition = Fit(row, "definition", WithLineBreaks((*cells)[2]), capacity::Definition);
-  r.comments = Fit(row, "comments", WithLineBreaks((*cells)[3]), capacity::Comments);
+  r.label = std::string(cells->texts[0]);
+  r.name = Fit(row, "name", std::string(cells->texts[1]), capacity::Name);
+  r.definition = Fit(row, "definition", WithLineBreaks(cells->texts[2]), capacity::Definition);
+  r.comments = Fit(row, "comments", WithLineBreaks(cells->texts[3]), capacity::Comments);
   rows_.push_back(std::move(r));
 }
 
 void ListReader::ReadTableEdge(std::size_t row, std::size_t begin, std::string_view head, std::string_view rest) {
-  const auto style = Bracketed(head);
-  const auto tab = rest.find('\t');  // after the key
-  const auto cells = tab == std::string_view::npos ? std::nullopt : QuotedCells(rest.substr(tab + 1));
-  if (!style || !cells || cells->size() < 4) {
-    Say(row, "not an edge row of the text table (\"Edge (style)\", the key and four texts in quotes): left out");
-    return;
-  }
-  if (cells->size() > 4)
-    Say(row, std::to_string(cells->size() + 2) + " cells where an edge row has 6: the cells past them are not imported");
+  const auto cells = SplitTableRow(row, head, rest, "an edge row", "\"Edge (style)\", the key");
+  if (!cells) return;
   EdgeRow e;
-  e.row = row;
-  e.begin = begin;
-  e.end = begin + head.size() + 1 + rest.size();
-  e.style = Wrap16(*style);
-  e.key = Fit(row, "key", std::string(rest.substr(0, tab)), capacity::Key);
-  e.ends = std::string((*cells)[0]);
-  e.name = Fit(row, "name", std::string((*cells)[1]), capacity::Name);
-  e.definition = Fit(row, "definition", WithLineBreaks((*cells)[2]), capacity::Definition);
-  e.comments = Fit(row, "comments", WithLineBreaks((*cells)[3]), capacity::Comments);
+  static_cast<RowSpan&>(e) = {row, begin, begin + head.size() + 1 + rest.size()};
+  e.style = Wrap16(cells->number);
+  e.key = Fit(row, "key", std::string(cells->second), capacity::Key);
+  e.ends = std::string(cells->texts[0]);
+  e.name = Fit(row, "name", std::string(cells->texts[1]), capacity::Name);
+  e.definition = Fit(row, "definition", WithLineBreaks(cells->texts[2]), capacity::Definition);
+  e.comments = Fit(row, "comments", WithLineBreaks(cells->texts[3]), capacity::Comments);
   edgeRows_.push_back(std::move(e));
 }
 
@@ -452,9 +460,7 @@ void ListReader::ReadHeadedTable(char delimiter) {
       Say(row, std::to_string(r.cells.size()) + " cells where the header names " + std::to_string(columns.size()) +
                    " columns: the cells past them are not imported");
     BlobRow b;
-    b.row = row;
-    b.begin = r.begin;
-    b.end = r.end;
+    static_cast<RowSpan&>(b) = {row, r.begin, r.end};
     const std::string kindName = Lower(Trimmed(cell[kKind]));
     if (kindName == "process" || kindName == "p" || kindName == "2") b.kind = kind::Process;
     else if (!kindName.empty() && kindName != "function" && kindName != "f" && kindName != "1")
@@ -495,9 +501,7 @@ void ListReader::ReadPlainList() {
     indent += blanks / 2;
     text.remove_prefix(k);
     BlobRow b;
-    b.row = line;
-    b.begin = begin;
-    b.end = end;
+    static_cast<RowSpan&>(b) = {line, begin, end};
     // The leading number, if the rest of the line is set off from it.
     std::size_t n = 0;
     while (n < text.size() && (std::isdigit(static_cast<unsigned char>(text[n])) ||

@@ -10,18 +10,7 @@ namespace io {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using platform::AppendUtf8;
 
 std::string Reference(char32_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -92,6 +81,14 @@ void AppendAttribute(std::string& out, std::string_view name, long value) {
   out += "=\"";
   char buf[24];
   out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+  out += '"';
+}
+
+void AppendNumberAttribute(std::string& out, std::string_view name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, value);
   out += '"';
 }
 

@@ -19,6 +19,8 @@ void AppendXmlText(std::string& out, std::string_view text);
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value);
 // ` name="number"`.
 void AppendAttribute(std::string& out, std::string_view name, long value);
+// ` name="number"`, the number as AppendNumber writes it.
+void AppendNumberAttribute(std::string& out, std::string_view name, double value);
 // A number as XML writes it: integers without a fraction, others in the shortest form.
 void AppendNumber(std::string& out, double value);
 

@@ -26,15 +26,7 @@ WID=$(main_window_of "$EDITOR_PID")
 sleep 1
 
 # The dialog of the editor named $1 once it shows.
-dialog_named() {
-  local wid=""
-  for _ in $(seq 100); do
-    wid=$(window_of "$EDITOR_PID" "$1")
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  echo "$wid"
-}
+dialog_named() { window_shown "$EDITOR_PID" "$1"; }
 # Types the path $2 into the file dialog named $1 and takes it.
 choose_file() {
   local dialog
