@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -290,9 +291,21 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
   std::string text;
   std::vector<std::uint8_t> picture;
   std::string_view bytes;
-  if (const auto pictureFormat = PictureFormatFor(format)) {
+  const auto pictureFormat = PictureFormatFor(format);
+  if (pictureFormat && !IsStandardStream(out)) {
+    // A picture goes into its file as it is made, never held whole.
+    std::string error;
+    bool made = true;
+    const bool written = io::WriteFileAtomically(
+        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
+        &error, nullptr, &made);
+    if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
+    if (!written) return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
+  if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write " + Named(out, "standard output") + ": the picture could not be made");
+    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
     bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
   } else {
     switch (format) {
@@ -417,6 +430,15 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
 
 namespace {
 
+// Output is flushed first: only what the process holds in memory is left behind.
+int Leave(int status, Leaving leaving) {
+  if (leaving == Leaving::AtOnce) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
 // Saves in place that a kill cut short are put right before anything else is read.
 void TellRepairs() {
   for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
@@ -425,7 +447,7 @@ void TellRepairs() {
 
 }  // namespace
 
-int RunConverter(int argc, char** argv) {
+int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
   // The format is known before the reading, so that a mistyped name costs nothing.
@@ -445,13 +467,13 @@ int RunConverter(int argc, char** argv) {
     std::string message;
     bool leftOut = false;
     if (r.import) {
-      if (const auto status = Import(doc, r.in, leftOut)) return *status;
+      if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
     } else if (!Read(doc, r.in, &message)) {
-      return Fail(message);
+      return Leave(Fail(message), leaving);
     }
     stage = writing;
-    if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-    return leftOut ? kSomeLeftOut : 0;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
+    return Leave(leftOut ? kSomeLeftOut : 0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

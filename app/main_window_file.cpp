@@ -285,7 +285,7 @@ void TMainWindow::WMActivate() {
                                           "File Changed", platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer != platform::ID_YES || doc_->HasChanged != 0) return;
   OpenDiagram(path);
-  tessaly::ShowUndoAndRedo(*doc_, *this);
+  ShowCommandStates();
 }
 
 void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {

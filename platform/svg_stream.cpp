@@ -45,12 +45,9 @@ const std::array<std::string, 256>& XmlTable() {
 
 std::string_view SvgTextOfByte(unsigned char b) { return XmlTable()[b]; }
 
-SvgStream::SvgStream(const std::string& path, std::vector<std::uint8_t>* sink) : path_(path), sink_(sink) {
+SvgStream::SvgStream(const std::string& path, ByteSink sink) : path_(path), sink_(std::move(sink)) {
   buffer_.reserve(kChunk + 4096);
-  if (sink_) {
-    sink_->clear();
-    return;
-  }
+  if (sink_) return;
   file_ = std::fopen(path.c_str(), "wb");
   failed_ = file_ == nullptr;
 }
@@ -59,7 +56,7 @@ SvgStream::~SvgStream() { Close(); }
 
 void SvgStream::Drain() {
   if (!failed_) {
-    if (sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    if (sink_) failed_ = !sink_(buffer_);
     else if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
   }
   buffer_.clear();

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/surfaces.h"
 
 namespace platform {
 
 class SvgStream {
  public:
-  // Fills `sink`, emptied now, or else writes to `path`, created or emptied now.
-  SvgStream(const std::string& path, std::vector<std::uint8_t>* sink);
+  // Hands its bytes to `sink`, or without one writes to `path`, created or emptied now.
+  SvgStream(const std::string& path, ByteSink sink);
   ~SvgStream();
   SvgStream(const SvgStream&) = delete;
   SvgStream& operator=(const SvgStream&) = delete;
@@ -50,7 +51,7 @@ class SvgStream {
   std::string buffer_;
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::vector<std::uint8_t>* sink_ = nullptr;
+  ByteSink sink_;
   bool failed_ = false;
   bool closed_ = false;
 };

@@ -6,14 +6,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/decimal_text.h"
+#include "platform/deflate_pieces.h"
 #include "platform/pdf/font_subset.h"
 #include "platform/pdf/pdf_font.h"
+#include "platform/processors.h"
 #include "platform/vector_dc.h"
 #include "platform/windows1252.h"
 
@@ -22,6 +28,7 @@ namespace {
 
 constexpr double kDeviceUnitsPerInch = 600;
 constexpr std::size_t kChunk = 1 << 18;
+constexpr unsigned kPiecesAtOnce = 4;  // of the content, compressed while the page is drawn
 
 // The page is drawn in tenths of a device unit, 1/6000 inch: coordinates are whole
 // numbers, lengths (pen widths, font sizes) keep two decimals.
@@ -43,8 +50,8 @@ bool DrawsNothing(unsigned char b) { return ShownCharOfByte(b) < 0x20; }
 // Written to a path, or into `sink` when one is given.
 class PdfFile {
  public:
-  PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
-      : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
+  PdfFile(const std::string& path, ByteSink sink)
+      : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(std::move(sink)) {
     failed_ = !file_ && !sink_;
     opened_ = file_ != nullptr;
   }
@@ -60,7 +67,7 @@ class PdfFile {
     if (buffer_.size() >= kChunk) Drain();
   }
   void Drain() {
-    if (!failed_ && sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    if (!failed_ && sink_) failed_ = !sink_(buffer_);
     else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
     written_ += buffer_.size();
     buffer_.clear();
@@ -90,7 +97,7 @@ class PdfFile {
 
  private:
   std::FILE* file_;
-  std::vector<std::uint8_t>* sink_;
+  ByteSink sink_;
   std::string buffer_;
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
@@ -98,30 +105,39 @@ class PdfFile {
   bool opened_ = false;
 };
 
-// Deflates into the file what is appended to Text().
+// Deflates into the file what is appended to Text(). Each chunk of the text is a piece
+// of the stream (platform/deflate_pieces.h) compressed on a thread of its own while the
+// page goes on being drawn; a few at once keep up with the drawing, and each holds its
+// text and zlib's state. The pieces reach the file in order. The chunks end where the drawing flushes, so the
+// bytes do not depend on the processors.
 class Deflated {
  public:
-  Deflated(PdfFile& file, int level) : file_(file) {
-    ok_ = deflateInit(&z_, level) == Z_OK;
+  explicit Deflated(PdfFile& file) : file_(file), most_(std::clamp(UsableProcessors(), 1u, kPiecesAtOnce)) {
     text_.reserve(kChunk + 4096);
   }
-  ~Deflated() { deflateEnd(&z_); }
+  ~Deflated() {
+    for (auto& p : pending_)
+      if (p.valid()) p.wait();
+  }
   std::string& Text() { return text_; }
   void Flush(bool last) {
-    z_.next_in = reinterpret_cast<Bytef*>(text_.data());
-    z_.avail_in = static_cast<uInt>(text_.size());
-    unsigned char out[1 << 16];
-    int status = Z_OK;
-    do {
-      z_.next_out = out;
-      z_.avail_out = sizeof out;
-      status = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
-      if (status == Z_STREAM_ERROR) ok_ = false;
-      const std::size_t n = sizeof out - z_.avail_out;
-      file_.Write(std::string_view(reinterpret_cast<char*>(out), n));
-      length_ += n;
-    } while (ok_ && (z_.avail_out == 0 || (last && status != Z_STREAM_END)));
-    text_.clear();
+    std::string text;
+    text.reserve(kChunk + 4096);
+    text.swap(text_);
+    const auto compress = [last](const std::string& t) {
+      auto piece = std::make_unique<DeflatePiece>();
+      if (!piece->Add(t.data(), t.size()) || !piece->End(last)) piece.reset();
+      return piece;
+    };
+    try {
+      pending_.push_back(std::async(std::launch::async, [compress, t = std::move(text)] { return compress(t); }));
+    } catch (const std::system_error&) {  // no thread to be had: on this one
+      std::promise<std::unique_ptr<DeflatePiece>> done;
+      done.set_value(compress(text));
+      pending_.push_back(done.get_future());
+    }
+    closing_ = last;
+    while (pending_.size() >= most_ || (last && !pending_.empty())) WriteFirst();
   }
   void MaybeFlush() {
     if (text_.size() >= kChunk) Flush(false);
@@ -130,11 +146,34 @@ class Deflated {
   bool Ok() const { return ok_; }
 
  private:
+  void WriteFirst() {
+    const std::unique_ptr<DeflatePiece> piece = pending_.front().get();
+    pending_.pop_front();
+    if (!piece) ok_ = false;
+    if (!ok_) return;
+    if (!started_) Put(kZlibHeader, sizeof kZlibHeader);
+    Put(piece->Bytes().data(), piece->Bytes().size());
+    adler_ = started_ ? CombineAdler(adler_, piece->Adler(), piece->Length()) : piece->Adler();
+    started_ = true;
+    if (closing_ && pending_.empty()) {
+      const unsigned char check[4] = {static_cast<unsigned char>(adler_ >> 24), static_cast<unsigned char>(adler_ >> 16),
+                                      static_cast<unsigned char>(adler_ >> 8), static_cast<unsigned char>(adler_)};
+      Put(check, sizeof check);
+    }
+  }
+  void Put(const void* bytes, std::size_t n) {
+    file_.Write(std::string_view(static_cast<const char*>(bytes), n));
+    length_ += n;
+  }
+
   PdfFile& file_;
-  z_stream z_{};
+  const unsigned most_;
   std::string text_;
+  std::deque<std::future<std::unique_ptr<DeflatePiece>>> pending_;
+  uLong adler_ = 0;
+  bool started_ = false, closing_ = false;
   std::size_t length_ = 0;
-  bool ok_ = false;
+  bool ok_ = true;
 };
 
 struct PdfPen {
@@ -151,9 +190,8 @@ constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kI
 
 class PdfPage : public DocumentSurface, private VectorCanvas {
  public:
-  PdfPage(const std::string& path, std::vector<std::uint8_t>* sink, double widthPt, double heightPt,
-          TextMetricsSource metrics)
-      : path_(path), file_(path, sink), content_(file_, Z_BEST_SPEED), widthPt_(widthPt), heightPt_(heightPt),
+  PdfPage(const std::string& path, ByteSink sink, double widthPt, double heightPt, TextMetricsSource metrics)
+      : path_(path), file_(path, std::move(sink)), content_(file_), widthPt_(widthPt), heightPt_(heightPt),
         metrics_(metrics) {
     w_ = static_cast<int>(std::floor(widthPt / 72.0 * kDeviceUnitsPerInch));
     h_ = static_cast<int>(std::floor(heightPt / 72.0 * kDeviceUnitsPerInch));
@@ -656,12 +694,12 @@ class PdfPage : public DocumentSurface, private VectorCanvas {
 
 std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
                                                         double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(path, nullptr, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+  return std::make_unique<PdfPage>(path, ByteSink(), std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
 }
 
-std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
-                                                        double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(std::string(), sink, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(ByteSink sink, double pageWidthPt, double pageHeightPt,
+                                                        TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(std::string(), std::move(sink), std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
                                    metrics);
 }
 

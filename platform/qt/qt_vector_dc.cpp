@@ -115,11 +115,19 @@ const TextMetrics& QtTextMetrics(const LogFont& description) {
 namespace platform {
 namespace {
 
-std::unique_ptr<DocumentSurface> MakeSvg(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h,
-                                         bool pictureTechnology) {
+std::unique_ptr<DocumentSurface> MakeSvg(const std::string& path, ByteSink sink, int w, int h, bool pictureTechnology) {
   EnsureGui();
-  return CreateSvgStreamSurface(path, sink, w, h, pictureTechnology ? DT_METAFILE : DT_RASDISPLAY,
+  return CreateSvgStreamSurface(path, std::move(sink), w, h, pictureTechnology ? DT_METAFILE : DT_RASDISPLAY,
                                 &qt::QtTextMetrics);
+}
+
+// Fills `bytes`, emptied now.
+ByteSink Filling(std::vector<std::uint8_t>* bytes) {
+  bytes->clear();
+  return [bytes](std::string_view s) {
+    bytes->insert(bytes->end(), s.begin(), s.end());
+    return true;
+  };
 }
 
 }  // namespace
@@ -130,7 +138,11 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(const std::string& path, int w
 
 std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sink, int w, int h,
                                                   bool pictureTechnology) {
-  return MakeSvg(std::string(), sink, w, h, pictureTechnology);
+  return MakeSvg(std::string(), Filling(sink), w, h, pictureTechnology);
+}
+
+std::unique_ptr<DocumentSurface> CreateSvgSurface(ByteSink sink, int w, int h, bool pictureTechnology) {
+  return MakeSvg(std::string(), std::move(sink), w, h, pictureTechnology);
 }
 
 const TextMetrics& MeasureFont(const LogFont& description) {
@@ -146,7 +158,12 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, doubl
 std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
                                                   double pageHeightPt) {
   EnsureGui();
-  return CreatePdfStreamSurface(sink, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+  return CreatePdfStreamSurface(Filling(sink), pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+}
+
+std::unique_ptr<DocumentSurface> CreatePdfSurface(ByteSink sink, double pageWidthPt, double pageHeightPt) {
+  EnsureGui();
+  return CreatePdfStreamSurface(std::move(sink), pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
 }
 
 }  // namespace platform

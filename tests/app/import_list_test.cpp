@@ -21,7 +21,7 @@ class ImportList : public EditorTest {
     list = TempPath("functions.tsv");
   }
   // The command as the menu gives it.
-  void Import() { main().CMFileImportList(); }
+  void Import() { main().SendCommand(cmd::FileImportList); }
   std::set<std::string> Labels() {
     std::set<std::string> labels;
     for (const TBlob& b : doc().FuncList) labels.insert("F " + b.HierarchyLabel() + " " + b.Name().str());

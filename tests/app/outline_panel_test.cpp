@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/values_dlg.h"
 #include "app_fixture.h"
