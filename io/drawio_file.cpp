@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "io/blob_tree.h"
+#include "io/interchange_styles.h"
 #include "io/xml_text.h"
 
 namespace io {
@@ -120,19 +121,17 @@ int BroadHeadLength(const TEdge& e) {
   return static_cast<int>(std::hypot(static_cast<double>(Wrap16(e.End().x - cx)), static_cast<double>(Wrap16(e.End().y - cy))));
 }
 
-// The end style as the nearest marker. An end lying on another edge shows no head, as
-// in the window; the broad arrow is a hollow arrow shape whatever its end.
+// The end style as the nearest marker, with no head where the window draws none; a
+// head that is part of an outline reaches back as far as the outline's does.
 std::string Marker(const TEdge& e) {
-  const bool head = e.EndKind() < 5;
-  switch (e.Style()) {
-    case style::SolidArrow: return head ? "endArrow=block;endFill=1;endSize=8;" : "endArrow=none;";
-    case style::DoubleArrow: return head ? "endArrow=doubleBlock;endFill=0;endSize=4;" : "endArrow=none;";
-    case style::CrowsFoot: return head ? "endArrow=ERmany;endFill=0;endSize=8;" : "endArrow=none;";
-    case style::BroadArrow:
-      return "shape=flexArrow;width=8;endWidth=8;endArrow=block;endSize=" +
-             std::to_string(std::max(1, (BroadHeadLength(e) - 1) / 3)) + ";fillColor=none;";
-    default: return "endArrow=none;strokeColor=none;";  // only its label is drawn
-  }
+  const InterchangeStyle* row = InterchangeStyleOf(e.Style());
+  if (!row) return "endArrow=none;strokeColor=none;";  // only its label is drawn
+  if (!ShowsHead(e)) return "endArrow=none;";
+  std::string marker = row->drawioMarker;
+  const EdgeStyleRow* drawn = EdgeStyleOf(e.Style());
+  if (drawn && drawn->curve == EdgeCurve::Outline)
+    marker += "endSize=" + std::to_string(std::max(1, (BroadHeadLength(e) - 1) / 3)) + ";";
+  return marker;
 }
 
 void AppendEdge(std::string& out, const TEdge& e, const BlobTree& tree, const std::vector<std::string>& cellOf,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "io/blob_tree.h"
+#include "io/interchange_styles.h"
 #include "io/xml_text.h"
 
 namespace io {
@@ -221,27 +222,12 @@ void AppendNodes(std::string& out, const BlobTree& tree, const Look& look, const
 }
 
 const char* StyleName(int16 s) {
-  switch (s) {
-    case style::SolidArrow: return "solid arrow";
-    case style::DoubleArrow: return "double arrow";
-    case style::BroadArrow: return "broad arrow";
-    case style::CrowsFoot: return "crow's foot";
-    default: return "none";
-  }
+  const InterchangeStyle* row = InterchangeStyleOf(s);
+  return row ? row->name : "none";
 }
 
-// The nearest of the arrowheads yFiles draws; an end lying on another edge shows none,
-// as in the window.
-const char* ArrowOf(const TEdge& e) {
-  if (e.Style() == style::BroadArrow) return "white_delta";
-  if (e.EndKind() >= 5) return "none";
-  switch (e.Style()) {
-    case style::SolidArrow: return "delta";
-    case style::DoubleArrow: return "plain";
-    case style::CrowsFoot: return "crows_foot_many";
-    default: return "none";
-  }
-}
+// The nearest of the arrowheads yFiles draws, none where the window draws none.
+const char* ArrowOf(const TEdge& e) { return ShowsHead(e) ? InterchangeStyleOf(e.Style())->yfilesArrow : "none"; }
 
 struct EdgeEnds {
   std::string source, target;
@@ -267,7 +253,7 @@ void AppendEdge(std::string& out, std::size_t n, const TEdge& e, const EdgeEnds&
   AppendNumberAttribute(out, "x", c2x);
   AppendNumberAttribute(out, "y", c2y);
   out += "/></y:Path><y:LineStyle color=\"";
-  out += (e.Style() >= style::SolidArrow && e.Style() <= style::CrowsFoot) ? "#000000" : "#FFFFFF00";
+  out += InterchangeStyleOf(e.Style()) ? "#000000" : "#FFFFFF00";  // a style without a line shows none
   out += "\" type=\"line\" width=\"1.0\"/><y:Arrows source=\"none\" target=\"";
   out += ArrowOf(e);
   out += "\"/>";
