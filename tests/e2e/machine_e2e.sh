@@ -7,13 +7,14 @@
 #    coming back, offers to read the file again;
 #  - recovery copies that cannot be written are told, and SIGTERM keeps the drawing in
 #    the fallback folder, offered at the next start;
+#  - control bytes show as the same boxes in the window as in the converter's PNG;
 #  - (as an unprivileged user) Save refuses a file the user may not write.
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
 . "$(dirname "$0")/xvfb.sh"
-begin_check Xvfb xdotool python3
+begin_check Xvfb xdotool python3 import convert
 OTHER_PID=""
 trap 'stop_process "$OTHER_PID"; end_check' EXIT
 start_xvfb
@@ -211,6 +212,35 @@ WID=$(window_shown "$EDITOR_PID" "^Tessaly Drawing Tool- $WORK/unsaved.tsy\$")
 echo "a drawing whose copies cannot be written is kept under TMPDIR at SIGTERM and offered again"
 stop_editor
 unset XDG_STATE_HOME
+
+# --- Control bytes in the window look as the converter's PNG draws them: each an empty
+# box, so a row through the text crosses as many strokes in both.
+python3 - "$WORK/control.tsy" <<'END'
+import sys
+name = 'A' + ''.join(chr(b) for b in range(1, 32) if chr(b) not in '\t\n\r,"') + 'B'
+with open(sys.argv[1], 'w', encoding='latin-1') as out:
+    out.write('"<Font>",-16,"Liberation Sans",34\r\n"<Function>",0,1,1,1,0,0,560,40,"","%s","","",0\r\n' % name)
+END
+# The most strokes a row of the picture $1 (cropped to $2 when given) crosses.
+strokes() {
+  convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 50% pbm:- | python3 "$(dirname "$0")/row_strokes.py"
+}
+"$EDITOR" --export "$WORK/control.png" "$WORK/control.tsy" --show name --size 1200
+# Folders of its own: the earlier stories' kept drawings would be offered in a box.
+mkdir -p "$WORK/control-tmp"
+TMPDIR="$WORK/control-tmp" XDG_STATE_HOME="$WORK/control-state" start_editor control "$WORK/control.tsy"
+main_window
+sleep 3
+eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+import -window root "$WORK/window.png"
+# The drawing area: right of the palette, below the menu bar, inside the scroll bars.
+SHOWN=$(strokes "$WORK/window.png" "$((WIDTH - 80))x$((HEIGHT - 60))+$((X + 45))+$((Y + 24))")
+DRAWN=$(strokes "$WORK/control.png")
+[ "$DRAWN" -ge 58 ] || fail "the PNG does not draw a box for each control byte ($DRAWN strokes)"
+[ $((SHOWN - DRAWN)) -le 3 ] && [ $((DRAWN - SHOWN)) -le 3 ] ||
+  fail "the window crosses $SHOWN strokes where the PNG crosses $DRAWN"
+echo "control bytes look the same in the window and the PNG ($SHOWN and $DRAWN strokes)"
+stop_editor
 
 # --- Save refuses a file of the user's own that the user may not write.
 if [ "$(id -u)" = 0 ]; then
