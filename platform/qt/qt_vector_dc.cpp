@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include "platform/pdf/pdf_book.h"
 #include "platform/pdf/pdf_surface.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/surfaces.h"
@@ -142,6 +143,11 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sin
                                                   double pageHeightPt) {
   EnsureGui();
   return CreatePdfStreamSurface(sink, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+}
+
+std::unique_ptr<PagedDocument> CreatePdfBook(std::vector<std::uint8_t>* sink) {
+  EnsureGui();
+  return CreatePdfBookStream(sink, &qt::QtTextMetrics);
 }
 
 }  // namespace platform
