@@ -125,11 +125,12 @@ bool WriteBook(const Document& doc, const std::string& out, const Options& given
     const Plan plan = MakePlan(doc);
     std::string why;
     if (*form == Form::Pdf) {
-      const std::vector<std::uint8_t> bytes = PdfBook(doc, plan, options);
+      bool produced = true;
+      const bool written = io::WriteFileAtomically(
+          out, [&](const io::PieceSink& put) { return PdfBook(doc, plan, options, put); }, &why, nullptr, &produced);
       if (stopped) return Failed(message, out + ": stopped; nothing was written");
-      if (bytes.empty()) return Failed(message, "cannot write " + out + ": " + what + " could not be made");
-      const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (!io::WriteFileAtomically(out, text, &why)) return Failed(message, "cannot write " + out + ": " + why);
+      if (!produced) return Failed(message, "cannot write " + out + ": " + what + " could not be made");
+      if (!written) return Failed(message, "cannot write " + out + ": " + why);
       return true;
     }
     const std::vector<WebFile> files = WebBook(doc, plan, options);

@@ -13,6 +13,7 @@
 
 #include "app/book_plan.h"
 #include "model/document.h"
+#include "platform/surfaces.h"
 
 namespace tessaly::book {
 
@@ -50,13 +51,14 @@ Options OptionsFor(const std::string& path, bool changed);
 // with `message` naming OUT when it cannot be written, or was stopped.
 bool WriteBook(const Document& doc, const std::string& out, const Options& options, std::string* message);
 
-// The book's files, made in memory: the PDF's bytes, and the web pages' files by name.
+// The PDF handed to `put` piece by piece as it is made; false when it was stopped or a
+// piece was refused.
+bool PdfBook(const Document& doc, const Plan& plan, const Options& options, const platform::ByteSink& put);
+// The web pages' files by name, made in memory; empty when stopped.
 struct WebFile {
   std::string name;
   std::string bytes;
 };
-// Empty when stopped.
-std::vector<std::uint8_t> PdfBook(const Document& doc, const Plan& plan, const Options& options);
 std::vector<WebFile> WebBook(const Document& doc, const Plan& plan, const Options& options);
 
 // Texts both forms show.

@@ -436,12 +436,10 @@ class Writer {
 
 }  // namespace
 
-std::vector<std::uint8_t> PdfBook(const Document& doc, const Plan& plan, const Options& options) {
-  std::vector<std::uint8_t> bytes;
-  auto pdf = platform::CreatePdfBook(&bytes);
+bool PdfBook(const Document& doc, const Plan& plan, const Options& options, const platform::ByteSink& put) {
+  auto pdf = platform::CreatePdfBook(put);
   Writer writer(doc, plan, options, *pdf);
-  if (!writer.Write() || !pdf->Finish()) return {};
-  return bytes;
+  return writer.Write() && pdf->Finish();
 }
 
 }  // namespace tessaly::book

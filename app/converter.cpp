@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -265,9 +266,21 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
   std::string text;
   std::vector<std::uint8_t> picture;
   std::string_view bytes;
-  if (const auto pictureFormat = PictureFormatFor(format)) {
+  const auto pictureFormat = PictureFormatFor(format);
+  if (pictureFormat && !IsStandardStream(out)) {
+    // A picture goes into its file as it is made, never held whole.
+    std::string error;
+    bool made = true;
+    const bool written = io::WriteFileAtomically(
+        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
+        &error, nullptr, &made);
+    if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
+    if (!written) return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
+  if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write " + Named(out, "standard output") + ": the picture could not be made");
+    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
     bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
   } else {
     text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
@@ -355,6 +368,15 @@ bool WriteConversion(const Document& doc, const std::string& out, const PictureO
 
 namespace {
 
+// Output is flushed first: only what the process holds in memory is left behind.
+int Leave(int status, Leaving leaving) {
+  if (leaving == Leaving::AtOnce) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
+}
+
 // Saves in place that a kill cut short are put right before anything else is read.
 void TellRepairs() {
   for (const std::string& line : io::RepairInterruptedSaves(io::RecoveryFolder()))
@@ -366,20 +388,20 @@ void TellRepairs() {
 namespace {
 
 // The model book of IN, as OUT names it.
-int RunBook(const Request& r) {
+int RunBook(const Request& r, Leaving leaving) {
   if (!book::FormOf(r.out)) return Fail("cannot write " + r.out + ": a book is written as a .pdf file or into a folder");
   TellRepairs();
   std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Fail(message);
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
     stage = r.out + ": not enough memory to write the book";
     book::Options options = book::OptionsFor(IsStandardStream(r.in) ? std::string() : r.in, IsStandardStream(r.in));
     if (IsStandardStream(r.in)) options.title = "standard input";
     options.show = r.picture.show;
-    if (!book::WriteBook(doc, r.out, options, &message)) return Fail(message);
-    return 0;
+    if (!book::WriteBook(doc, r.out, options, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;
@@ -388,10 +410,10 @@ int RunBook(const Request& r) {
 
 }  // namespace
 
-int RunConverter(int argc, char** argv) {
+int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
-  if (r.book) return RunBook(r);
+  if (r.book) return RunBook(r, leaving);
   // The format is known before the reading, so that a mistyped name costs nothing.
   const auto format = r.format ? r.format : FormatOfPath(r.out);
   if (!format) return Fail("cannot write " + r.out + kUnknownExtension);
@@ -406,10 +428,10 @@ int RunConverter(int argc, char** argv) {
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Fail(message);
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
     stage = writing;
-    if (!Write(doc, r.out, *format, r.picture, &message)) return Fail(message);
-    return 0;
+    if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

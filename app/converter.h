@@ -20,8 +20,13 @@ namespace tessaly {
 // the converter's options, --help, -h or --version.
 bool IsConverterCall(int argc, char** argv);
 
+// How a conversion ends: returning its status, the diagram and the font system taken
+// apart; or leaving the process at once with it, since the system takes back all the
+// process holds anyway (the program's own converter in a Release build).
+enum class Leaving { WithTeardown, AtOnce };
+
 // argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
-int RunConverter(int argc, char** argv);
+int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown);
 
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the
 // editor's Export command writes through it too. On failure OUT is left as it was and

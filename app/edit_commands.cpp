@@ -128,11 +128,13 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
   auto dc = drawWindow.GetDC();
   drawWindow.SetView(*dc);
   selection::flushnShow(doc, *dc);
-  doc.History.Open("Paste");
-  const io::PasteResult pasted = io::PasteRecords(doc, *block);
-  // A paste that added nothing is no step.
-  if (pasted.items.empty()) doc.History.Abandon();
-  else doc.History.Close();
+  io::PasteResult pasted;
+  {
+    TStep paste(doc.History, "Paste");
+    pasted = io::PasteRecords(doc, *block);
+    // A paste that added nothing is no step.
+    if (pasted.items.empty()) paste.Abandon();
+  }
   for (Object* item : pasted.items) selection::addnShow(doc, item, *dc);
   dc.reset();
 
@@ -141,32 +143,24 @@ void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawW
                                     "The diagram has no identifiers left: " + std::to_string(pasted.notPasted) +
                                         (pasted.notPasted == 1 ? " item was" : " items were") + " not pasted.",
                                     "Paste", platform::MB_OK);
-  drawWindow.InvalidateRect(true);
 }
 
-void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow&) {
+void CMEditDelete(Document& doc, platform::Window&, TDrawWindow&) {
   if (doc.SelectList.empty()) return;
-  doc.History.Open("Delete");
+  TStep del(doc.History, "Delete");
   doc.DeleteSelection();
-  doc.History.Close();
-  mainWindow.InvalidateRect(true);
 }
 
 // The items go only once the clipboard holds them; the step is the delete.
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   if (!CopySelection(doc, mainWindow)) return;
-  doc.History.Open("Cut");
+  TStep cut(doc.History, "Cut");
   CMEditDelete(doc, mainWindow, drawWindow);
-  doc.History.Close();
 }
 
-void CMEditUndo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.Undo()) mainWindow.InvalidateRect(true);
-}
+void CMEditUndo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWindow.Undo(); }
 
-void CMEditRedo(Document&, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (drawWindow.Redo()) mainWindow.InvalidateRect(true);
-}
+void CMEditRedo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWindow.Redo(); }
 
 void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow) {
   const THistory& h = doc.History;

@@ -2,6 +2,7 @@
 // save question and the command table.
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/dialogs.h"
@@ -77,60 +78,73 @@ bool TMainWindow::SaveQuestion() {
 
 namespace {
 
+// What a command does while a mouse button is held in the drawing. End: the gesture ends
+// first, as Escape ends it (what it changed is put back), and the command runs on the
+// drawing as it was before the press. Wait: nothing happens until the button is let go
+// (moving the view under a band or an outline would leave its inverted figure behind).
+// Go: the command runs beside the gesture, which it leaves alone.
+enum class DuringGesture { End, Wait, Go };
+constexpr DuringGesture End = DuringGesture::End, Wait = DuringGesture::Wait, Go = DuringGesture::Go;
+
 struct CommandEntry {
   int id;
   void (TMainWindow::*handler)();
+  DuringGesture duringGesture;
 };
 
 constexpr std::array<CommandEntry, 33> kCommands{{
-    {cmd::FileNew, &TMainWindow::CMFileNew},
-    {cmd::FileOpen, &TMainWindow::CMFileOpen},
-    {cmd::FileSave, &TMainWindow::CMFileSave},
-    {cmd::FileSaveAs, &TMainWindow::CMFileSaveAs},
-    {cmd::FilePrint, &TMainWindow::CMFilePrint},
-    {cmd::EditCut, &TMainWindow::CMEditCut},
-    {cmd::EditCopy, &TMainWindow::CMEditCopy},
-    {cmd::EditPaste, &TMainWindow::CMEditPaste},
-    {cmd::EditDelete, &TMainWindow::CMEditDelete},
-    {cmd::EditUndo, &TMainWindow::CMEditUndo},
-    {cmd::EditRedo, &TMainWindow::CMEditRedo},
-    {cmd::EditRedraw, &TMainWindow::CMEditRedraw},
-    {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay},
-    {cmd::OptionFonts, &TMainWindow::CMOptionFonts},
-    {cmd::HelpContents, &TMainWindow::CMHelpShort},
-    {cmd::HelpAbout, &TMainWindow::CMHelpAbout},
-    {cmd::SelectButton, &TMainWindow::CMSelectButton},
-    {cmd::ZoomOut, &TMainWindow::CMZoomOut},
-    {cmd::Cancel, &TMainWindow::CMCancel},
-    {cmd::Exit, &TMainWindow::CMExit},
-    {cmd::FileExport, &TMainWindow::CMFileExport},
-    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll},
-    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep},
-    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep},
-    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft},
-    {cmd::ScrollRight, &TMainWindow::CMScrollRight},
-    {cmd::ScrollUp, &TMainWindow::CMScrollUp},
-    {cmd::ScrollDown, &TMainWindow::CMScrollDown},
-    {cmd::PageUp, &TMainWindow::CMPageUp},
-    {cmd::PageDown, &TMainWindow::CMPageDown},
-    {cmd::OptionOutline, &TMainWindow::CMOptionOutline},
-    {cmd::EditFind, &TMainWindow::CMEditFind},
-    {cmd::EditFindNext, &TMainWindow::CMEditFindNext},
+    {cmd::FileNew, &TMainWindow::CMFileNew, End},
+    {cmd::FileOpen, &TMainWindow::CMFileOpen, End},
+    {cmd::FileSave, &TMainWindow::CMFileSave, End},
+    {cmd::FileSaveAs, &TMainWindow::CMFileSaveAs, End},
+    {cmd::FilePrint, &TMainWindow::CMFilePrint, End},
+    {cmd::EditCut, &TMainWindow::CMEditCut, End},
+    {cmd::EditCopy, &TMainWindow::CMEditCopy, End},
+    {cmd::EditPaste, &TMainWindow::CMEditPaste, End},
+    {cmd::EditDelete, &TMainWindow::CMEditDelete, End},
+    {cmd::EditUndo, &TMainWindow::CMEditUndo, Wait},
+    {cmd::EditRedo, &TMainWindow::CMEditRedo, Wait},
+    {cmd::EditRedraw, &TMainWindow::CMEditRedraw, End},
+    {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay, End},
+    {cmd::OptionFonts, &TMainWindow::CMOptionFonts, End},
+    {cmd::HelpContents, &TMainWindow::CMHelpShort, End},
+    {cmd::HelpAbout, &TMainWindow::CMHelpAbout, End},
+    {cmd::SelectButton, &TMainWindow::CMSelectButton, Go},
+    {cmd::ZoomOut, &TMainWindow::CMZoomOut, Wait},
+    {cmd::Cancel, &TMainWindow::CMCancel, Go},
+    {cmd::Exit, &TMainWindow::CMExit, End},
+    {cmd::FileExport, &TMainWindow::CMFileExport, End},
+    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll, Wait},
+    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep, Wait},
+    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep, Wait},
+    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft, Wait},
+    {cmd::ScrollRight, &TMainWindow::CMScrollRight, Wait},
+    {cmd::ScrollUp, &TMainWindow::CMScrollUp, Wait},
+    {cmd::ScrollDown, &TMainWindow::CMScrollDown, Wait},
+    {cmd::PageUp, &TMainWindow::CMPageUp, Wait},
+    {cmd::PageDown, &TMainWindow::CMPageDown, Wait},
+    {cmd::OptionOutline, &TMainWindow::CMOptionOutline, End},
+    {cmd::EditFind, &TMainWindow::CMEditFind, End},
+    {cmd::EditFindNext, &TMainWindow::CMEditFindNext, End},
 }};
 
 }  // namespace
 
 void TMainWindow::WMCommand(int id) {
-  if (id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast) return CMFileRecent(id - cmd::FileRecentFirst);
-  for (const CommandEntry& entry : kCommands) {
-    if (entry.id != id) continue;
-    (this->*entry.handler)();
-    // New and Open start a fresh history, which no step reports.
-    tessaly::ShowUndoAndRedo(*doc_, *this);
-    // Exit may have closed the window; the outline looks at what the command changed.
-    if (outlinePane_) outlinePane_->Follow();
-    return;
+  const bool recent = id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast;
+  const auto entry = std::find_if(kCommands.begin(), kCommands.end(), [id](const CommandEntry& e) { return e.id == id; });
+  if (!recent && entry == kCommands.end()) return;
+  // The one gate of every menu command and key: a gesture in progress ends or waits.
+  const DuringGesture during = recent ? End : entry->duringGesture;
+  if (DrawWindow->InGesture()) {
+    if (during == Wait) return;
+    if (during == End) DrawWindow->CancelGesture();
   }
+  if (recent) CMFileRecent(id - cmd::FileRecentFirst);
+  else (this->*entry->handler)();
+  tessaly::ShowUndoAndRedo(*doc_, *this);
+  // Exit may have closed the window; the outline looks at what the command changed.
+  if (outlinePane_) outlinePane_->Follow();
 }
 
 void TMainWindow::WMOutOfMemory() {

@@ -15,7 +15,6 @@ void TMainWindow::CMEditRedraw() { InvalidateRect(true); }
 // Every item joins the selection, marked on the screen as a band round them all would
 // mark them.
 void TMainWindow::CMEditSelectAll() {
-  if (DrawWindow->InGesture()) return;
   auto dc = DrawWindow->GetDC();
   if (!dc) return;
   DrawWindow->SetView(*dc);

@@ -77,7 +77,6 @@ void TMainWindow::CMFileNew() {
   // Blobs drawn after New still get identifiers never handed out before; edges restart.
   doc.EdgeList.NextId = 1;
   OutlinePane().Reload();
-  InvalidateRect(true);
   doc.FileName = kUntitled;
   ApplyTitle();
   doc.HasChanged = 0;
@@ -134,7 +133,6 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
       doc.FileName = kUntitled;
       ApplyTitle();
       OutlinePane().Reload();
-      InvalidateRect(true);
     }
     backend().MessageBox(this,
                          path + "\n\nThere is not enough memory to open this diagram." +
@@ -146,7 +144,6 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   doc.FileName = io::AbsolutePath(path);
   Know(doc.FileName, result == io::LoadResult::Loaded ? stamp : std::nullopt);
   OutlinePane().Reload();
-  InvalidateRect(true);
   if (result == io::LoadResult::Unreadable) {
     backend().MessageBox(this, PathAndReason(path, reason), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
@@ -227,8 +224,11 @@ void TMainWindow::WMActivate() {
 
 void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {
   Document& doc = *doc_;
-  doc.Clear();
-  io::ReadRecords(doc, text);
+  {
+    THistory::Building replacing(doc.History);
+    doc.Clear();
+    io::ReadRecords(doc, text);
+  }
   OutlinePane().Reload();
   doc.FileName = path.empty() ? kUntitled : path;
   ApplyTitle();
@@ -237,7 +237,6 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   doc.HasChanged = 1;
   doc.History.NeverSaved();
   Know("", std::nullopt);
-  InvalidateRect(true);
 }
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }

@@ -15,14 +15,15 @@ void TMainWindow::CMOptionDisplay() {
 // The font is stored in the file: a new one is a step, and a change to save. Only what
 // the file keeps of it is taken, so the drawing shows what the next opening shows.
 void TMainWindow::CMOptionFonts() {
-  // A cancelled chooser leaves LogFont as it was; the drawing is repainted either way.
   LogFont chosen = doc_->LogFont;
   backend().ChooseFont(DrawWindow, chosen);
   chosen = io::FontAsSaved(chosen);
-  if (!(chosen == doc_->LogFont)) {
-    doc_->History.Open("Font");
-    doc_->LogFont = chosen;
-    doc_->History.Close();
+  // A cancelled chooser leaves LogFont as it was, and the drawing is repainted all the
+  // same; a new font's step repaints it.
+  if (chosen == doc_->LogFont) {
+    InvalidateRect(true);
+    return;
   }
-  InvalidateRect(true);
+  TStep font(doc_->History, "Font");
+  doc_->LogFont = chosen;
 }

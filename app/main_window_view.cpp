@@ -1,11 +1,7 @@
 // The keys that move the view: zoom steps about the centre, scrolling by units and pages.
 #include "app/main_window.h"
 
-// Fitting the view under a held band or outline would leave its inverted figure behind.
-void TMainWindow::CMZoomOut() {
-  if (DrawWindow->InGesture()) return;
-  ZoomOut();
-}
+void TMainWindow::CMZoomOut() { ZoomOut(); }
 
 void TMainWindow::CMZoomInStep() { DrawWindow->ZoomAboutCentre(TDrawWindow::kZoomStep); }
 void TMainWindow::CMZoomOutStep() { DrawWindow->ZoomAboutCentre(1 / TDrawWindow::kZoomStep); }

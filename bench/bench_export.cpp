@@ -10,26 +10,16 @@
 #include <string>
 
 #include "render/export_picture.h"
-#include "bench/large_diagram.h"
+#include "bench/loaded_diagram.h"
 #include "io/diagram_file.h"
 #include "platform/surfaces.h"
 
 namespace {
 
-const Document& Diagram(int blobs) {
-  static std::map<int, std::unique_ptr<Document>> loaded;
-  auto& doc = loaded[blobs];
-  if (!doc) {
-    doc = std::make_unique<Document>();
-    io::ReadRecords(*doc, bench::LargeDiagramText(blobs));
-  }
-  return *doc;
-}
-
 void Export(benchmark::State& state, const char* extension) {
   platform::EnsureGui();
   const int blobs = static_cast<int>(state.range(0));
-  const Document& doc = Diagram(blobs);
+  const Document& doc = bench::LoadedLargeDiagram(blobs);
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("tessaly-bench-export-" + std::to_string(::getpid()) + extension))
                                .string();

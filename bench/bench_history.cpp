@@ -124,9 +124,10 @@ void MoveFirstTree(Document& doc) {
   std::vector<TBlob*> tree;
   for (TBlob& b : doc.FuncList)
     if (&b == top || TBlobList::RectInRect(top->Rect(), b.Rect())) tree.push_back(&b);
-  doc.History.Open("Move");
-  for (TBlob* b : tree) b->MoveBy({7, 5});
-  doc.History.Close();
+  {
+    TStep step(doc.History, "Move");
+    for (TBlob* b : tree) b->MoveBy({7, 5});
+  }
   if (tree.size() != 256) std::abort();
 }
 
@@ -137,12 +138,13 @@ BENCHMARK(BM_UndoRedoMoveOfATree)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 void DeleteThousand(Document& doc) {
   std::vector<TBlob*> chosen;
   for (std::size_t i = 0; i < 1000; ++i) chosen.push_back(&doc.FuncList.at(i * 8 % doc.FuncList.count()));
-  doc.History.Open("Delete");
-  for (TBlob* b : chosen) {
-    doc.FuncList.RemoveAsParent(b->Id());
-    doc.FuncList.destroy(*b);
+  {
+    TStep step(doc.History, "Delete");
+    for (TBlob* b : chosen) {
+      doc.FuncList.RemoveAsParent(b->Id());
+      doc.FuncList.destroy(*b);
+    }
   }
-  doc.History.Close();
 }
 
 void BM_UndoRedoDeleteOfAThousand(benchmark::State& state) { TimeUndoOrRedo(state, DeleteThousand); }
@@ -160,9 +162,10 @@ void BM_HistoryOfAThousandMoves(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
       TBlobList& list = rng() % 2 ? doc->FuncList : doc->ProcList;
       TBlob& b = list.at(rng() % list.count());
-      doc->History.Open("Move");
-      b.MoveBy({static_cast<int16>(rng() % 3 + 1), 0});
-      doc->History.Close();
+      {
+        TStep step(doc->History, "Move");
+        b.MoveBy({static_cast<int16>(rng() % 3 + 1), 0});
+      }
     }
     state.PauseTiming();
     state.counters["history_kB"] = static_cast<double>(doc->History.Bytes()) / 1024;

@@ -160,9 +160,10 @@ void BM_MoveHalfwayDown(benchmark::State& state) {
   for (TBlob& b : doc.FuncList)
     if (b.Level() == depth / 2) halfway = &b;
   for (auto _ : state) {
-    doc.History.Open("Move");
-    halfway->MoveBy({1, 0});
-    doc.History.Close();
+    {
+      TStep step(doc.History, "Move");
+      halfway->MoveBy({1, 0});
+    }
     doc.History.Undo();
   }
   if (halfway->Level() != depth / 2 || doc.FuncList.at(doc.FuncList.count() - 1).Level() != depth)

@@ -142,16 +142,16 @@ void BM_FollowReparentingMove(benchmark::State& state) {
   int dx = -9000;
   for (auto _ : state) {
     state.PauseTiming();
-    d.doc.History.Open("Move");
-    d.Move(dx);
-    dx = -dx;
-    state.ResumeTiming();
-    d.doc.History.Close();
+    {
+      TStep step(d.doc.History, "Move");
+      d.Move(dx);
+      dx = -dx;
+      state.ResumeTiming();
+    }
   }
   if (dx > 0) {  // back where it was
-    d.doc.History.Open("Move");
+    TStep step(d.doc.History, "Move");
     d.Move(dx);
-    d.doc.History.Close();
   }
   d.doc.History.Unlisten(listener);
   d.doc.History.Clear();

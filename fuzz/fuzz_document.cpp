@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fresh_documents.h"
 #include "io/clipboard_format.h"
 #include "io/diagram_file.h"
 #include "io/text_table.h"
@@ -24,6 +25,11 @@ namespace {
 // Checking every rule after each change costs the size of the diagram times its depth;
 // beyond this many blobs the rules are checked once the edits are done.
 constexpr std::size_t kCheckEachStepUpTo = 64;
+// Each move and delete can rework the whole list: this many blobs are moved and deleted
+// one by one, the rest go with the document.
+constexpr std::size_t kEditedOneByOne = 24;
+
+FreshDocuments documents;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "broken: %s\n", what.c_str());
@@ -54,17 +60,15 @@ int Deepest(const Document& doc) {
 
 void SettlesOnReopening(const Document& doc) {
   const int rounds = 2 * (Deepest(doc) + 2);
-  std::unique_ptr<Document> was;
   const Document* last = &doc;
   for (int round = 0; round < rounds; ++round) {
-    auto next = std::make_unique<Document>();
-    io::ReadRecords(*next, io::DiagramText(*last));
-    Check(*next, "reopening");
-    SameItems(*last, *next, false);
-    if (invariants::FileItems(*last, true) == invariants::FileItems(*next, true)) return;
-    if (round + 1 == rounds) SameItems(*last, *next, true);
-    was = std::move(next);
-    last = was.get();
+    Document& next = documents.Next();
+    io::ReadRecords(next, io::DiagramText(*last));
+    Check(next, "reopening");
+    SameItems(*last, next, false);
+    if (invariants::FileItems(*last, true) == invariants::FileItems(next, true)) return;
+    if (round + 1 == rounds) SameItems(*last, next, true);
+    last = &next;
   }
   Fail("reopening never settles");
 }
@@ -85,24 +89,29 @@ std::vector<TBlob*> EveryBlob(Document& doc) {
   return blobs;
 }
 
-// Moves every blob by an offset the input picks, then deletes every blob as Delete does.
+// Moves blobs by offsets the input picks, then deletes them as Delete does, the first
+// kEditedOneByOne in list order.
 void MoveAndDeleteEveryBlob(Document& doc, std::string_view bytes) {
   const bool eachStep = Blobs(doc) <= kCheckEachStepUpTo;
   std::size_t at = 0;
   const auto next = [&] { return bytes.empty() ? 0 : static_cast<signed char>(bytes[at++ % bytes.size()]); };
-  for (TBlob* b : EveryBlob(doc)) {
+  std::vector<TBlob*> edited = EveryBlob(doc);
+  if (edited.size() > kEditedOneByOne) edited.resize(kEditedOneByOne);
+  for (TBlob* b : edited) {
     b->MoveBy(POINT{static_cast<int16>(next()), static_cast<int16>(next())});
     if (eachStep) Check(doc, "a move");
   }
   Check(doc, "the moves");
+  const std::size_t before = Blobs(doc);
   for (TBlob* b : EveryBlob(doc)) {
+    if (before - Blobs(doc) == edited.size()) break;
     doc.Forget(b);
     TBlobList& list = b->HoldingList();
     list.RemoveAsParentOf(*b);
     list.destroy(*b);
     if (eachStep) Check(doc, "a delete");
   }
-  if (Blobs(doc) != 0) Fail("a deleted blob stayed");
+  if (Blobs(doc) != before - edited.size()) Fail("a deleted blob stayed");
   Check(doc, "the deletes");
 }
 
@@ -133,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A copy of exactly `size` bytes, so that reading one byte too far is caught.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-  Document first;
+  Document& first = documents.Next();
   io::ReadRecords(first, bytes);
   Check(first, "opening");
   (void)io::DiagramTable(first);
@@ -143,15 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the first reopening keeps what the file says of every item. A blob whose kind
   // disagrees with its record is saved in the list its kind picks, ahead of the blobs
   // that may contain it there: that file's reopening is the one that keeps what it says.
-  Document resaved;
   const Document* base = &first;
   if (HoldsMisfiledBlob(first)) {
+    Document& resaved = documents.Next();
     io::ReadRecords(resaved, io::DiagramText(first));
     Check(resaved, "reopening");
     SameItems(first, resaved, false);
     base = &resaved;
   }
-  Document second;
+  Document& second = documents.Next();
   io::ReadRecords(second, io::DiagramText(*base));
   Check(second, "reopening");
   SameItems(*base, second, false);
@@ -167,5 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)io::DiagramText(second);
 
   MoveAndDeleteEveryBlob(second, bytes);
+  documents.Reset();
   return 0;
 }

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fresh_documents.h"
 #include "io/diagram_file.h"
 #include "io/record_reader.h"
 #include "io/records.h"
 #include "io/text_table.h"
 
 namespace {
+
+FreshDocuments documents;
 
 std::size_t Items(const Document& doc) { return doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count(); }
 
@@ -31,17 +34,18 @@ void PasteInto(Document& doc, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A copy of exactly `size` bytes, so that reading one byte too far is caught.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  Document doc;
+  Document& doc = documents.Next();
   io::ReadRecords(doc, bytes);
   const std::string saved = io::DiagramText(doc);
   for (const TBlob& b : doc.FuncList) (void)io::BlobTableLine(b);
   for (const TEdge& e : doc.EdgeList) (void)io::EdgeTableLine(e);
 
-  Document back;
+  Document& back = documents.Next();
   io::ReadRecords(back, saved);
   if (Items(back) != Items(doc)) std::abort();  // a record we wrote could not be read
 
   PasteInto(back, bytes);
   (void)io::DiagramText(back);
+  documents.Reset();
   return 0;
 }

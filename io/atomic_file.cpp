@@ -121,9 +121,13 @@ void CopyAttributes(const std::string& from, int to) {
 
 enum class Outcome { Done, Failed, NoNewFile, NotOwner };
 
+// Writes the new content into the temporary file; false with errno set (0: the content
+// could not be made).
+using ContentWriter = std::function<bool(int fd)>;
+
 // The temporary file, flushed, renamed over the target. NoNewFile when the folder takes
 // none; NotOwner when the new file could not get the old one's owner.
-Outcome ReplaceByRename(const std::string& target, const struct stat* existing, std::string_view bytes,
+Outcome ReplaceByRename(const std::string& target, const struct stat* existing, const ContentWriter& write,
                         std::string* error, bool* created) {
   std::string temp;
   const int fd = CreateTemporary(FolderOf(target), temp);
@@ -151,7 +155,8 @@ Outcome ReplaceByRename(const std::string& target, const struct stat* existing, 
     if (::fchmod(fd, existing->st_mode & 07777) != 0) return abandon(errno);
     CopyAttributes(target, fd);
   }
-  if (!WriteAllAt(fd, bytes, 0)) return abandon(errno);
+  errno = 0;
+  if (!write(fd)) return abandon(errno);
   if (::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;
@@ -205,27 +210,80 @@ bool IsStaleTemporary(std::string_view name) {
   return owner && !IsRunning(*owner);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, bool* created) {
+namespace {
+
+// The content, as bytes (`bytes`) or made on the way (`produce`).
+struct Content {
+  std::string_view bytes;
+  const std::function<bool(const PieceSink&)>* produce = nullptr;
+  bool* produced = nullptr;
+
+  // All of it at once, for the ways of writing that need it so; false when it could not be made.
+  bool Whole(std::string& held) const {
+    if (!produce) return true;
+    held.clear();
+    const bool made = (*produce)([&held](std::string_view piece) {
+      held.append(piece);
+      return true;
+    });
+    if (produced) *produced = made;
+    return made;
+  }
+  bool WriteInto(int fd) const {
+    if (!produce) return WriteAllAt(fd, bytes, 0);
+    off_t at = 0;
+    int refused = 0;  // the file's errno once it refused a piece
+    const bool made = (*produce)([&](std::string_view piece) {
+      if (refused || !WriteAllAt(fd, piece, at)) {
+        if (!refused) refused = errno ? errno : EIO;
+        return false;
+      }
+      at += static_cast<off_t>(piece.size());
+      return true;
+    });
+    if (produced) *produced = made || refused;
+    errno = refused;
+    return made && !refused;
+  }
+};
+
+bool WriteContent(const std::string& path, const Content& content, std::string* error, bool* created) {
   if (created) *created = false;
+  if (content.produced) *content.produced = true;
   if (path.empty()) return Fail(error, ENOENT);
   const std::string target = ResolveTarget(path);
   if (target.empty()) return Fail(error, errno);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) return Fail(error, EISDIR);
-  if (exists && !S_ISREG(existing.st_mode)) return WriteThrough(target, bytes, error, created);
+  std::string held;
+  const auto whole = [&]() -> std::string_view { return content.produce ? std::string_view(held) : content.bytes; };
+  if (exists && !S_ISREG(existing.st_mode))
+    return content.Whole(held) && WriteThrough(target, whole(), error, created);
   if (exists && !OpensForWriting(target)) return Fail(error, errno);
   RemoveStaleTemporaries(FolderOf(target));
   // A new file would leave the other links with the old content.
-  if (exists && existing.st_nlink > 1) return RewriteInPlace(target, bytes, error, created);
-  switch (ReplaceByRename(target, exists ? &existing : nullptr, bytes, error, created)) {
+  if (exists && existing.st_nlink > 1) return content.Whole(held) && RewriteInPlace(target, whole(), error, created);
+  const ContentWriter write = [&content](int fd) { return content.WriteInto(fd); };
+  switch (ReplaceByRename(target, exists ? &existing : nullptr, write, error, created)) {
     case Outcome::Done: return true;
     case Outcome::Failed: return false;
     // Someone else's file that we may write into keeps its owner so.
     case Outcome::NoNewFile:
-    case Outcome::NotOwner: return RewriteInPlace(target, bytes, error, created);
+    case Outcome::NotOwner: return content.Whole(held) && RewriteInPlace(target, whole(), error, created);
   }
   return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, bool* created) {
+  return WriteContent(path, Content{bytes}, error, created);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(const PieceSink& put)>& produce,
+                         std::string* error, bool* created, bool* produced) {
+  return WriteContent(path, Content{{}, &produce, produced}, error, created);
 }
 
 }  // namespace io

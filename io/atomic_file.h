@@ -14,6 +14,7 @@
 //
 // Temporary files carry their owning process in their names; those of processes that
 // are gone (a save killed half-way) are removed by the next save in that folder.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ namespace io {
 // the new file could be created at all (a missing or read-only folder says no).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          bool* created = nullptr);
+
+// The same for content made piece by piece: `produce` hands each piece to `put` in turn
+// and answers whether the content could be made. The pieces go straight into the
+// temporary file, so that a large output is never held whole (a device, a pipe or a
+// file written in place gets them all at once). When `produce` fails, the previous file
+// is untouched and `*produced` is false.
+using PieceSink = std::function<bool(std::string_view)>;
+bool WriteFileAtomically(const std::string& path, const std::function<bool(const PieceSink& put)>& produce,
+                         std::string* error, bool* created = nullptr, bool* produced = nullptr);
 
 // The names a save gives its temporary files, and whether one of them belongs to a
 // process that has gone.

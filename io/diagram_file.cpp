@@ -222,6 +222,8 @@ LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* 
   } catch (const std::bad_alloc&) {
     return outOfMemory();
   }
+  // One report of a new diagram, once it stands.
+  THistory::Building replacing(doc.History);
   doc.Clear();
   try {
     const std::size_t dropped = ReadRecords(doc, bytes);

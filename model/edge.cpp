@@ -91,7 +91,22 @@ void TEdge::LoseEnd() {
   f_.EndKind = kind::None;
 }
 
+namespace {
+
+// Whether an end naming (id, kindCode) already lies on `onto` (or, without it, is free)
+// as registered: dropping it there again changes nothing.
+bool AlreadyOn(const TEdge& e, int16 id, int16 kindCode, const TBlob* onto, const EdgeRefArray* refs) {
+  if (!onto) return id == 0 && kindCode == kind::None;
+  if (id != onto->Id() || kindCode != onto->Kind()) return false;
+  for (const auto& ref : *refs)
+    if (ref->Pointer == &e) return true;
+  return false;
+}
+
+}  // namespace
+
 void TEdge::ReattachStart(TBlob* onto) {
+  if (AlreadyOn(*this, f_.StartId, f_.StartKind, onto, onto ? &onto->StartingEdges() : nullptr)) return;
   Changing();
   if (kind::IsBlob(f_.StartKind)) doc_->BlobsOfKind(f_.StartKind).NoLongerStarts(*this, 0);
   if (kind::IsEdge(f_.StartKind) && f_.StartId != 0) doc_->EdgeList.NoLongerStarts(*this);
@@ -101,6 +116,7 @@ void TEdge::ReattachStart(TBlob* onto) {
 }
 
 void TEdge::ReattachEnd(TBlob* onto) {
+  if (AlreadyOn(*this, f_.EndId, f_.EndKind, onto, onto ? &onto->EndingEdges() : nullptr)) return;
   Changing();
   if (kind::IsBlob(f_.EndKind)) doc_->BlobsOfKind(f_.EndKind).NoLongerEnds(*this, 0);
   if (kind::IsEdge(f_.EndKind) && f_.EndId != 0) doc_->EdgeList.NoLongerEnds(*this);

@@ -24,7 +24,8 @@ class TBlob;
 class TEdge;
 
 struct TEditReport {
-  enum class What { Done, Undone, Redone };
+  // Replaced: the whole diagram is another (New, Open); the lists below are empty.
+  enum class What { Done, Undone, Redone, Replaced };
   What what = What::Done;
   std::string name;  // the step's name, as the Edit menu shows it
   // The items, as they stand after the step was applied in this direction. Removed

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <utility>
 
 #include "document.h"
 
@@ -29,7 +31,7 @@ void THistory::Unrecorded(const TEdge& edge) const {
 }
 #endif
 
-THistory::~THistory() { Clear(); }
+THistory::~THistory() { Forget(); }
 
 void THistory::Open(std::string name) {
   if (depth_++ > 0) return;
@@ -41,11 +43,12 @@ const TEdit* THistory::Close() {
   NoteSaved();
   std::unique_ptr<TEdit> edit = std::move(open_);
   edit->Close();
+  ++doc_->HasChanged;
+  if (edit->Empty()) return nullptr;
   DropRedo();
   const std::size_t bytes = edit->Bytes();
   undo_.push_back({std::move(edit), nextSerial_++, bytes});
   bytes_ += bytes;
-  ++doc_->HasChanged;
   Trim();
   const TEdit& done = *undo_.back().edit;
   Tell(done, TEditReport::What::Done);
@@ -88,12 +91,24 @@ const TEdit* THistory::Redo() {
 }
 
 void THistory::Clear() {
+  Forget();
+  base_ = saved_ = nextSerial_++;
+  if (building_ > 0) replaced_ = true;
+  else Tell(TEditReport{TEditReport::What::Replaced});
+}
+
+void THistory::Forget() {
   depth_ = 0;
   open_.reset();
   redo_.clear();
   undo_.clear();
   bytes_ = 0;
-  base_ = saved_ = nextSerial_++;
+}
+
+void THistory::Built() {
+  if (--building_ > 0 || !replaced_) return;
+  replaced_ = false;
+  Tell(TEditReport{TEditReport::What::Replaced});
 }
 
 void THistory::SetBudget(std::size_t bytes) {
@@ -138,6 +153,27 @@ void THistory::DropRedo() {
 
 void THistory::Tell(const TEdit& edit, TEditReport::What what) {
   if (listeners_.empty()) return;
-  const TEditReport report = edit.Report(what);
+  Tell(edit.Report(what));
+}
+
+void THistory::Tell(const TEditReport& report) {
   for (const auto& [id, listener] : listeners_) listener(report);
+}
+
+TStep::TStep(THistory& history, std::string name) : history_(&history), exceptions_(std::uncaught_exceptions()) {
+  history.Open(std::move(name));
+}
+
+TStep::~TStep() {
+  if (std::uncaught_exceptions() > exceptions_) Abandon();
+  else Close();
+}
+
+const TEdit* TStep::Close() {
+  THistory* h = std::exchange(history_, nullptr);
+  return h ? h->Close() : nullptr;
+}
+
+void TStep::Abandon() {
+  if (THistory* h = std::exchange(history_, nullptr)) h->Abandon();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The funnel every change to the diagram goes through, and the undo and redo steps it
-// leaves. A user action opens an edit, changes the diagram through the model's own
-// operations (which report each item before they change it), and closes the edit when
-// it ends: one step, and HasChanged grows by one. Undo and redo swap a step's items
-// back; HasChanged then follows the history, 0 exactly at the state last saved or
-// opened (a Save, New or Open sets it to 0, and the history takes that state as saved).
+// leaves. A user action holds a TStep while it runs: the step opens, the action changes
+// the diagram through the model's own operations (which report each item before they
+// change it), and the step closes when the action ends: one step, and HasChanged grows
+// by one. An action that changed nothing still counts in HasChanged, as every edit
+// does, but leaves no step. Undo and redo swap a step's items back; HasChanged then
+// follows the history, 0 exactly at the state last saved or opened (a Save, New or Open
+// sets it to 0, and the history takes that state as saved).
 //
 // Steps are kept, newest last, until their memory passes the budget; then the oldest
 // go. A step closed after an undo discards the steps that could have been redone.
@@ -27,14 +29,10 @@ class THistory {
   THistory(const THistory&) = delete;
   THistory& operator=(const THistory&) = delete;
 
-  // --- The funnel.
-  // Opens the edit of a user action named as the Edit menu shows it ("Move"). Opening
-  // again while open joins the open edit: a command run inside another is one step.
-  void Open(std::string name);
+  // --- The funnel (TStep opens and closes it).
   bool IsOpen() const { return depth_ > 0; }
-  // Closes it (the outermost close only): the step taken, or null for a joined close.
-  const TEdit* Close();
-  // Puts back everything the open edit changed; no step is taken.
+  // Puts back everything the open edit changed; no step is taken, and the edit is over
+  // for every TStep that joined it.
   void Abandon();
 
   // --- Changes outside a step. In the editor every change to the diagram belongs to a
@@ -44,10 +42,12 @@ class THistory {
   void RequireSteps() { requireSteps_ = true; }
   // While one lives, the diagram is being built or replaced (loading, New) and needs no
   // step: no undo reaches back past it.
+  // A diagram replaced within (a fresh history, as New and Open start) is reported to
+  // the listeners once, when the outermost scope ends.
   class Building {
    public:
     explicit Building(THistory& h) : h_(h) { ++h_.building_; }
-    ~Building() { --h_.building_; }
+    ~Building() { h_.Built(); }
     Building(const Building&) = delete;
     Building& operator=(const Building&) = delete;
 
@@ -63,7 +63,8 @@ class THistory {
   const TEdit* Undo();
   const TEdit* Redo();
 
-  // A fresh history (New, Open): every step goes, the present state counts as saved.
+  // A fresh history (New, Open): every step goes, the present state counts as saved,
+  // and the listeners hear that the diagram was replaced.
   void Clear();
   // The present state is in no file (a drawing recovered after a crash): no undo or
   // redo reaches a saved state until the next Save. HasChanged must be above 0 then.
@@ -83,6 +84,15 @@ class THistory {
   void Unlisten(int id);
 
  private:
+  friend class TStep;
+  // Opens the edit of a user action named as the Edit menu shows it ("Move"). Opening
+  // again while open joins the open edit: a command run inside another is one step.
+  void Open(std::string name);
+  // Closes it (the outermost close only): the step taken; null for a joined close, and
+  // for an edit that changed nothing, which is no step.
+  const TEdit* Close();
+  void Built();  // a Building scope ends
+  void Forget();  // every step goes, nobody is told
   // The model reports what it is about to change, what it hands over and what dies.
   friend class TBlob;
   friend class TEdge;
@@ -114,6 +124,7 @@ class THistory {
   void Trim();
   void DropRedo();
   void Tell(const TEdit& edit, TEditReport::What what);
+  void Tell(const TEditReport& report);
 
   Document* doc_;
   std::unique_ptr<TEdit> open_;
@@ -129,4 +140,26 @@ class THistory {
   int nextListener_ = 1;
   bool requireSteps_ = false;
   int building_ = 0;
+  bool replaced_ = false;  // cleared within the Building scope alive
+};
+
+// The step of one user action, open while the object lives; opened while another is
+// open, it joins that one. It closes when the object goes, or at Close. One left by an
+// exception (running out of memory) is undone instead: the diagram is as the action
+// found it.
+class TStep {
+ public:
+  TStep(THistory& history, std::string name);
+  ~TStep();
+  TStep(const TStep&) = delete;
+  TStep& operator=(const TStep&) = delete;
+
+  // Ends the step now: the step taken, or null (joined, or nothing changed).
+  const TEdit* Close();
+  // Puts back all the step changed; no step is taken.
+  void Abandon();
+
+ private:
+  THistory* history_;  // null once closed or abandoned
+  int exceptions_;     // those under way when it opened
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dc.h"
+#include "platform/surfaces.h"
 #include "platform/vector_dc.h"
 
 namespace platform {
@@ -27,6 +28,9 @@ class PagedDocument {
   // in device units (HORZRES x VERTRES for the page) and lasts until the next page or
   // Finish. Texts are bytes, as everywhere.
   virtual DC& NewPage(double widthPt, double heightPt, const PageLabel& label) = 0;
+  // Measures text as the pages do and draws nothing: for laying out a page before it is
+  // made. In device units of a page of the given size (MM_TEXT).
+  virtual DC& Measuring() = 0;
   // The size of a device unit in points.
   virtual double PointsPerDeviceUnit() const = 0;
   // Names the place at device height `y` of the current page. A name given twice keeps
@@ -45,7 +49,8 @@ class PagedDocument {
   virtual bool Finish() = 0;
 };
 
-// A PDF written into `sink`, filled at Finish.
-std::unique_ptr<PagedDocument> CreatePdfBook(std::vector<std::uint8_t>* sink);
+// A PDF handed to `sink` piece by piece as it is made: the pages as they are drawn, the
+// rest at Finish.
+std::unique_ptr<PagedDocument> CreatePdfBook(ByteSink sink);
 
 }  // namespace platform

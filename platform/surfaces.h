@@ -2,8 +2,10 @@
 // Drawing surfaces to create device contexts on: a raster image (the window's back
 // buffer, PNG pictures) and vector documents (SVG, PDF). Implemented by the Qt back end.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dc.h"
@@ -44,6 +46,10 @@ std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr = 1.
 // A surface holding a PNG file's picture; empty when the file cannot be read as one.
 std::unique_ptr<RasterSurface> LoadPngSurface(const std::string& path);
 
+// Where a document's bytes go as they are made, piece by piece; false when a piece could
+// not be taken, which leaves the document unfinished.
+using ByteSink = std::function<bool(std::string_view)>;
+
 // A vector picture or document being written. Draw through CreateDC (one at a time),
 // then Finish, which answers whether the file or byte sink was written completely.
 class DocumentSurface {
@@ -60,6 +66,8 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(const std::string& path, int w
                                                   bool pictureTechnology = false);
 std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sink, int w, int h,
                                                   bool pictureTechnology = false);
+// The bytes handed to `sink` as they are made, so that a large picture is never held.
+std::unique_ptr<DocumentSurface> CreateSvgSurface(ByteSink sink, int w, int h, bool pictureTechnology = false);
 
 // A one-page PDF of the given page size in points (1/72 inch). Device units are
 // 1/600 inch; HORZRES and VERTRES answer the page in those units.
@@ -67,5 +75,6 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, doubl
                                                   double pageHeightPt);
 std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
                                                   double pageHeightPt);
+std::unique_ptr<DocumentSurface> CreatePdfSurface(ByteSink sink, double pageWidthPt, double pageHeightPt);
 
 }  // namespace platform

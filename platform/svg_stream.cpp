@@ -32,13 +32,12 @@ std::string Reference(char32_t c) {
 }
 
 std::string XmlOf(unsigned char b) {
-  const char16_t c = CharOfByte(b);
+  const char16_t c = ShownCharOfByte(b);
   if (c == 0) return {};
   if (c == '&') return "&amp;";
   if (c == '<') return "&lt;";
   if (c == '>') return "&gt;";
-  if (c == '\t' || c == '\n' || c == '\r' || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return Reference(c);
-  if (c < 0x20) return Utf8(0x2400 + c);
+  if (c == '\t') return Reference(c);
   return Utf8(c);
 }
 
@@ -55,12 +54,9 @@ const std::array<std::string, 256>& XmlTable() {
 
 std::string_view SvgTextOfByte(unsigned char b) { return XmlTable()[b]; }
 
-SvgStream::SvgStream(const std::string& path, std::vector<std::uint8_t>* sink) : path_(path), sink_(sink) {
+SvgStream::SvgStream(const std::string& path, ByteSink sink) : path_(path), sink_(std::move(sink)) {
   buffer_.reserve(kChunk + 4096);
-  if (sink_) {
-    sink_->clear();
-    return;
-  }
+  if (sink_) return;
   file_ = std::fopen(path.c_str(), "wb");
   failed_ = file_ == nullptr;
 }
@@ -69,7 +65,7 @@ SvgStream::~SvgStream() { Close(); }
 
 void SvgStream::Drain() {
   if (!failed_) {
-    if (sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+    if (sink_) failed_ = !sink_(buffer_);
     else if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
   }
   buffer_.clear();

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/surfaces.h"
 
 namespace platform {
 
 class SvgStream {
  public:
-  // Fills `sink`, emptied now, or else writes to `path`, created or emptied now.
-  SvgStream(const std::string& path, std::vector<std::uint8_t>* sink);
+  // Hands its bytes to `sink`, or without one writes to `path`, created or emptied now.
+  SvgStream(const std::string& path, ByteSink sink);
   ~SvgStream();
   SvgStream(const SvgStream&) = delete;
   SvgStream& operator=(const SvgStream&) = delete;
@@ -50,16 +51,14 @@ class SvgStream {
   std::string buffer_;
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::vector<std::uint8_t>* sink_ = nullptr;
+  ByteSink sink_;
   bool failed_ = false;
   bool closed_ = false;
 };
 
-// How a text byte is written inside an XML 1.0 document. Control characters that XML
-// 1.0 cannot hold even as references (bytes 1 to 31 other than tab, line feed and
-// carriage return) are shown by their Control Pictures symbol (U+2401 to U+241F); tab,
-// line feed, carriage return, DEL and the five unassigned bytes become character
-// references; markup characters become entities; every other byte is its character.
+// How a text byte is written inside an XML 1.0 document: as the character it shows as
+// (ShownCharOfByte: the bytes without one show as an empty box, as in the window), tab
+// as a character reference, markup characters as entities.
 std::string_view SvgTextOfByte(unsigned char b);
 
 }  // namespace platform

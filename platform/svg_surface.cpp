@@ -160,9 +160,8 @@ namespace {
 
 class SvgPicture : public DocumentSurface, private VectorCanvas {
  public:
-  SvgPicture(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h, int technology,
-             TextMetricsSource metrics)
-      : out_(path, sink), w_(w), h_(h), technology_(technology), metrics_(metrics) {
+  SvgPicture(const std::string& path, ByteSink sink, int w, int h, int technology, TextMetricsSource metrics)
+      : out_(path, std::move(sink)), w_(w), h_(h), technology_(technology), metrics_(metrics) {
     // Sized in points, so that a picture keeps its size on paper at 72 units an inch.
     out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
@@ -398,9 +397,9 @@ class SvgPicture : public DocumentSurface, private VectorCanvas {
 
 }  // namespace
 
-std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, std::vector<std::uint8_t>* sink,
-                                                        int w, int h, int technology, TextMetricsSource metrics) {
-  return std::make_unique<SvgPicture>(path, sink, std::max(w, 1), std::max(h, 1), technology, metrics);
+std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, ByteSink sink, int w, int h,
+                                                        int technology, TextMetricsSource metrics) {
+  return std::make_unique<SvgPicture>(path, std::move(sink), std::max(w, 1), std::max(h, 1), technology, metrics);
 }
 
 }  // namespace platform

@@ -13,12 +13,12 @@
 
 namespace platform {
 
-// A picture of w x h device units into `path` (or `sink` when it is not null), answering
+// A picture of w x h device units into `path` (or `sink` when it is given), answering
 // `technology` to GetDeviceCaps(TECHNOLOGY).
 // The font-family value of a font: its families, quoted, then a generic family.
 std::string FontFamilyValue(const TextMetrics& font);
 
-std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, std::vector<std::uint8_t>* sink,
-                                                        int w, int h, int technology, TextMetricsSource metrics);
+std::unique_ptr<DocumentSurface> CreateSvgStreamSurface(const std::string& path, ByteSink sink, int w, int h,
+                                                        int technology, TextMetricsSource metrics);
 
 }  // namespace platform

@@ -16,4 +16,18 @@ constexpr char16_t CharOfByte(unsigned char b) {
   return b;
 }
 
+// An empty box, which the drawing shows for a byte with no character to show.
+inline constexpr char16_t kNoCharacterBox = 0x25AF;
+
+// What a text byte shows as in every drawing (the window, PNG, SVG and PDF alike): its
+// character, except that the control characters other than tab, DEL and the five
+// unassigned bytes show as an empty box, the look the window has always had for them
+// (its face's missing-character box). Tab shows as a blank; 0 ends a text.
+constexpr char16_t ShownCharOfByte(unsigned char b) {
+  const char16_t c = CharOfByte(b);
+  if (c == 0 || c == '\t') return c;
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return kNoCharacterBox;
+  return c;
+}
+
 }  // namespace platform

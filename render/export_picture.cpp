@@ -58,53 +58,50 @@ void DrawPage(platform::DC& dc, const Document& doc, const Extent& e, const Pict
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Each picture is made in memory; it reaches the file through the atomic writer, so a
-// failure leaves the previous picture as it was. Empty when it cannot be made.
-Bytes PngPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
+// Each picture is handed to `put` as it is made; it reaches a file through the atomic
+// writer, so a failure leaves the previous picture as it was. False when it cannot be
+// made or `put` refuses a piece.
+bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, const platform::ByteSink& put) {
   double w = o.width, h = o.height;
   FitSize(e, w, h, kDefaultPngWidth, kMaxPixels);
-  auto surface = platform::CreateRasterSurface(static_cast<int>(w), static_cast<int>(h));
+  Bytes bytes;
   {
-    auto dc = surface->CreateDC();
-    DrawPage(*dc, doc, e, o);
+    auto surface = platform::CreateRasterSurface(static_cast<int>(w), static_cast<int>(h));
+    {
+      auto dc = surface->CreateDC();
+      DrawPage(*dc, doc, e, o);
+    }
+    bytes = surface->PngBytes();
   }
-  return surface->PngBytes();
+  return !bytes.empty() && put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // SVG units are drawing units by default: the picture shows the diagram at 100 %.
-Bytes SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
+bool SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o, const platform::ByteSink& put) {
   double w = o.width, h = o.height;
   FitSize(e, w, h, e.w, kMaxSvgSide);
-  // Room for the usual few hundred bytes an item, taken at once: growing by doubling
-  // would hold the old and the new copy together at the end. Pages never written cost nothing.
-  const std::size_t items = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
-  Bytes bytes;
-  bytes.reserve(std::min<std::size_t>(items * 512 + (1 << 20), std::size_t{1} << 28));
-  auto surface = platform::CreateSvgSurface(&bytes, static_cast<int>(w), static_cast<int>(h), false);
+  auto surface = platform::CreateSvgSurface(put, static_cast<int>(w), static_cast<int>(h), false);
   {
     auto dc = surface->CreateDC();
     DrawPage(*dc, doc, e, o);
   }
-  if (!surface->Finish()) bytes.clear();
-  return bytes;
+  return surface->Finish();
 }
 
 // An A4 portrait page unless a size is given; a width alone gets the height that fits.
-Bytes PdfPicture(const Document& doc, const Extent& e, const PictureOptions& o) {
+bool PdfPicture(const Document& doc, const Extent& e, const PictureOptions& o, const platform::ByteSink& put) {
   double w = o.width, h = o.height;
   if (w <= 0 && h <= 0) {
     w = kA4WidthPt;
     h = kA4HeightPt;
   }
   FitSize(e, w, h, kA4WidthPt, kMaxPagePt);
-  Bytes bytes;
-  auto surface = platform::CreatePdfSurface(&bytes, w, h);
+  auto surface = platform::CreatePdfSurface(put, w, h);
   {
     auto dc = surface->CreateDC();
     DrawPage(*dc, doc, e, o);
   }
-  if (!surface->Finish()) bytes.clear();
-  return bytes;
+  return surface->Finish();
 }
 
 void Fail(std::string* error, const std::string& message) {
@@ -143,15 +140,32 @@ const char* SizeUnit(PictureFormat format) {
   return "pixels";
 }
 
-std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options) {
+bool WritePicture(const Document& doc, PictureFormat format, const PictureOptions& options,
+                  const platform::ByteSink& put) {
   platform::EnsureGui();
   const Extent extent = ExtentOf(doc);
   switch (format) {
-    case PictureFormat::Png: return PngPicture(doc, extent, options);
-    case PictureFormat::Svg: return SvgPicture(doc, extent, options);
-    case PictureFormat::Pdf: return PdfPicture(doc, extent, options);
+    case PictureFormat::Png: return PngPicture(doc, extent, options, put);
+    case PictureFormat::Svg: return SvgPicture(doc, extent, options, put);
+    case PictureFormat::Pdf: return PdfPicture(doc, extent, options, put);
   }
-  return {};
+  return false;
+}
+
+std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options) {
+  Bytes bytes;
+  if (format == PictureFormat::Svg) {
+    // Room for the usual few hundred bytes an item, taken at once: growing by doubling
+    // would hold the old and the new copy together at the end. Pages never written cost nothing.
+    const std::size_t items = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
+    bytes.reserve(std::min<std::size_t>(items * 512 + (1 << 20), std::size_t{1} << 28));
+  }
+  const bool made = WritePicture(doc, format, options, [&bytes](std::string_view piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return true;
+  });
+  if (!made) bytes.clear();
+  return bytes;
 }
 
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
@@ -161,14 +175,16 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
     Fail(error, outPath + ": pictures are written as .png, .svg or .pdf");
     return false;
   }
-  const Bytes bytes = PictureBytes(doc, *format, options);
-  if (bytes.empty()) {
+  std::string why;
+  bool produced = true;
+  const bool written = io::WriteFileAtomically(
+      outPath, [&](const io::PieceSink& put) { return WritePicture(doc, *format, options, put); }, &why, nullptr,
+      &produced);
+  if (!produced) {
     Fail(error, outPath + ": the picture could not be made");
     return false;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::string why;
-  if (!io::WriteFileAtomically(outPath, text, &why)) {
+  if (!written) {
     Fail(error, outPath + ": " + why);
     return false;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "platform/surfaces.h"
 
 namespace render {
 
@@ -30,6 +31,10 @@ const char* SizeUnit(PictureFormat format);
 
 // The picture file's bytes, made in memory; empty when it cannot be made.
 std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options);
+// The same handed to `put` piece by piece as it is made, so that a large picture is
+// never held whole; false when it cannot be made or `put` refused a piece.
+bool WritePicture(const Document& doc, PictureFormat format, const PictureOptions& options,
+                  const platform::ByteSink& put);
 
 // Writes OUT by its extension (.png, .svg, .pdf). On failure OUT is left as it was and
 // `error` says why.

@@ -19,11 +19,8 @@ void EditBlob(ToolHost& host, TBlob& b) {
   shown.Texts() = b.Texts();
   const auto d = host.AskBlobDetails(shown);
   if (!d) return;
-  THistory& history = host.doc().History;
-  history.Open("Details");
+  TStep details(host.doc().History, "Details");
   b.SetTexts(d->Texts());
-  history.Close();
-  host.Invalidate();
 }
 
 void EditEdge(ToolHost& host, TEdge& e) {
@@ -33,11 +30,8 @@ void EditEdge(ToolHost& host, TEdge& e) {
   shown.EndItem = FitDialogLine(e.GetEndItemDesc());
   const auto d = host.AskEdgeDetails(shown);
   if (!d) return;
-  THistory& history = host.doc().History;
-  history.Open("Details");
+  TStep details(host.doc().History, "Details");
   e.SetTexts(d->Texts());
-  history.Close();
-  host.Invalidate();
 }
 
 }  // namespace

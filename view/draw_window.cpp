@@ -27,11 +27,13 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   s.x = s.y = kScrollRange / 2;
   LastScrollX = LastScrollY = static_cast<int16>(kScrollUnit * (kScrollRange / 2));
   doc.LogFont = LogFont{};
-  // Whatever the user does here changes the diagram in steps only.
+  // Whatever the user does here changes the diagram in steps only, and every step, undo,
+  // redo and new diagram is drawn afresh (the window layer repaints whole windows).
   doc.History.RequireSteps();
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { InvalidateRect(true); });
 }
 
-TDrawWindow::~TDrawWindow() = default;
+TDrawWindow::~TDrawWindow() { doc_->History.Unlisten(historyListener_); }
 
 void TDrawWindow::SetView(platform::DC& dc) {
   Document& doc = *doc_;
@@ -180,11 +182,10 @@ bool TDrawWindow::Redo() {
 
 void TDrawWindow::ShowStep(const TEdit& step) {
   Document& d = doc();
-  d.SelectList.flush();  // the repaint below draws the new overlay whole
+  d.SelectList.flush();  // the step's repaint draws the new overlay whole
   d.LastObject = nullptr;
   if (auto dc = GetDC()) {
     SetView(*dc);
     for (Object* item : step.Present()) selection::addnShow(d, item, *dc);
   }
-  InvalidateRect(true);
 }

@@ -71,7 +71,6 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
 
   // The tools' host.
   Document& doc() const override { return *doc_; }
-  void Invalidate() override { InvalidateRect(true); }
   std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) override;
   std::optional<EdgeDetailsRecord> AskEdgeDetails(const EdgeDetailsRecord& shown) override;
   void Tell(const std::string& message) override;
@@ -129,7 +128,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::unique_ptr<ToolSet> tools_;
   std::unique_ptr<tools::Gesture> gesture_;  // from press to release
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
-  bool stepOpen_ = false;                    // the gesture's step, from BeginStep on
+  std::optional<TStep> step_;                // the gesture's step, from BeginStep on
+  int historyListener_ = 0;                  // repaints after every step, undo and redo
   void ShowStep(const TEdit& step);
 
   // --- navigation

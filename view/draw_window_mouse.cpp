@@ -84,7 +84,7 @@ void TDrawWindow::CancelGesture() {
 
 void TDrawWindow::WMOutOfMemory() {
   CancelGesture();
-  InvalidateRect(true);
+  InvalidateRect(true);  // whatever was half drawn goes
   Window::WMOutOfMemory();
 }
 
@@ -101,22 +101,17 @@ void TDrawWindow::CancelOrDeselect() {
 }
 
 void TDrawWindow::BeginStep(const char* name) {
-  if (stepOpen_) return;
-  stepOpen_ = true;
-  doc().History.Open(name);
+  if (!step_) step_.emplace(doc().History, name);
 }
 
 void TDrawWindow::AbandonStep() {
-  if (!stepOpen_) return;
-  stepOpen_ = false;
-  doc().History.Abandon();
+  if (!step_) return;
+  step_->Abandon();
+  step_.reset();
 }
 
 void TDrawWindow::EndGesture() {
-  if (stepOpen_) {
-    stepOpen_ = false;
-    doc().History.Close();
-  }
+  step_.reset();  // the gesture's step closes
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();

@@ -100,6 +100,15 @@ void DrawHotspots(Document& doc, DC& dc) {
   dc.SetROP2(oldRop);
 }
 
+void BoundsMoved(Document& doc, DC& dc, RECT from) {
+  TSelList& sel = doc.SelectList;
+  const RECT to = sel.Bounds;
+  sel.Bounds = from;
+  DrawHotspots(doc, dc);
+  sel.SetBounds(to);
+  DrawHotspots(doc, dc);
+}
+
 void addnShow(Document& doc, Object* item, DC& dc) {
   TSelList& sel = doc.SelectList;
   doc.LastObject = item;

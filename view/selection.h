@@ -29,6 +29,8 @@ void SelectAll(Document& doc, platform::DC& dc);
 // Toggles the eight hotspot squares around Bounds and stores them; nothing when the
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);
+// The squares shown around `from` go, and those around Bounds come.
+void BoundsMoved(Document& doc, platform::DC& dc, RECT from);
 
 // The item's look in the overlay, toggled in not-xor-pen.
 void ToggleMark(Object& item, platform::DC& dc);

@@ -12,6 +12,14 @@
 
 namespace {
 
+// A Release converter leaves without taking apart what the system takes back anyway;
+// debug and sanitizer builds tear down, so that the leak check sees everything.
+#if defined(NDEBUG) && !defined(TESSALY_SANITIZE)
+constexpr tessaly::Leaving kConverterLeaving = tessaly::Leaving::AtOnce;
+#else
+constexpr tessaly::Leaving kConverterLeaving = tessaly::Leaving::WithTeardown;
+#endif
+
 // A word that asks for something the editor does not know: the user meant an option.
 bool IsUnknownOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
@@ -29,7 +37,7 @@ int main(int argc, char** argv) {
   // A file-size limit then fails the write (and the save says so) instead of killing
   // the program with every unsaved change.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (tessaly::IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv);
+  if (tessaly::IsConverterCall(argc, argv)) return tessaly::RunConverter(argc, argv, kConverterLeaving);
   if (!HasDisplay()) {
     std::fputs("tessaly: no display to open the editor on; use `tessaly --export OUT IN` to convert diagrams without one\n",
                stderr);

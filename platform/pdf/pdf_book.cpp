@@ -29,9 +29,29 @@ std::string LabelEntry(const PageLabel& label) {
   return entry + " >>";
 }
 
+// Text measured as on a page, nothing drawn.
+class MeasuringCanvas : public VectorCanvas {
+ public:
+  explicit MeasuringCanvas(TextMetricsSource metrics) : metrics_(metrics) {}
+  bool Drawing() const override { return false; }
+  int Technology() const override { return DT_RASPRINTER; }
+  int DeviceWidth() const override { return 1; }
+  int DeviceHeight() const override { return 1; }
+  const TextMetrics& Metrics(const LogFont& f) override { return metrics_(f); }
+  void Lines(const VectorPen&, const DevicePoint*, int) override {}
+  void Polygon(const VectorPen&, VectorFill, const DevicePoint*, int) override {}
+  void Rect(const VectorPen&, VectorFill, const DeviceRect&, double, double) override {}
+  void WhiteCell(const DeviceRect&) override {}
+  void Text(const TextMetrics&, double, DevicePoint, const char*, int) override {}
+
+ private:
+  TextMetricsSource metrics_;
+};
+
 class PdfBook : public PagedDocument {
  public:
-  PdfBook(std::vector<std::uint8_t>* sink, TextMetricsSource metrics) : file_(std::string(), sink), metrics_(metrics) {
+  PdfBook(ByteSink sink, TextMetricsSource metrics)
+      : file_(std::string(), std::move(sink)), metrics_(metrics), measuringCanvas_(metrics), measuring_(measuringCanvas_) {
     catalogObject_ = file_.NewObject();
     pagesObject_ = file_.NewObject();
     resourcesObject_ = file_.NewObject();
@@ -57,6 +77,8 @@ class PdfBook : public PagedDocument {
     dc_ = std::make_unique<VectorDC>(canvas);
     return *dc_;
   }
+
+  DC& Measuring() override { return measuring_; }
 
   double PointsPerDeviceUnit() const override { return kPdfPointsPerDeviceUnit; }
 
@@ -232,6 +254,8 @@ class PdfBook : public PagedDocument {
 
   PdfFile file_;
   TextMetricsSource metrics_;
+  MeasuringCanvas measuringCanvas_;
+  VectorDC measuring_;
   PdfFonts fonts_;
   int catalogObject_ = 0, pagesObject_ = 0, resourcesObject_ = 0, infoObject_ = 0;
   std::vector<Page> pages_;
@@ -247,8 +271,8 @@ class PdfBook : public PagedDocument {
 
 }  // namespace
 
-std::unique_ptr<PagedDocument> CreatePdfBookStream(std::vector<std::uint8_t>* sink, TextMetricsSource metrics) {
-  return std::make_unique<PdfBook>(sink, metrics);
+std::unique_ptr<PagedDocument> CreatePdfBookStream(ByteSink sink, TextMetricsSource metrics) {
+  return std::make_unique<PdfBook>(std::move(sink), metrics);
 }
 
 }  // namespace platform

@@ -10,6 +10,6 @@
 
 namespace platform {
 
-std::unique_ptr<PagedDocument> CreatePdfBookStream(std::vector<std::uint8_t>* sink, TextMetricsSource metrics);
+std::unique_ptr<PagedDocument> CreatePdfBookStream(ByteSink sink, TextMetricsSource metrics);
 
 }  // namespace platform

@@ -17,12 +17,9 @@ Fixed ToFixed(double v) { return std::llround(v * 100.0); }
 Fixed ToTenths(double deviceUnits) { return std::llround(deviceUnits * 10.0); }
 Fixed ToLength(double deviceUnits) { return std::llround(deviceUnits * 1000.0); }
 
-// Bytes with no Windows-1252 character in the standard encoding draw as blanks of their
-// measured width, rather than as the viewer's placeholder.
-bool DrawsNothing(unsigned char b) {
-  const char16_t c = CharOfByte(b);
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+// Tab draws as a blank of its measured width, as in the window; the other bytes with no
+// character to show draw the box they show as there.
+bool DrawsNothing(unsigned char b) { return ShownCharOfByte(b) < 0x20; }
 
 // The face a byte is drawn from: -1 where the font layer gave no faces.
 int FaceOf(const TextMetrics& m, unsigned char b) {
@@ -200,7 +197,7 @@ void PdfFonts::WriteFont(PdfFile& file, std::size_t i, const Program* program) c
     characters[b] = DrawsNothing(static_cast<unsigned char>(b)) ? U' ' : m.drawn[b].character;
   if (m.faces.empty())
     for (std::size_t b = 0; b < 256; ++b)
-      if (!DrawsNothing(static_cast<unsigned char>(b))) characters[b] = CharOfByte(static_cast<unsigned char>(b));
+      if (!DrawsNothing(static_cast<unsigned char>(b))) characters[b] = ShownCharOfByte(static_cast<unsigned char>(b));
   file.Begin(toUnicode);
   file.WriteStream(ToUnicodeMap(characters, use.shown), "");
   file.End();
@@ -209,7 +206,7 @@ void PdfFonts::WriteFont(PdfFile& file, std::size_t i, const Program* program) c
 // --- A page's content.
 
 PdfContent::PdfContent(PdfFile& file, PdfFonts& fonts, double widthPt, double heightPt, TextMetricsSource metrics)
-    : file_(file), fonts_(fonts), content_(file, Z_BEST_SPEED), metrics_(metrics) {
+    : file_(file), fonts_(fonts), content_(file), metrics_(metrics) {
   w_ = static_cast<int>(std::floor(widthPt / 72.0 * kPdfDeviceUnitsPerInch));
   h_ = static_cast<int>(std::floor(heightPt / 72.0 * kPdfDeviceUnitsPerInch));
   pageHeight_ = ToTenths(heightPt / 72.0 * kPdfDeviceUnitsPerInch);

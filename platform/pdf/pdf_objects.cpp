@@ -1,11 +1,21 @@
 #include "platform/pdf/pdf_objects.h"
 
+#include <algorithm>
+#include <system_error>
+
+#include "platform/processors.h"
 #include "platform/windows1252.h"
 
 namespace platform {
 
-PdfFile::PdfFile(const std::string& path, std::vector<std::uint8_t>* sink)
-    : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(sink) {
+namespace {
+
+constexpr unsigned kPiecesAtOnce = 4;  // of a page's content, compressed while it is drawn
+
+}  // namespace
+
+PdfFile::PdfFile(const std::string& path, ByteSink sink)
+    : file_(sink ? nullptr : std::fopen(path.c_str(), "wb")), sink_(std::move(sink)) {
   failed_ = !file_ && !sink_;
   opened_ = file_ != nullptr;
 }
@@ -15,7 +25,7 @@ PdfFile::~PdfFile() {
 }
 
 void PdfFile::Drain() {
-  if (!failed_ && sink_) sink_->insert(sink_->end(), buffer_.begin(), buffer_.end());
+  if (!failed_ && sink_) failed_ = !sink_(buffer_);
   else if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
   written_ += buffer_.size();
   buffer_.clear();
@@ -60,28 +70,61 @@ bool PdfFile::Close(int root, int info) {
   return !failed_;
 }
 
-Deflated::Deflated(PdfFile& file, int level) : file_(file) {
-  ok_ = deflateInit(&z_, level) == Z_OK;
+Deflated::Deflated(PdfFile& file) : file_(file), most_(std::clamp(UsableProcessors(), 1u, kPiecesAtOnce)) {
   text_.reserve(PdfFile::kChunk + 4096);
 }
 
-Deflated::~Deflated() { deflateEnd(&z_); }
+Deflated::~Deflated() {
+  for (auto& p : pending_)
+    if (p.valid()) p.wait();
+}
 
 void Deflated::Flush(bool last) {
-  z_.next_in = reinterpret_cast<Bytef*>(text_.data());
-  z_.avail_in = static_cast<uInt>(text_.size());
-  unsigned char out[1 << 16];
-  int status = Z_OK;
-  do {
-    z_.next_out = out;
-    z_.avail_out = sizeof out;
-    status = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
-    if (status == Z_STREAM_ERROR) ok_ = false;
-    const std::size_t n = sizeof out - z_.avail_out;
-    file_.Write(std::string_view(reinterpret_cast<char*>(out), n));
-    length_ += n;
-  } while (ok_ && (z_.avail_out == 0 || (last && status != Z_STREAM_END)));
-  text_.clear();
+  std::string text;
+  text.reserve(PdfFile::kChunk + 4096);
+  text.swap(text_);
+  const auto compress = [last](const std::string& t) {
+    auto piece = std::make_unique<DeflatePiece>();
+    if (!piece->Add(t.data(), t.size()) || !piece->End(last)) piece.reset();
+    return piece;
+  };
+  const auto here = [&] {
+    std::promise<std::unique_ptr<DeflatePiece>> done;
+    done.set_value(compress(text));
+    pending_.push_back(done.get_future());
+  };
+  if (last && !started_ && pending_.empty()) {
+    here();
+  } else {
+    try {
+      pending_.push_back(std::async(std::launch::async, [compress, t = std::move(text)] { return compress(t); }));
+    } catch (const std::system_error&) {  // no thread to be had: on this one
+      here();
+    }
+  }
+  closing_ = last;
+  while (pending_.size() >= most_ || (last && !pending_.empty())) WriteFirst();
+}
+
+void Deflated::WriteFirst() {
+  const std::unique_ptr<DeflatePiece> piece = pending_.front().get();
+  pending_.pop_front();
+  if (!piece) ok_ = false;
+  if (!ok_) return;
+  if (!started_) Put(kZlibHeader, sizeof kZlibHeader);
+  Put(piece->Bytes().data(), piece->Bytes().size());
+  adler_ = started_ ? CombineAdler(adler_, piece->Adler(), piece->Length()) : piece->Adler();
+  started_ = true;
+  if (closing_ && pending_.empty()) {
+    const unsigned char check[4] = {static_cast<unsigned char>(adler_ >> 24), static_cast<unsigned char>(adler_ >> 16),
+                                    static_cast<unsigned char>(adler_ >> 8), static_cast<unsigned char>(adler_)};
+    Put(check, sizeof check);
+  }
+}
+
+void Deflated::Put(const void* bytes, std::size_t n) {
+  file_.Write(std::string_view(static_cast<const char*>(bytes), n));
+  length_ += n;
 }
 
 std::string PdfTextString(std::string_view bytes) {

@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/deflate_pieces.h"
+#include "platform/surfaces.h"
+
 namespace platform {
 
-// Written to a path, or into `sink` when one is given.
+// Written to a path, or handed to `sink` when one is given.
 class PdfFile {
  public:
-  PdfFile(const std::string& path, std::vector<std::uint8_t>* sink);
+  PdfFile(const std::string& path, ByteSink sink);
   ~PdfFile();
   PdfFile(const PdfFile&) = delete;
   PdfFile& operator=(const PdfFile&) = delete;
@@ -47,7 +53,7 @@ class PdfFile {
 
  private:
   std::FILE* file_;
-  std::vector<std::uint8_t>* sink_;
+  ByteSink sink_;
   std::string buffer_;
   std::size_t written_ = 0;
   std::vector<long> offsets_{0};
@@ -56,10 +62,15 @@ class PdfFile {
   bool opened_ = false;
 };
 
-// Deflates into the file what is appended to Text().
+// Deflates into the file what is appended to Text(). Each chunk of the text is a piece
+// of the stream (platform/deflate_pieces.h) compressed on a thread of its own while the
+// page goes on being drawn; a few at once keep up with the drawing, and each holds its
+// text and zlib's state. The pieces reach the file in order. The chunks end where the
+// drawing flushes, so the bytes do not depend on the processors. A stream of one piece
+// (a small page) is compressed where it ends, with the same bytes.
 class Deflated {
  public:
-  Deflated(PdfFile& file, int level);
+  explicit Deflated(PdfFile& file);
   ~Deflated();
   Deflated(const Deflated&) = delete;
   Deflated& operator=(const Deflated&) = delete;
@@ -72,11 +83,17 @@ class Deflated {
   bool Ok() const { return ok_; }
 
  private:
+  void WriteFirst();
+  void Put(const void* bytes, std::size_t n);
+
   PdfFile& file_;
-  z_stream z_{};
+  const unsigned most_;
   std::string text_;
+  std::deque<std::future<std::unique_ptr<DeflatePiece>>> pending_;
+  uLong adler_ = 0;
+  bool started_ = false, closing_ = false;
   std::size_t length_ = 0;
-  bool ok_ = false;
+  bool ok_ = true;
 };
 
 // A text string (document title, bookmark, page label) from text bytes, which stand for

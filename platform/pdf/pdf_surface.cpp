@@ -18,9 +18,8 @@ constexpr int kCatalog = 1, kPages = 2, kPage = 3, kContent = 4, kLength = 5, kI
 
 class PdfPage : public DocumentSurface {
  public:
-  PdfPage(const std::string& path, std::vector<std::uint8_t>* sink, double widthPt, double heightPt,
-          TextMetricsSource metrics)
-      : path_(path), file_(path, sink), content_(file_, fonts_, widthPt, heightPt, metrics), widthPt_(widthPt),
+  PdfPage(const std::string& path, ByteSink sink, double widthPt, double heightPt, TextMetricsSource metrics)
+      : path_(path), file_(path, std::move(sink)), content_(file_, fonts_, widthPt, heightPt, metrics), widthPt_(widthPt),
         heightPt_(heightPt) {
     file_.NewObjects(kInfo);
     // 1.6 for the faces embedded as OpenType.
@@ -81,13 +80,13 @@ class PdfPage : public DocumentSurface {
 
 std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
                                                         double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(path, nullptr, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
+  return std::make_unique<PdfPage>(path, ByteSink(), std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0), metrics);
 }
 
-std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
-                                                        double pageHeightPt, TextMetricsSource metrics) {
-  return std::make_unique<PdfPage>(std::string(), sink, std::max(pageWidthPt, 1.0), std::max(pageHeightPt, 1.0),
-                                   metrics);
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(ByteSink sink, double pageWidthPt, double pageHeightPt,
+                                                        TextMetricsSource metrics) {
+  return std::make_unique<PdfPage>(std::string(), std::move(sink), std::max(pageWidthPt, 1.0),
+                                   std::max(pageHeightPt, 1.0), metrics);
 }
 
 }  // namespace platform

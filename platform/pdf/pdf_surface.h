@@ -17,8 +17,8 @@ namespace platform {
 // A page of the given size in points, in device units of 1/600 inch.
 std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(const std::string& path, double pageWidthPt,
                                                         double pageHeightPt, TextMetricsSource metrics);
-// The same document into `sink`, filled at Finish.
-std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
-                                                        double pageHeightPt, TextMetricsSource metrics);
+// The same document handed to `sink` as it is made.
+std::unique_ptr<DocumentSurface> CreatePdfStreamSurface(ByteSink sink, double pageWidthPt, double pageHeightPt,
+                                                        TextMetricsSource metrics);
 
 }  // namespace platform

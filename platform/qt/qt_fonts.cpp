@@ -59,17 +59,20 @@ const MeasuredFont& ReferenceFor(const LogFont& d) {
   m->font = f;
   m->ascent = fm.ascent();
   m->height = fm.height();
-  for (int b = 0; b < 256; ++b) m->advance[b] = fm.horizontalAdvance(QChar(CharOfByte(static_cast<unsigned char>(b))));
+  for (int b = 0; b < 256; ++b)
+    m->advance[b] = fm.horizontalAdvance(QChar(ShownCharOfByte(static_cast<unsigned char>(b))));
   m->raw = QRawFont::fromFont(f);
   if (m->raw.isValid()) {
     for (int b = 0; b < 256; ++b) {
-      const QChar c(CharOfByte(static_cast<unsigned char>(b)));
+      const QChar c(ShownCharOfByte(static_cast<unsigned char>(b)));
       const QList<quint32> g = m->raw.glyphIndexesForString(QString(c));
       m->glyph[static_cast<std::size_t>(b)] = g.isEmpty() ? 0 : g.front();
       QRawFont face;
       quint32 glyph = 0;
-      // Control characters draw from the chosen face: a face that maps them to glyphs of
-      // its own (some symbol faces do) would otherwise stand in for every one of them.
+      // Bytes that show nothing (0, tab) draw from the chosen face, and so would control
+      // characters: a face that maps them to glyphs of its own (some symbol faces do)
+      // would otherwise stand in for every one of them. The box the other control
+      // characters show as comes from whichever face has it.
       const bool control = c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
       if (control || m->raw.supportsCharacter(c) || !FallbackGlyph(f, m->raw, c, face, glyph)) continue;
       auto at = std::find(m->fallback.begin(), m->fallback.end(), face);

@@ -6,9 +6,9 @@
 #include <limits>
 #include <new>
 
-#include <QBuffer>
 #include <QGuiApplication>
 
+#include "platform/png_writer.h"
 #include "platform/qt/qt_quiet.h"
 
 namespace platform {
@@ -125,10 +125,15 @@ void QtRasterSurface::Resize(int w, int h, double dpr) {
 
 std::vector<std::uint8_t> QtRasterSurface::PngBytes() const {
   EndPainting();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "PNG")) return {};
-  return {bytes.begin(), bytes.end()};
+  // Qt's writer chooses a filter for every row and compresses on one thread: several
+  // times slower than the pictures' own encoder, for files of about the same size.
+  if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32) {
+    const QImage plain = image_.convertToFormat(QImage::Format_RGB32);
+    return EncodePng(reinterpret_cast<const std::uint32_t*>(plain.constBits()), plain.width(), plain.height(),
+                     static_cast<std::size_t>(plain.bytesPerLine()) / 4);
+  }
+  return EncodePng(reinterpret_cast<const std::uint32_t*>(image_.constBits()), image_.width(), image_.height(),
+                   static_cast<std::size_t>(image_.bytesPerLine()) / 4);
 }
 
 void QtRasterSurface::Adopt(QImage image) {

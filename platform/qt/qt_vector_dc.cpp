@@ -107,7 +107,7 @@ const TextMetrics& QtTextMetrics(const LogFont& description) {
   if (f.raw.isValid())
     for (int k = 0; k < f.FaceCount(); ++k) m->faces.push_back(FaceFor(f.Face(k)));
   for (std::size_t b = 0; b < 256; ++b)
-    m->drawn[b] = {f.faceOf[b], f.glyph[b], CharOfByte(static_cast<unsigned char>(b))};
+    m->drawn[b] = {f.faceOf[b], f.glyph[b], ShownCharOfByte(static_cast<unsigned char>(b))};
   m->reference = f.reference;
   return *m;
 }
@@ -116,11 +116,19 @@ const TextMetrics& QtTextMetrics(const LogFont& description) {
 namespace platform {
 namespace {
 
-std::unique_ptr<DocumentSurface> MakeSvg(const std::string& path, std::vector<std::uint8_t>* sink, int w, int h,
-                                         bool pictureTechnology) {
+std::unique_ptr<DocumentSurface> MakeSvg(const std::string& path, ByteSink sink, int w, int h, bool pictureTechnology) {
   EnsureGui();
-  return CreateSvgStreamSurface(path, sink, w, h, pictureTechnology ? DT_METAFILE : DT_RASDISPLAY,
+  return CreateSvgStreamSurface(path, std::move(sink), w, h, pictureTechnology ? DT_METAFILE : DT_RASDISPLAY,
                                 &qt::QtTextMetrics);
+}
+
+// Fills `bytes`, emptied now.
+ByteSink Filling(std::vector<std::uint8_t>* bytes) {
+  bytes->clear();
+  return [bytes](std::string_view s) {
+    bytes->insert(bytes->end(), s.begin(), s.end());
+    return true;
+  };
 }
 
 }  // namespace
@@ -131,7 +139,11 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(const std::string& path, int w
 
 std::unique_ptr<DocumentSurface> CreateSvgSurface(std::vector<std::uint8_t>* sink, int w, int h,
                                                   bool pictureTechnology) {
-  return MakeSvg(std::string(), sink, w, h, pictureTechnology);
+  return MakeSvg(std::string(), Filling(sink), w, h, pictureTechnology);
+}
+
+std::unique_ptr<DocumentSurface> CreateSvgSurface(ByteSink sink, int w, int h, bool pictureTechnology) {
+  return MakeSvg(std::string(), std::move(sink), w, h, pictureTechnology);
 }
 
 std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
@@ -142,12 +154,17 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, doubl
 std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sink, double pageWidthPt,
                                                   double pageHeightPt) {
   EnsureGui();
-  return CreatePdfStreamSurface(sink, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+  return CreatePdfStreamSurface(Filling(sink), pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
 }
 
-std::unique_ptr<PagedDocument> CreatePdfBook(std::vector<std::uint8_t>* sink) {
+std::unique_ptr<DocumentSurface> CreatePdfSurface(ByteSink sink, double pageWidthPt, double pageHeightPt) {
   EnsureGui();
-  return CreatePdfBookStream(sink, &qt::QtTextMetrics);
+  return CreatePdfStreamSurface(std::move(sink), pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+}
+
+std::unique_ptr<PagedDocument> CreatePdfBook(ByteSink sink) {
+  EnsureGui();
+  return CreatePdfBookStream(std::move(sink), &qt::QtTextMetrics);
 }
 
 }  // namespace platform

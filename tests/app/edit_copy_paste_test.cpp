@@ -136,9 +136,10 @@ TEST_P(EdgeWithItsBlobs, ComesBackAttachedToTheCopiesOfItsBlobs) {
   EXPECT_EQ(Function(1).StartingEdges()[0].Pointer, &Edge(1));
 
   // Moving the pasted blob now carries the pasted edge.
-  doc().History.Open("Move");
-  alpha->MoveBy(POINT{0, 10});
-  doc().History.Close();
+  {
+    TStep step(doc().History, "Move");
+    alpha->MoveBy(POINT{0, 10});
+  }
   EXPECT_EQ(pasted.Start(), (POINT{230, 90}));
 }
 

@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "io/diagram_file.h"
 #include "app/commands.h"
+#include "platform/surfaces.h"
 #include "view/selection.h"
 
 class EditTest : public EditorTest {
@@ -50,6 +51,16 @@ class EditTest : public EditorTest {
     clipboard().Empty();
     clipboard().SetData(doc().ClipFormat, std::vector<std::uint8_t>(text.begin(), text.end()));
     clipboard().Close();
+  }
+
+  // The drawing window shows what a repaint of it draws: no feedback figure is left.
+  testing::AssertionResult ScreenIsARepaint() {
+    ui.PaintPending();
+    const auto shown = ui.Surface(drawing()).Pixels();
+    drawing().InvalidateRect(true);
+    ui.PaintPending();
+    if (shown == ui.Surface(drawing()).Pixels()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window does not show what a repaint draws";
   }
 
   std::vector<Object*> Selected() { return {doc().SelectList.begin(), doc().SelectList.end()}; }

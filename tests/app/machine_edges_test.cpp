@@ -98,9 +98,10 @@ class MachineEdges : public EditorTest {
 TEST_F(MachineEdges, OpeningADiagramTooLargeForTheMemoryKeepsTheDrawing) {
   if (kSanitized) GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
   OpenOneBlob();
-  doc().History.Open("Details");
-  Rename(doc().FuncList.at(0), "Changed");
-  doc().History.Close();
+  {
+    TStep step(doc().History, "Details");
+    Rename(doc().FuncList.at(0), "Changed");
+  }
   const fs::path big = dir / "big.tsy";
   Spit(big, ManyBlobs(64000));
   const bool kept = WithLittleMemory(std::size_t{200} << 20, [&] {

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "edit_fixture.h"
-#include "platform/surfaces.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ class UndoRedo : public EditTest {
   using EditTest::Edge;
   using EditTest::Function;
   using EditTest::Records;
+  using EditTest::ScreenIsARepaint;
   using EditTest::Select;
   using EditTest::Selected;
   using EditorTest::doc;
@@ -56,14 +56,6 @@ class UndoRedo : public EditTest {
     return item ? item->text + (item->enabled ? "" : " (greyed)") : "";
   }
 
-  testing::AssertionResult ScreenIsARepaint() {
-    ui.PaintPending();
-    const auto shown = ui.Surface(drawing()).Pixels();
-    drawing().InvalidateRect(true);
-    ui.PaintPending();
-    if (shown == ui.Surface(drawing()).Pixels()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the window does not show what a repaint draws";
-  }
   testing::AssertionResult SelectionIsListed() {
     for (Object* item : doc().SelectList) {
       bool listed = false;

@@ -179,3 +179,64 @@ TEST_F(SafeSave, TheNextSaveRemovesTheTemporaryFilesOfSavesWhoseProcessHasGone) 
 }
 
 }  // namespace
+
+// Content made piece by piece: each kind of target gets every piece in order, whether
+// the pieces go straight into the new file or are gathered for writing in place.
+TEST_F(SafeSave, ContentMadePieceByPieceReachesEveryKindOfTarget) {
+  const std::vector<std::string> pieces = {"first piece,", std::string(300000, 'x'), "", ",last"};
+  std::string whole;
+  for (const auto& p : pieces) whole += p;
+  const auto produce = [&](const io::PieceSink& put) {
+    for (const auto& p : pieces)
+      if (!put(p)) return false;
+    return true;
+  };
+  Spit(dir / "old.svg", "previous");
+  Spit(dir / "linked.svg", "previous");
+  fs::create_hard_link(dir / "linked.svg", dir / "alias.svg");
+  for (const char* name : {"new.svg", "old.svg", "linked.svg"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    bool produced = false;
+    EXPECT_TRUE(io::WriteFileAtomically((dir / name).string(), produce, &error, nullptr, &produced)) << error;
+    EXPECT_TRUE(produced);
+    EXPECT_EQ(Slurp(dir / name), whole);
+  }
+  EXPECT_EQ(Slurp(dir / "alias.svg"), whole);
+  EXPECT_TRUE(io::WriteFileAtomically("/dev/null", produce, nullptr));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"alias.svg", "linked.svg", "new.svg", "old.svg", "state"}));
+}
+
+// Content that cannot be made, half-way, leaves the previous file and no temporary file;
+// a file that refuses a piece says why.
+TEST_F(SafeSave, ContentThatFailsHalfWayLeavesThePreviousFile) {
+  const fs::path plan = dir / "plan.svg";
+  Spit(plan, "previous");
+  bool produced = true;
+  std::string error;
+  EXPECT_FALSE(io::WriteFileAtomically(
+      plan.string(), [](const io::PieceSink& put) { return put(std::string(100000, 'x')) && false; }, &error, nullptr,
+      &produced));
+  EXPECT_FALSE(produced);
+  EXPECT_EQ(Slurp(plan), "previous");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"plan.svg", "state"}));
+
+  // Writes beyond the size limit fail (and, with SIGXFSZ ignored, do not kill).
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool made = false;
+    std::string why;
+    const bool ok = io::WriteFileAtomically(
+        plan.string(), [](const io::PieceSink& put) { return put(std::string(3000, 'a')) && put(std::string(3000, 'b')); },
+        &why, nullptr, &made);
+    ::_exit(!ok && made && why == std::strerror(EFBIG) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Slurp(plan), "previous");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"plan.svg", "state"}));
+}

@@ -10,9 +10,9 @@ RECT Box(int x, int y, int size) { return SetRect(x, y, x + size, y + size); }
 // One action: the history records what the model changes between its open and close.
 template <class F>
 const TEdit* Act(Document& doc, const std::string& name, F&& change) {
-  doc.History.Open(name);
+  TStep step(doc.History, name);
   change();
-  return doc.History.Close();
+  return step.Close();
 }
 
 struct HistoryStory : ::testing::Test {
@@ -135,31 +135,34 @@ TEST_F(HistoryStory, EveryStateHasAStateNameOfItsOwn) {
   EXPECT_NE(doc.History.State(), second);
 }
 
-TEST_F(HistoryStory, AnActionThatChangesNothingIsStillOneStep) {
+TEST_F(HistoryStory, AnActionThatChangesNothingLeavesNoStep) {
   TBlob& b = Blob(Box(0, 0, 50), "1");
-  const TEdit* step = Act(doc, "Move", [&] { b.MoveBy({0, 0}); });
-  ASSERT_NE(step, nullptr);
-  EXPECT_TRUE(step->Empty());
-  EXPECT_EQ(doc.HasChanged, 2u);
-  EXPECT_EQ(doc.History.UndoSteps(), 2u);
+  Blob(Box(100, 0, 50), "2");
+  doc.History.Undo();
+  const std::uint32_t changes = doc.HasChanged;
+  EXPECT_EQ(Act(doc, "Move", [&] { b.MoveBy({0, 0}); }), nullptr);
+  EXPECT_EQ(doc.History.UndoSteps(), 1u);
+  EXPECT_EQ(doc.History.UndoName(), "New Blob");
+  EXPECT_EQ(doc.History.RedoSteps(), 1u) << "nothing changed: what was taken back can still be made again";
+  EXPECT_EQ(doc.HasChanged, changes + 1) << "it counts as an edit all the same";
 }
 
 TEST_F(HistoryStory, OpeningInsideAnOpenEditJoinsIt) {
   TBlob& b = Blob(Box(0, 0, 50), "1");
-  doc.History.Open("Cut");
+  TStep cut(doc.History, "Cut");
   EXPECT_FALSE(doc.History.CanUndo()) << "no undo while an action is under way";
   Act(doc, "Delete", [&] { doc.FuncList.destroy(b); });
-  EXPECT_EQ(doc.History.Close()->Name(), "Cut");
+  EXPECT_EQ(cut.Close()->Name(), "Cut");
   EXPECT_EQ(doc.History.UndoSteps(), 2u);
   EXPECT_EQ(doc.HasChanged, 2u);
 }
 
 TEST_F(HistoryStory, AbandonedEditPutsEverythingBack) {
   TBlob& b = Blob(Box(0, 0, 50), "1");
-  doc.History.Open("Move");
+  TStep move(doc.History, "Move");
   b.MoveBy({100, 0});
   Draw(doc, kind::Function, Box(0, 0, 200), "9");
-  doc.History.Abandon();
+  move.Abandon();
   EXPECT_EQ(doc.FuncList.count(), 1u);
   EXPECT_EQ(b.Rect(), Box(0, 0, 50));
   EXPECT_EQ(b.Level(), 1);

@@ -346,12 +346,14 @@ TEST(RandomDiagrams, UndoAndRedoRetraceEveryState) {
         doc.History.Redo();
         ++at;
       } else {
-        doc.History.Open("Step");
+        TStep step(doc.History, "Step");
         if (what == 3) diagram.Rename();
         else diagram.Step();
-        doc.History.Close();
-        states.resize(++at);
-        states.push_back(Everything(doc));
+        // A step that changed nothing is no step, and the steps to redo stay.
+        if (step.Close()) {
+          states.resize(++at);
+          states.push_back(Everything(doc));
+        }
       }
       ASSERT_EQ(Everything(doc), states[at]) << "round " << round;
       diagram.CheckHierarchy();
@@ -494,9 +496,10 @@ TEST(RandomDiagrams, DeepNestsAndPilesGiveThePlainWalksHierarchy) {
     EXPECT_EQ(BrokenHierarchy(nest.list()), "");
     for (int i = 0; i < 300; ++i) nest.CompareLevel(nest.NearBlob());
     for (int i = 0; i < 12 && !::testing::Test::HasFailure(); ++i) {
-      nest.doc.History.Open("Step");
-      nest.EditOne();
-      nest.doc.History.Close();
+      {
+        TStep step(nest.doc.History, "Step");
+        nest.EditOne();
+      }
       for (int q = 0; q < 10; ++q) nest.CompareLevel(nest.NearBlob());
     }
     EXPECT_EQ(BrokenHierarchy(nest.list()), "");

@@ -72,9 +72,10 @@ class QtOutlineModel : public ::testing::Test {
   }
   // The action as one step of the history, which the outline follows.
   void Follow(const std::function<void()>& action) {
-    doc.History.Open("Step");
-    action();
-    doc.History.Close();
+    {
+      TStep step(doc.History, "Step");
+      action();
+    }
   }
   std::string Fresh() {
     Outline fresh(doc);

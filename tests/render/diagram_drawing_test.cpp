@@ -328,9 +328,10 @@ TEST(KeptLayouts, RepaintAfterEveryChangeEqualsAFreshOne) {
   for (const TBlob& b : doc.FuncList) blobs.push_back(const_cast<TBlob*>(&b));
   ASSERT_GT(blobs.size(), 10u);
   const auto act = [&](const char* name, const std::function<void()>& change) {
-    doc.History.Open(name);
-    change();
-    doc.History.Close();
+    {
+      TStep step(doc.History, name);
+      change();
+    }
   };
   const struct {
     const char* story;

@@ -1,6 +1,7 @@
 // PDF pages: poppler renders them as the PNG export shows the same diagram, their text
 // can be extracted, and their fonts are embedded.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -134,4 +135,34 @@ TEST(VectorDocuments, AnUnfinishedDocumentLeavesNoFile) {
     }
     EXPECT_FALSE(fs::exists(path)) << ext;
   }
+}
+
+// A large page's content is compressed in pieces on several threads: it is one valid
+// stream, whose last text comes back, and the file is the same on any number of
+// processors.
+TEST_F(PdfPage, ContentInManyPiecesIsOneStreamOnAnyNumberOfProcessors) {
+  for (int i = 0; i < 6000; ++i) {
+    const int16 x = static_cast<int16>(600 + (i % 80) * 300), y = static_cast<int16>((i / 80) * 200);
+    AddBlob(doc_, kind::Process, SetRect(x, y, x + 250, y + 150), std::to_string(i), "Step " + std::to_string(i));
+  }
+  Export("all.pdf");
+  {
+    cpu_set_t before, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+      if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    Export("one.pdf");
+    sched_setaffinity(0, sizeof before, &before);
+  }
+  std::ifstream a(Path("all.pdf"), std::ios::binary), b(Path("one.pdf"), std::ios::binary);
+  std::stringstream all, one;
+  all << a.rdbuf();
+  one << b.rdbuf();
+  EXPECT_GT(all.str().size(), 200000u);
+  EXPECT_EQ(all.str(), one.str());
+  if (std::system("command -v qpdf >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("qpdf --check '" + Path("all.pdf") + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(Output("pdftotext '" + Path("all.pdf") + "' - 2>&1").find("Step 5999"), std::string::npos);
 }

@@ -155,8 +155,8 @@ TEST_F(SvgPicture, RendersAsThePngExportWithinAntiAliasing) {
   EXPECT_LT(Unmatched(drawn, png), DarkCount(drawn) / 50);
 }
 
-// Tab, line feed and carriage return are kept as references; the control bytes XML
-// cannot hold show as their Control Pictures symbols.
+// Tab is kept as a reference; the bytes with no character to show (the other control
+// characters, DEL, the unassigned bytes) show as the window's box.
 TEST(SvgText, EveryByteShowsAsItsWindows1252CharacterEscaped) {
   std::string all;
   for (int b = 1; b <= 255; ++b) all += static_cast<char>(b);
@@ -170,8 +170,8 @@ TEST(SvgText, EveryByteShowsAsItsWindows1252CharacterEscaped) {
   QString expected;
   for (int b = 1; b <= 255; ++b) {
     const char16_t c = CharOfByte(static_cast<unsigned char>(b));
-    const bool keptByXml = c == '\t' || c == '\n' || c == '\r' || c >= 0x20;
-    expected += QChar(keptByXml ? c : static_cast<char16_t>(0x2400 + c));
+    const bool shown = c == '\t' || (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F));
+    expected += QChar(shown ? c : static_cast<char16_t>(0x25AF));
   }
   EXPECT_EQ(p.texts[0], expected);
   for (std::uint8_t b : bytes) EXPECT_TRUE(b >= 0x20 || b == '\n') << int(b);

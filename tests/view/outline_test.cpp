@@ -55,9 +55,10 @@ class OutlineStory : public ::testing::Test {
   // and the panel hears of each node touched, and of no other.
   std::vector<std::string> Follow(const std::function<void()>& action) {
     panel->log.clear();
-    doc.History.Open("Story");
-    action();
-    doc.History.Close();
+    {
+      TStep step(doc.History, "Story");
+      action();
+    }
     return panel->log;
   }
   // What an outline made afresh from the document shows.

@@ -211,7 +211,8 @@ void RunSoak(unsigned seed, int gestures) {
 // Random gestures with random undo and redo in between, on a diagram the run starts
 // from as if just opened. Every state the history returns to saves exactly as it did,
 // nothing changes the diagram outside a step, and HasChanged is 0 exactly at the state
-// opened; undoing everything saves the bytes of the opened diagram, redoing everything
+// opened (a gesture that changed nothing there counts as an edit until the history
+// moves); undoing everything saves the bytes of the opened diagram, redoing everything
 // those after the last gesture.
 void RunSoakWithUndo(unsigned seed, int gestures) {
   const std::string kUnseen = "unseen";
@@ -223,15 +224,16 @@ void RunSoakWithUndo(unsigned seed, int gestures) {
   doc.HasChanged = 0;  // opened
   std::vector<std::string> saved{io::DiagramText(doc)};  // saved[i]: after i steps
   std::size_t at = 0;
+  bool editedAtOpened = false;  // a gesture there left no step but counts
   for (int i = 0; i < gestures; ++i) {
     const int what = soak.Uniform(0, 99);
     const char* did = "a gesture";
     if (what < 15) {
       did = "an undo";
-      if (soak.view.Undo()) --at;
+      if (soak.view.Undo()) --at, editedAtOpened = false;
     } else if (what < 22) {
       did = "a redo";
-      if (soak.view.Redo()) ++at;
+      if (soak.view.Redo()) ++at, editedAtOpened = false;
     } else if (what < 26) {
       did = "a gesture cancelled";
       doc.CurrentTool = static_cast<int16>(soak.RandomTool());
@@ -242,7 +244,9 @@ void RunSoakWithUndo(unsigned seed, int gestures) {
       soak.ui.Release(soak.view, to.x, to.y);
     } else {
       const std::size_t steps = doc.History.UndoSteps();
+      const std::uint32_t changes = doc.HasChanged;
       soak.RandomGesture();
+      if (doc.History.UndoSteps() == steps && doc.HasChanged != changes && at == 0) editedAtOpened = true;
       // A double-click can take two steps (a press on a handle, then the details): the
       // state between them is not seen.
       if (doc.History.UndoSteps() != steps) {
@@ -256,7 +260,8 @@ void RunSoakWithUndo(unsigned seed, int gestures) {
     std::string broken = soak.BrokenInvariant();
     if (broken.empty() && saved[at] != kUnseen && io::DiagramText(doc) != saved[at])
       broken = "the diagram is not the one of its step";
-    if (broken.empty() && (doc.HasChanged == 0) != (at == 0)) broken = "HasChanged does not follow the history";
+    if (broken.empty() && (doc.HasChanged == 0) != (at == 0 && !editedAtOpened))
+      broken = "HasChanged does not follow the history";
     if (!broken.empty()) {
       ADD_FAILURE() << "after " << did << " (round " << i << "): " << broken;
       return;

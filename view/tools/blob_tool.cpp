@@ -56,9 +56,7 @@ void BlobTool::Create(ToolHost& host, Gesture& g, RECT r, const BlobDetailsRecor
                                                 details.Definition.str(), details.Comments.str())) {
     EraseShape(g);
     host.Tell("No identifier is left for a new blob in this drawing.");
-    return;
   }
-  host.Invalidate();
 }
 
 }  // namespace tools

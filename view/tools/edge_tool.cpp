@@ -51,14 +51,12 @@ void SnapEnds(const Document& doc, EdgeEnd& start, EdgeEnd& end, int len) {
 }
 
 // The new edge goes on screen at once, under the overlay as a repaint would put it. An
-// edge that took a free identifier below others is drawn under them: that needs a repaint.
+// edge that took a free identifier below others is drawn under them: the step's repaint
+// shows it.
 void ShowNewEdge(ToolHost& host, Gesture& g, const TEdge& edge) {
   Document& doc = host.doc();
   const TEdgeList& edges = doc.EdgeList;
-  if (&edges.at(edges.count() - 1) != &edge) {
-    host.Invalidate();
-    return;
-  }
+  if (&edges.at(edges.count() - 1) != &edge) return;
   platform::DC& dc = g.dc();
   PaintSelectionOverlay(dc, doc);
   render::DrawMe(dc, doc, edge, platform::R2_COPYPEN);

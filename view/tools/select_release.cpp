@@ -36,16 +36,18 @@ void SelectTool::ReleaseEdgeHandle(ToolHost& host) {
   // A dragged end attaches to the blob it was dropped on, or becomes free.
   if (doc.SelectList.Action == action::DragStart) e->ReattachStart(BlobAt(doc, e->Start()));
   if (doc.SelectList.Action == action::DragEnd) e->ReattachEnd(BlobAt(doc, e->End()));
-  host.Invalidate();
 }
 
 void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
   outline_.Erase(g.dc());
   g.PutBackPen();
   host.BeginStep("Resize");
-  const TSelList& sel = host.doc().SelectList;
-  host.doc().ResizeSelection(sel.OldBounds, sel.Bounds);
-  host.Invalidate();
+  Document& doc = host.doc();
+  const TSelList& sel = doc.SelectList;
+  doc.ResizeSelection(sel.OldBounds, sel.Bounds);
+  // The blobs' marks follow with the step's repaint; the squares move here, even when
+  // no blob did.
+  selection::BoundsMoved(doc, g.dc(), sel.OldBounds);
 }
 
 void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
@@ -56,8 +58,10 @@ void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
   // Edges are not moved by themselves: they follow the blobs they are attached to.
   for (Object* item : sel)
     if (TBlob* b = AsBlob(item)) b->MoveBy(g.DragOffset);
-  if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.SetBounds(OffsetRect(sel.Bounds, g.DragOffset));
-  host.Invalidate();
+  if (TSelList::IsBoundsEmpty(sel.Bounds)) return;
+  const RECT from = sel.Bounds;
+  sel.SetBounds(OffsetRect(sel.Bounds, g.DragOffset));
+  selection::BoundsMoved(host.doc(), g.dc(), from);
 }
 
 void SelectTool::ReleaseDeselect(Document& doc, Gesture& g) {

@@ -1,7 +1,8 @@
 #pragma once
-// What a tool may ask of the window its gestures run in, and no more: the document, a
-// repaint, the part of the plane shown, the details dialogs, a message for the user,
-// and going back to the select tool when the tool has done its work.
+// What a tool may ask of the window its gestures run in, and no more: the document, the
+// part of the plane shown, the details dialogs, a message for the user, the gesture's
+// step, and going back to the select tool when the tool has done its work. The window
+// repaints after every step by itself.
 #include <optional>
 #include <string>
 
@@ -13,8 +14,6 @@ namespace tools {
 class ToolHost {
  public:
   virtual Document& doc() const = 0;
-  // The window is drawn again from the document (the window layer repaints whole windows).
-  virtual void Invalidate() = 0;
   // The details dialog filled from `shown`; the record as the user left it on OK,
   // nothing on Cancel.
   virtual std::optional<BlobDetailsRecord> AskBlobDetails(const BlobDetailsRecord& shown) = 0;

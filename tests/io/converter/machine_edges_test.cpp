@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/surfaces.h"
 #include "tests/common/file_text.h"
 #include "tests/common/sanitized.h"
 #include "tests/common/unprivileged.h"
@@ -293,6 +295,72 @@ TEST_F(RealConverter, AKilledSaveInPlaceLeavesThePreviousOrTheNewContent) {
       EXPECT_EQ(RecoveryFolder(), std::vector<std::string>{}) << what;
     }
   }
+}
+
+bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Where a row of the picture crosses from white into ink, at the row crossing most: each
+// box of a text line is two strokes, a blank none.
+int MostStrokes(const fs::path& png) {
+  const auto picture = platform::LoadPngSurface(png.string());
+  if (!picture) return -1;
+  int most = 0;
+  for (int y = 0; y < picture->PixelHeight(); ++y) {
+    int strokes = 0;
+    bool inInk = false;
+    for (int x = 0; x < picture->PixelWidth(); ++x) {
+      const std::uint32_t p = picture->Pixel(x, y);
+      const bool ink = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+      strokes += ink && !inInk;
+      inInk = ink;
+    }
+    most = std::max(most, strokes);
+  }
+  return most;
+}
+
+// Control bytes look alike in every picture: the box the window draws (its face's
+// missing-character box) in the PNG, the same box character in the SVG, which no
+// renderer turns into a line break or a hex code, and in the PDF, whose text gives it
+// back; tab is a blank everywhere.
+TEST_F(RealConverter, ControlBytesShowAsTheSameBoxInEveryPicture) {
+  for (const char* tool : {"rsvg-convert", "pdftoppm", "pdftotext"})
+    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+  std::string name = "A";
+  int boxes = 0;
+  for (int b = 1; b < 32; ++b) {
+    if (b == '\n' || b == '\r' || b == '\t' || b == ',' || b == '"') continue;
+    name += static_cast<char>(b);
+    ++boxes;
+  }
+  name += "\tB\x7f";
+  ++boxes;
+  Spit(in, "\"<Font>\",-40,\"Liberation Sans\",34\r\n\"<Function>\",0,1,1,1,0,0,1600,100,\"\",\"" + name +
+               "\",\"\",\"\",0\r\n");
+  ASSERT_EQ(Run(Export(dir / "c.png", in) + " --show name --size 1600"), 0) << said;
+  ASSERT_EQ(Run(Export(dir / "c.svg", in) + " --show name"), 0) << said;
+  ASSERT_EQ(Run(Export(dir / "c.pdf", in) + " --show name --size 1200x75"), 0) << said;
+
+  const std::string svg = Slurp(dir / "c.svg");
+  std::string shown = "A";
+  for (int i = 0; i < boxes - 1; ++i) shown += "\u25AF";
+  shown += "&#x9;B\u25AF";
+  EXPECT_NE(svg.find(">" + shown + "</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("&#xd;"), std::string::npos);
+  EXPECT_EQ(svg.find("\u2401"), std::string::npos) << "no control pictures";
+
+  ASSERT_EQ(std::system(("pdftotext " + Quoted((dir / "c.pdf").string()) + " " + Quoted((dir / "c.txt").string())).c_str()), 0);
+  EXPECT_NE(Slurp(dir / "c.txt").find("A\u25AF\u25AF\u25AF"), std::string::npos) << Slurp(dir / "c.txt");
+
+  ASSERT_EQ(std::system(("rsvg-convert -b white -w 1600 -o " + Quoted((dir / "svg.png").string()) + " " +
+                         Quoted((dir / "c.svg").string())).c_str()), 0);
+  ASSERT_EQ(std::system(("pdftoppm -png -singlefile -scale-to-x 1600 -scale-to-y -1 " + Quoted((dir / "c.pdf").string()) +
+                         " " + Quoted((dir / "pdf").string())).c_str()), 0);
+  // Each box two strokes, the letters A and B theirs, the blob's outline its own.
+  const int window = MostStrokes(dir / "c.png");
+  EXPECT_GE(window, 2 * boxes) << "the PNG draws the boxes";
+  EXPECT_NEAR(MostStrokes(dir / "svg.png"), window, 3) << "the SVG draws what the PNG draws";
+  EXPECT_NEAR(MostStrokes(dir / "pdf.png"), window, 3) << "the PDF draws what the PNG draws";
 }
 
 }  // namespace
