@@ -67,12 +67,16 @@ class Writer {
 
  private:
   // --- Progress.
+  // Told once for each hundredth of the way, and at the end.
   bool Step(std::size_t n = 1) {
     done_ += n;
-    if (!options_.progress || (done_ - told_ < 256 && done_ < total_)) return true;
-    told_ = done_;
+    if (!options_.progress) return true;
+    const std::size_t part = done_ * 100 / total_;
+    if (part == told_ && done_ < total_) return true;
+    told_ = part;
     return options_.progress(std::min(done_, total_), total_);
   }
+
 
   // --- Pages of text.
   double Pt(double points) const { return points * unit_; }

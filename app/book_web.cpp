@@ -115,12 +115,16 @@ class Writer {
   }
 
  private:
-  bool Step() {
-    ++done_;
-    if (!options_.progress || (done_ - told_ < 32 && done_ < total_)) return true;
-    told_ = done_;
+  // Told once for each hundredth of the way, and at the end.
+  bool Step(std::size_t n = 1) {
+    done_ += n;
+    if (!options_.progress) return true;
+    const std::size_t part = done_ * 100 / total_;
+    if (part == told_ && done_ < total_) return true;
+    told_ = part;
     return options_.progress(std::min(done_, total_), total_);
   }
+
 
   std::string PageFile(std::size_t page) const {
     return plan_.blobs[static_cast<std::size_t>(plan_.pageBlob[page])].name + ".html";

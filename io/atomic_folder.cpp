@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "io/atomic_file.h"
 #include "io/descriptor_io.h"
@@ -101,11 +104,48 @@ bool PlainName(const std::string& name) {
 bool WriteFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = WriteAllAt(fd, bytes, 0) && ::fsync(fd) == 0;
+  bool ok = WriteAllAt(fd, bytes, 0);
   const int err = errno;
   if (::close(fd) != 0) ok = false;
   else errno = err;
   return ok;
+}
+
+bool Flush(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  errno = err;
+  return ok;
+}
+
+// The files are made one after the other (making files in one folder at once only has
+// them wait for each other), then flushed several at once: the disk takes the flushes
+// of many files together, and a folder of a thousand pages is not flushed a file at a
+// time. Answers 0, or the errno of the first file that failed.
+int WriteFiles(const std::string& folder, const std::vector<FolderFile>& files) {
+  for (const FolderFile& f : files)
+    if (!WriteFile(folder + "/" + f.name, f.bytes)) return errno != 0 ? errno : EIO;
+  constexpr std::size_t kFlushers = 8;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failure{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < files.size() && failure == 0; i = next++)
+      if (!Flush(folder + "/" + files[i].name)) {
+        int expected = 0;
+        failure.compare_exchange_strong(expected, errno != 0 ? errno : EIO);
+      }
+  };
+  std::vector<std::thread> flushers;
+  try {
+    while (flushers.size() + 1 < std::min(kFlushers, files.size())) flushers.emplace_back(work);
+  } catch (const std::system_error&) {  // the threads to be had, and this one
+  }
+  work();
+  for (std::thread& t : flushers) t.join();
+  return failure;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -149,8 +189,7 @@ bool WriteFolderAtomically(const std::string& path, const std::vector<FolderFile
     return Fail(error, err);
   };
   if (exists && ::chmod(temp.c_str(), existing.st_mode & 07777) != 0) return abandon(errno);
-  for (const FolderFile& f : files)
-    if (!WriteFile(temp + "/" + f.name, f.bytes)) return abandon(errno);
+  if (const int err = WriteFiles(temp, files)) return abandon(err);
   SyncFolder(temp);
   if (!exists) {
     if (::rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
