@@ -316,7 +316,7 @@ bool IsBinary(Format format) { return format == Format::Png || format == Format:
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
   std::string error;
-  std::size_t notKept = 0;
+  io::ReadNotes notes;
   const std::string name = Named(in, "standard input");
   io::LoadResult result;
   if (IsStandardStream(in)) {
@@ -325,15 +325,15 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
       return Failed(message, "cannot read standard input: it is a terminal (pipe a diagram into it or name the file)");
     std::string bytes;
     if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
-    result = io::LoadDiagramBytes(doc, bytes, &error, &notKept);
+    result = io::LoadDiagramBytes(doc, bytes, &error, &notes);
   } else {
-    result = io::LoadDiagramFile(doc, in, &error, &notKept);
+    result = io::LoadDiagramFile(doc, in, &error, &notes);
   }
   // A refusal names the file itself; running out of memory reads as it does anywhere else.
   if (result == io::LoadResult::Refused) return Failed(message, error);
   if (result == io::LoadResult::OutOfMemory) return Failed(message, name + ": not enough memory to read the diagram");
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
-  if (notKept != 0) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), io::NotKeptMessage(notKept).c_str());
+  for (const std::string& line : notes.Lines()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
   return true;
 }
 

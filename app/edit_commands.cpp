@@ -162,13 +162,4 @@ void CMEditUndo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWin
 
 void CMEditRedo(Document&, platform::Window&, TDrawWindow& drawWindow) { drawWindow.Redo(); }
 
-void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow) {
-  const THistory& h = doc.History;
-  const auto label = [](const char* verb, const std::string& step, const char* keys) {
-    return std::string(verb) + (step.empty() ? "" : " " + step) + "\t" + keys;
-  };
-  mainWindow.SetMenuItem(cmd::EditUndo, label("&Undo", h.UndoName(), "Ctrl+Z"), h.CanUndo());
-  mainWindow.SetMenuItem(cmd::EditRedo, label("&Redo", h.RedoName(), "Ctrl+Y"), h.CanRedo());
-}
-
 }  // namespace tessaly

@@ -13,6 +13,4 @@ void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWin
 // As the drawing window's Undo and Redo.
 void CMEditUndo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditRedo(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
-// Undo and Redo name the step they would take back or again, greyed when there is none.
-void ShowUndoAndRedo(const Document& doc, platform::Window& mainWindow);
 }  // namespace tessaly

@@ -2,11 +2,10 @@
 // save question and the command table.
 #include "app/main_window.h"
 
-#include <algorithm>
-#include <array>
 
 #include "app/dialogs.h"
 #include "app/recovery.h"
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/edit_commands.h"
 #include "app/outline_pane.h"
@@ -29,8 +28,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
-  historyListener_ = doc.History.Listen([this](const TEditReport&) { tessaly::ShowUndoAndRedo(*doc_, *this); });
-  tessaly::ShowUndoAndRedo(doc, *this);
+  historyListener_ = doc.History.Listen([this](const TEditReport&) { ShowCommandStates(); });
+  ShowCommandStates();
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
   const io::LoadResult result = ReadAFile(path);
@@ -76,75 +75,27 @@ bool TMainWindow::SaveQuestion() {
   return lastSaveSucceeded_ && doc_->HasChanged == 0;
 }
 
-namespace {
-
-// What a command does while a mouse button is held in the drawing. End: the gesture ends
-// first, as Escape ends it (what it changed is put back), and the command runs on the
-// drawing as it was before the press. Wait: nothing happens until the button is let go
-// (moving the view under a band or an outline would leave its inverted figure behind).
-// Go: the command runs beside the gesture, which it leaves alone.
-enum class DuringGesture { End, Wait, Go };
-constexpr DuringGesture End = DuringGesture::End, Wait = DuringGesture::Wait, Go = DuringGesture::Go;
-
-struct CommandEntry {
-  int id;
-  void (TMainWindow::*handler)();
-  DuringGesture duringGesture;
-};
-
-constexpr std::array<CommandEntry, 33> kCommands{{
-    {cmd::FileNew, &TMainWindow::CMFileNew, End},
-    {cmd::FileOpen, &TMainWindow::CMFileOpen, End},
-    {cmd::FileSave, &TMainWindow::CMFileSave, End},
-    {cmd::FileSaveAs, &TMainWindow::CMFileSaveAs, End},
-    {cmd::FilePrint, &TMainWindow::CMFilePrint, End},
-    {cmd::EditCut, &TMainWindow::CMEditCut, End},
-    {cmd::EditCopy, &TMainWindow::CMEditCopy, End},
-    {cmd::EditPaste, &TMainWindow::CMEditPaste, End},
-    {cmd::EditDelete, &TMainWindow::CMEditDelete, End},
-    {cmd::EditUndo, &TMainWindow::CMEditUndo, Wait},
-    {cmd::EditRedo, &TMainWindow::CMEditRedo, Wait},
-    {cmd::EditRedraw, &TMainWindow::CMEditRedraw, End},
-    {cmd::OptionDisplay, &TMainWindow::CMOptionDisplay, End},
-    {cmd::OptionFonts, &TMainWindow::CMOptionFonts, End},
-    {cmd::HelpContents, &TMainWindow::CMHelpShort, End},
-    {cmd::HelpAbout, &TMainWindow::CMHelpAbout, End},
-    {cmd::SelectButton, &TMainWindow::CMSelectButton, Go},
-    {cmd::ZoomOut, &TMainWindow::CMZoomOut, Wait},
-    {cmd::Cancel, &TMainWindow::CMCancel, Go},
-    {cmd::Exit, &TMainWindow::CMExit, End},
-    {cmd::FileExport, &TMainWindow::CMFileExport, End},
-    {cmd::EditSelectAll, &TMainWindow::CMEditSelectAll, Wait},
-    {cmd::ZoomInStep, &TMainWindow::CMZoomInStep, Wait},
-    {cmd::ZoomOutStep, &TMainWindow::CMZoomOutStep, Wait},
-    {cmd::ScrollLeft, &TMainWindow::CMScrollLeft, Wait},
-    {cmd::ScrollRight, &TMainWindow::CMScrollRight, Wait},
-    {cmd::ScrollUp, &TMainWindow::CMScrollUp, Wait},
-    {cmd::ScrollDown, &TMainWindow::CMScrollDown, Wait},
-    {cmd::PageUp, &TMainWindow::CMPageUp, Wait},
-    {cmd::PageDown, &TMainWindow::CMPageDown, Wait},
-    {cmd::OptionOutline, &TMainWindow::CMOptionOutline, End},
-    {cmd::EditFind, &TMainWindow::CMEditFind, End},
-    {cmd::EditFindNext, &TMainWindow::CMEditFindNext, End},
-}};
-
-}  // namespace
-
+// Every menu command and key passes here: the command's row says whether a gesture in
+// progress ends first or the command waits for the button.
 void TMainWindow::WMCommand(int id) {
-  const bool recent = id >= cmd::FileRecentFirst && id <= cmd::FileRecentLast;
-  const auto entry = std::find_if(kCommands.begin(), kCommands.end(), [id](const CommandEntry& e) { return e.id == id; });
-  if (!recent && entry == kCommands.end()) return;
-  // The one gate of every menu command and key: a gesture in progress ends or waits.
-  const DuringGesture during = recent ? End : entry->duringGesture;
+  const tessaly::CommandRow* row = tessaly::CommandOf(id);
+  if (!row || !row->run) return;
   if (DrawWindow->InGesture()) {
-    if (during == Wait) return;
-    if (during == End) DrawWindow->CancelGesture();
+    if (row->duringGesture == tessaly::DuringGesture::Wait) return;
+    if (row->duringGesture == tessaly::DuringGesture::End) DrawWindow->CancelGesture();
   }
-  if (recent) CMFileRecent(id - cmd::FileRecentFirst);
-  else (this->*entry->handler)();
-  tessaly::ShowUndoAndRedo(*doc_, *this);
+  row->run(*this);
+  ShowCommandStates();
   // Exit may have closed the window; the outline looks at what the command changed.
   if (outlinePane_) outlinePane_->Follow();
+}
+
+void TMainWindow::ShowCommandStates() {
+  for (const tessaly::CommandRow& row : tessaly::Commands()) {
+    if (!row.state) continue;
+    const platform::MenuItemState item = row.state(*this);
+    SetMenuItem(row.id, item.text, item.enabled);
+  }
 }
 
 void TMainWindow::WMOutOfMemory() {
@@ -153,7 +104,7 @@ void TMainWindow::WMOutOfMemory() {
   // Open may have been cut short while it filled the outline.
   OutlinePane().Reload();
   InvalidateRect(true);
-  tessaly::ShowUndoAndRedo(*doc_, *this);
+  ShowCommandStates();
   backend().MessageBox(this, "There is not enough memory to finish this.\n\nThe drawing is as it was before.",
                        "Not Enough Memory", platform::MB_OK | platform::MB_ICONSTOP);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame window: the tool palette and the drawing window as children, the
-// menu "COMMANDS", the caption, the save question and every command of the menu and
-// the accelerators, dispatched by number through one table.
+// menu "COMMANDS", the caption, the save question and the handlers of the commands of
+// the menu and the accelerators, dispatched by number from the command table.
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +31,10 @@ class TMainWindow : public platform::Window {
   TDrawWindow* DrawWindow;
 
   void WMSize(int width, int height) override;
+  // Runs a command by its row in app/command_table.cpp.
   void WMCommand(int id) override;
+  // The menu items that follow the drawing (Undo, Redo) show their text and greying.
+  void ShowCommandStates();
   bool CanClose() override;
   // A command or gesture that ran out of memory: its step is undone, so the drawing is
   // as before it, and a box says so.

@@ -111,11 +111,11 @@ bool TMainWindow::ReplaceDrawing(const std::string& path) {
 io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   Document& doc = *doc_;
   std::string reason;
-  std::size_t notKept = 0;
+  io::ReadNotes notes;
   const bool hadItems = !doc.FuncList.empty() || !doc.ProcList.empty() || !doc.EdgeList.empty();
   // Taken before the reading: a change while it reads is a change all the same.
   const std::optional<io::FileStamp> stamp = io::StampOf(path);
-  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notKept);
+  const io::LoadResult result = io::LoadDiagramFile(doc, path, &reason, &notes);
   if (result == io::LoadResult::NotADiagram) {
     backend().MessageBox(this, PathAndReason(path, kNotADiagram), kOpenErrorCaption, platform::MB_OKCANCEL);
     return result;
@@ -150,8 +150,13 @@ io::LoadResult TMainWindow::ReadAFile(const std::string& path) {
   }
   ApplyTitle();
   ZoomOut();  // the view fits the loaded diagram and the select tool is current
-  if (notKept != 0)
-    backend().MessageBox(this, path + "\n\n" + io::NotKeptMessage(notKept), "Tessaly", platform::MB_OK);
+  // What could not be read is said once the diagram is shown, with what was read.
+  std::string told;
+  for (std::string line : notes.Lines()) {
+    line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+    told += "\n\n" + line;
+  }
+  if (!told.empty()) backend().MessageBox(this, path + told, "Tessaly", platform::MB_OK);
   return result;
 }
 
@@ -219,7 +224,7 @@ void TMainWindow::WMActivate() {
                                           "File Changed", platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer != platform::ID_YES || doc_->HasChanged != 0) return;
   OpenDiagram(path);
-  tessaly::ShowUndoAndRedo(*doc_, *this);
+  ShowCommandStates();
 }
 
 void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) {

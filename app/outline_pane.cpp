@@ -36,10 +36,10 @@ void TOutlinePane::Find() {
 
 void TOutlinePane::FindNext() {
   const TBlob* next = outline_.NextMatch(outline_.BlobOf(outline_.Current()));
-  Choose(next);
+  Choose(next, true);
 }
 
-void TOutlinePane::FindEntered() { Choose(outline_.FirstMatch()); }
+void TOutlinePane::FindEntered() { Choose(outline_.FirstMatch(), true); }
 
 void TOutlinePane::Follow() { ShowSelection(false); }
 
@@ -63,14 +63,15 @@ void TOutlinePane::ShowSelection(bool always) {
   if (panel_ && panel_->IsVisible()) panel_->Select(nodes, current);
 }
 
-bool TOutlinePane::Choose(const TBlob* blob) {
+bool TOutlinePane::Choose(const TBlob* blob, bool readably) {
   TDrawWindow& drawing = *main_.DrawWindow;
   if (!blob || drawing.InGesture()) return false;
   // Only live blobs have nodes; the drawing takes them as its own items.
   auto* item = const_cast<TBlob*>(blob);
   drawing.SelectOnly(*item);
   outline_.SetCurrent(outline_.NodeOf(blob));
-  drawing.ShowArea(blob->Rect());
+  if (readably) drawing.ShowReadably(blob->Rect());
+  else drawing.ShowArea(blob->Rect());
   ShowSelection(true);
   return true;
 }

@@ -44,8 +44,9 @@ class TOutlinePane : public platform::TreeEvents {
 
  private:
   void Show(bool shown);
-  // Selects the blob as a click on it in the drawing does, and scrolls it into view.
-  bool Choose(const TBlob* blob);
+  // Selects the blob as a click on it in the drawing does, and scrolls it into view;
+  // `readably` (a blob found) zooms in where its title would be too small to read.
+  bool Choose(const TBlob* blob, bool readably = false);
   void ShowSelection(bool always);
 
   TMainWindow& main_;

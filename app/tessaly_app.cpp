@@ -8,6 +8,7 @@
 #include "io/diagram_file.h"
 #include "io/in_place_save.h"
 #include "io/state_folder.h"
+#include "app/command_table.h"
 #include "resources/resources.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string JoinWords(const std::vector<std::string>& words) {
 }  // namespace
 
 TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> args) : backend_(&backend) {
-  backend.SetResources(&tessaly::AppResources());
+  backend.SetResources(&tessaly::ProgramResources());
   doc_.CommandLine = JoinWords(args);
   if (!args.empty()) path_ = args.front();
   name_ = ApplicationName(doc_.CommandLine);
@@ -73,7 +74,7 @@ void TTessalyApp::InitInstance() {
   mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
   mainWindow_->UpdateRecentMenu();
   mainWindow_->Show();
-  if (const auto* table = tessaly::AppResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
+  if (const auto* table = tessaly::ProgramResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;
   TDrawWindow* drawing = mainWindow_->DrawWindow;
   recovery_ = std::make_unique<TRecovery>(

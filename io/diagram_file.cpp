@@ -16,23 +16,33 @@
 
 namespace io {
 
-std::size_t ReadRecords(Document& doc, std::string_view bytes) {
+ReadNotes ReadRecords(Document& doc, std::string_view bytes) {
   // The diagram is being built from the file: its changes belong to no step.
   THistory::Building reading(doc.History);
   RecordReader in(bytes);
-  std::size_t notKept = 0;
+  ReadNotes notes;
   while (const auto tag = in.ReadTag()) {
     if (*tag == tag::Font) LoadFont(in, doc.LogFont);
     else if (*tag == tag::Function) LoadABlob(in, doc, doc.FuncList);
     else if (*tag == tag::Process) LoadABlob(in, doc, doc.ProcList);
     // A whole record that finds no edge identifier left is the only one dropped.
-    else if (*tag == tag::Edge && !LoadAnEdge(in, doc) && !in.Broken()) ++notKept;
+    else if (*tag == tag::Edge && !LoadAnEdge(in, doc) && !in.Broken()) ++notes.notKept;
     // Any other tag: the rest of its line is scanned as further tags.
   }
-  return notKept;
+  notes.unclosedFieldLine = in.UnclosedFieldLine();
+  return notes;
 }
 
-std::size_t ReadRecords(Document& doc, std::istream& in) {
+std::vector<std::string> ReadNotes::Lines() const {
+  std::vector<std::string> lines;
+  if (notKept != 0) lines.push_back(NotKeptMessage(notKept));
+  if (unclosedFieldLine != 0)
+    lines.push_back("the text field that starts on line " + std::to_string(unclosedFieldLine) +
+                    " is never closed; the rest of the file was not read.");
+  return lines;
+}
+
+ReadNotes ReadRecords(Document& doc, std::istream& in) {
   std::string bytes;
   char buf[1 << 16];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) bytes.append(buf, static_cast<std::size_t>(in.gcount()));
@@ -175,6 +185,11 @@ bool HoldsARecord(std::string_view bytes) {
     } else if (*tag == tag::Edge) {
       if (LoadAnEdge(in, scratch)) return true;
     }
+    // A record of a known tag cut short by a text field never closed: a damaged
+    // diagram, which is read up to there.
+    if (in.UnclosedFieldLine() != 0 && (*tag == tag::Font || *tag == tag::Function || *tag == tag::Process ||
+                                        *tag == tag::Edge))
+      return true;
   }
   return false;
 }
@@ -199,7 +214,7 @@ bool HoldsItems(const Document& doc) { return !doc.FuncList.empty() || !doc.Proc
 
 }  // namespace
 
-LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error, std::size_t* notKept) {
+LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error, ReadNotes* notes) {
   const Counters before(doc);
   const bool hadItems = HoldsItems(doc);
   auto outOfMemory = [&] {
@@ -226,8 +241,8 @@ LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* 
   THistory::Building replacing(doc.History);
   doc.Clear();
   try {
-    const std::size_t dropped = ReadRecords(doc, bytes);
-    if (notKept) *notKept = dropped;
+    const ReadNotes read = ReadRecords(doc, bytes);
+    if (notes) *notes = read;
     return LoadResult::Loaded;
   } catch (const std::bad_alloc&) {
     doc.Clear();
@@ -236,7 +251,7 @@ LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* 
   }
 }
 
-LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, std::size_t* notKept) {
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, ReadNotes* notes) {
   std::string bytes;
   ReadResult read = ReadResult::Failed;
   try {
@@ -246,7 +261,7 @@ LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* 
     return LoadResult::OutOfMemory;
   }
   switch (read) {
-    case ReadResult::Read: return LoadDiagramBytes(doc, bytes, error, notKept);
+    case ReadResult::Read: return LoadDiagramBytes(doc, bytes, error, notes);
     case ReadResult::Refused: return LoadResult::Refused;
     case ReadResult::Failed: break;
   }

@@ -10,16 +10,25 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
 
 namespace io {
 
-// Reads every record of `bytes` into the document, keeping what it already holds.
-// Answers how many records could not be kept because no identifier was left for them.
-std::size_t ReadRecords(Document& doc, std::string_view bytes);
+// What reading a diagram's records has to tell its user.
+struct ReadNotes {
+  std::size_t notKept = 0;            // records dropped: no identifier was left for them
+  std::size_t unclosedFieldLine = 0;  // where a text field never closed begins; 0: none
+  // One line for each, as "the text field that starts on line 3 is never closed; ...".
+  std::vector<std::string> Lines() const;
+};
+
+// Reads every record of `bytes` into the document, keeping what it already holds; a
+// text field never closed ends the reading, and everything before it is kept.
+ReadNotes ReadRecords(Document& doc, std::string_view bytes);
 // The same from a stream, read to its end first.
-std::size_t ReadRecords(Document& doc, std::istream& in);
+ReadNotes ReadRecords(Document& doc, std::istream& in);
 
 // The line telling how many records of a file could not be kept.
 std::string NotKeptMessage(std::size_t notKept);
@@ -68,17 +77,15 @@ bool IsBlank(std::string_view bytes);
 
 enum class LoadResult { Loaded, Unreadable, NotADiagram, Refused, OutOfMemory };
 // Empties the document and reads the bytes of a file (or of standard input) into it, as
-// Open does (no caption, no view); Unreadable is never answered. `notKept`, when given, receives the count ReadRecords answers. Bytes with
-// content but no record at all (a picture, a program) leave the document untouched; bytes
-// of blank lines only are an empty diagram. A
-// diagram too large for the memory leaves it untouched too (OutOfMemory) unless it was
-// read whole once beside the document's items and then not again in their place, which
-// leaves the document empty.
-LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error,
-                            std::size_t* notKept = nullptr);
+// Open does (no caption, no view); Unreadable is never answered. `notes`, when given,
+// receives what ReadRecords answers. Bytes with content but no record at all (a
+// picture, a program) leave the document untouched; bytes of blank lines only are an
+// empty diagram. A diagram too large for the memory leaves it untouched too
+// (OutOfMemory) unless it was read whole once beside the document's items and then not
+// again in their place, which leaves the document empty.
+LoadResult LoadDiagramBytes(Document& doc, std::string_view bytes, std::string* error, ReadNotes* notes = nullptr);
 // The same from a file. A file that cannot be read leaves the document empty, with
 // `error` saying why; a refused one leaves it untouched, `error` being the refusal.
-LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error,
-                           std::size_t* notKept = nullptr);
+LoadResult LoadDiagramFile(Document& doc, const std::string& path, std::string* error, ReadNotes* notes = nullptr);
 
 }  // namespace io

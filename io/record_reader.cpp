@@ -10,7 +10,8 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 long ParseNumber(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  // As the standard conversion: a number carried on to the next line reads whole.
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   // Unsigned arithmetic wraps instead of overflowing on absurdly long digit runs.
@@ -26,20 +27,28 @@ std::optional<std::string> RecordReader::ReadTag() {
     broken_ = false;
     while (!AtEnd() && IsLineEnd(in_[pos_])) ++pos_;  // blank lines
     if (AtEnd()) return std::nullopt;
+    const std::size_t start = pos_;
     ++pos_;  // the opening quote, whatever it is
-    std::string text = TakeUntil('"', kMaxFieldText);
-    if (broken_) {
-      if (AtEnd()) return std::nullopt;
-      continue;  // a tag never spans lines: read again from the next line
+    // A tag never spans lines: one that meets a line feed is looked for again after it.
+    std::size_t end = pos_;
+    while (end < in_.size() && in_[end] != '"' && in_[end] != '\n') ++end;
+    if (end == in_.size()) {
+      pos_ = end;
+      if (in_[start] == '"') Unclosed(start);
+      return std::nullopt;
     }
-    if (AtEnd()) return std::nullopt;
+    std::string text(in_.substr(pos_, std::min(end - pos_, kMaxFieldText)));
+    pos_ = end;
+    if (in_[pos_] == '\n') {
+      ++pos_;
+      continue;
+    }
     if (text.empty()) {
       SkipLine();
       continue;
     }
     Consume(2);  // the closing quote and the comma
     if (AtEnd()) return std::nullopt;
-    if (broken_) continue;  // the tag ended its line: nothing of it can be read
     return text;
   }
 }
@@ -47,11 +56,10 @@ std::optional<std::string> RecordReader::ReadTag() {
 std::string RecordReader::TakeUntil(char delim, std::size_t capacity) {
   if (broken_) return {};
   std::size_t end = pos_;
-  while (end < in_.size() && in_[end] != delim && in_[end] != '\n') ++end;
+  while (end < in_.size() && in_[end] != delim) ++end;
   std::string out(in_.substr(pos_, std::min(end - pos_, capacity)));
   pos_ = end;
   if (AtEnd()) broken_ = true;  // the input ended before the delimiter
-  else if (in_[pos_] == '\n') BreakAtLineFeed();
   return out;
 }
 
@@ -62,22 +70,19 @@ std::optional<long> RecordReader::ReadNumber() {
 }
 
 void RecordReader::Consume(std::size_t n) {
-  for (; n > 0 && !broken_; --n) {
-    if (AtEnd()) {
-      broken_ = true;
-      return;
-    }
-    if (in_[pos_] == '\n') {
-      BreakAtLineFeed();
-      return;
-    }
-    ++pos_;
+  if (broken_) return;
+  if (n > in_.size() - pos_) {
+    pos_ = in_.size();
+    broken_ = true;
+    return;
   }
+  pos_ += n;
 }
 
 std::string RecordReader::ReadEscStr(std::size_t capacity) {
   std::string out;
   if (broken_) return out;
+  const std::size_t start = pos_ > 0 ? pos_ - 1 : 0;  // the opening quote
   bool full = false;  // once something did not fit, nothing after it is kept
   auto keep = [&](std::string_view s) {
     if (full) return;
@@ -90,20 +95,14 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
   while (!AtEnd()) {
     // A run of plain bytes at once.
     std::size_t end = pos_;
-    while (end < in_.size() && in_[end] != '"' && in_[end] != '\n' && in_[end] != '\\') ++end;
+    while (end < in_.size() && in_[end] != '"' && in_[end] != '\\') ++end;
     if (end > pos_) keep(in_.substr(pos_, end - pos_));
     pos_ = end;
     if (AtEnd()) break;
-    const char c = in_[pos_];
-    if (c == '"') return out;
-    if (c == '\n') {
-      BreakAtLineFeed();
-      return out;
-    }
+    if (in_[pos_] == '"') return out;
     ++pos_;  // the backslash
     if (AtEnd()) break;  // a backslash at the very end yields nothing
-    // The byte after it is text, a carriage return or a line feed too: an escaped line
-    // feed is part of the field, not the end of the record's line.
+    // The byte after it is text, a carriage return or a line feed too.
     const char next = in_[pos_];
     ++pos_;
     if (next == 'n') {
@@ -114,11 +113,17 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
       keep(std::string_view(&next, 1));
     }
   }
-  broken_ = true;  // no closing quote
+  Unclosed(start);
   return out;
 }
 
-std::string RecordReader::ReadUpToQuote(std::size_t capacity) { return TakeUntil('"', capacity); }
+std::string RecordReader::ReadUpToQuote(std::size_t capacity) {
+  if (broken_) return {};
+  const std::size_t start = pos_ > 0 ? pos_ - 1 : 0;  // the opening quote
+  std::string out = TakeUntil('"', capacity);
+  if (broken_) Unclosed(start);
+  return out;
+}
 
 std::string RecordReader::ReadRestOfLine() {
   std::string out;
@@ -131,9 +136,11 @@ std::string RecordReader::ReadRestOfLine() {
   return out;
 }
 
-void RecordReader::BreakAtLineFeed() {
-  ++pos_;
+void RecordReader::Unclosed(std::size_t start) {
   broken_ = true;
+  pos_ = in_.size();
+  if (unclosedLine_ == 0)
+    unclosedLine_ = 1 + static_cast<std::size_t>(std::count(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
 }
 
 void RecordReader::SkipLine() {

@@ -9,13 +9,14 @@
 //   }
 //
 // Characters are consumed exactly as the format lays them down, without checking the
-// separators, so an unrecognised tag makes the rest of its line be scanned as further
-// tags. One rule keeps a damaged line from spoiling the next ones: a record never runs
-// past its line. A field or separator that meets a line feed breaks the record there
-// (the loaders then drop it) and the next tag is read from the following line; a blank
-// line and an empty tag ("") pass over the rest of their line. The one line feed that
-// ends no line is one escaped inside a text (a backslash before it): it belongs to the
-// text.
+// separators and without skipping blanks or line ends: a line feed inside a quoted
+// field is part of the field, and a record goes on on the next line where its fields
+// do (a number is the text up to the next comma). An unrecognised tag makes the rest of
+// its line be scanned as further tags. Two rules keep a damaged line from spoiling the
+// next ones: a tag never runs past its line (one that meets a line feed is looked for
+// again on the next line), and a blank line and an empty tag ("") pass over the rest of
+// their line. A quoted field that is never closed before the end of the input ends the
+// reading; UnclosedFieldLine tells where it began.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,24 +61,29 @@ class RecordReader {
   // The rest of the line, at most kMaxFieldText characters kept, and its line end.
   std::string ReadRestOfLine();
 
-  // The current record met a line end or the end of the input before its last field.
+  // The current record met the end of the input before its last field.
   bool Broken() const { return broken_; }
+  // The line (from 1) on which the quoted text that ran to the end of the input began;
+  // 0 while there is none.
+  std::size_t UnclosedFieldLine() const { return unclosedLine_; }
 
  private:
   // Takes up to (not including) `delim`, keeping at most `capacity` characters and
-  // passing over the rest; a line feed on the way breaks the record.
+  // passing over the rest; the end of the input on the way breaks the record.
   std::string TakeUntil(char delim, std::size_t capacity);
-  void BreakAtLineFeed();  // positioned on a line feed: step over it, mark broken
+  // The record broke at the end of the input inside the quoted text begun at `start`.
+  void Unclosed(std::size_t start);
   void SkipLine();
 
   std::string_view in_;
   std::size_t pos_ = 0;
   bool broken_ = false;
+  std::size_t unclosedLine_ = 0;
 };
 
-// Decimal conversion as the format reads numbers: leading blanks, an optional sign,
-// digits up to the first other character; no digits gives 0. Values wrap modulo 2^32,
-// so the low 16 bits are what a 16-bit field keeps.
+// Decimal conversion as the format reads numbers: leading blanks and line ends, an
+// optional sign, digits up to the first other character; no digits gives 0. Values
+// wrap modulo 2^32, so the low 16 bits are what a 16-bit field keeps.
 long ParseNumber(std::string_view text);
 
 }  // namespace io

@@ -22,7 +22,8 @@ class TreeContent {
   // paint in the middle of a change to it. Built when asked for: labels under thousands
   // of ancestors are long, and the panel shows a few at a time.
   virtual std::string Label(TreeNode node) const = 0;
-  // Whether the find text keeps the node (a node is shown with its ancestors).
+  // Whether the find text keeps the node: it or a node below it is found (a node is
+  // shown with its ancestors), answered without looking through the nodes below.
   virtual bool Kept(TreeNode node) const = 0;
   virtual bool Expanded(TreeNode node) const = 0;
 

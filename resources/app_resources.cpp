@@ -7,12 +7,9 @@ namespace {
 
 class AppResourceSet : public platform::Resources {
  public:
-  const std::vector<platform::MenuItem>* Menu(const std::string& name) const override {
-    return name == "COMMANDS" ? &CommandsMenu() : nullptr;
-  }
-  const std::vector<platform::Accelerator>* Accelerators(const std::string& name) const override {
-    return name == "ACCELERATORS_1" ? &Accelerators1() : nullptr;
-  }
+  // The menu and the accelerators are the command table's.
+  const std::vector<platform::MenuItem>* Menu(const std::string&) const override { return nullptr; }
+  const std::vector<platform::Accelerator>* Accelerators(const std::string&) const override { return nullptr; }
   const platform::DialogTemplate* Dialog(const std::string& name) const override {
     if (name == "DIALOG_1") return &BlobDetailsTemplate();
     if (name == "DIALOG_2") return &EdgeDetailsTemplate();

@@ -1,7 +1,8 @@
 #pragma once
-// The program's named resources: the menu "COMMANDS", the accelerator table
-// "ACCELERATORS_1", the dialogs "DIALOG_1" to "DIALOG_3", the icons "ICON_0" to
-// "ICON_9" (SVG) and the help page of "tessaly.hlp". Plain data, looked up by name.
+// The program's named resources: the dialogs "DIALOG_1" to "DIALOG_3", the icons
+// "ICON_0" to "ICON_9" (SVG) and the help page of "tessaly.hlp". Plain data, looked up
+// by name. The menu "COMMANDS" and the accelerator table "ACCELERATORS_1" come from the
+// command table (app/command_table.h), whose rows also name what each command does.
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@ namespace tessaly {
 const platform::Resources& AppResources();
 
 // The pieces, for the lookup and for tests.
-const std::vector<platform::MenuItem>& CommandsMenu();
-const std::vector<platform::Accelerator>& Accelerators1();
 const platform::DialogTemplate& BlobDetailsTemplate();     // "DIALOG_1"
 const platform::DialogTemplate& EdgeDetailsTemplate();     // "DIALOG_2"
 const platform::DialogTemplate& DisplayOptionsTemplate();  // "DIALOG_3"

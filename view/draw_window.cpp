@@ -166,6 +166,30 @@ void TDrawWindow::ShowArea(RECT area) {
               static_cast<int16>(w.bottom + dy)});
 }
 
+void TDrawWindow::ShowReadably(RECT area) {
+  ShowArea(area);
+  const RECT client = GetClientRect();
+  if (client.right <= 0 || client.bottom <= 0) return;
+  const double titleHeight = doc_->GCharH > 0 ? doc_->GCharH : std::abs(doc_->LogFont.lfHeight) + 1;
+  if (titleHeight / UnitsPerPixel() >= kReadablePixels) return;
+  const long left = std::min(area.left, area.right), right = std::max(area.left, area.right);
+  const long top = std::min(area.top, area.bottom), bottom = std::max(area.top, area.bottom);
+  const double w = std::max(right - left, 1L), h = std::max(bottom - top, 1L);
+  // World units a pixel: the area a third of the window, or a readable title if closer
+  // (with a little to spare, which whole world units may round away).
+  double perPixel = std::max(3 * w / client.right, 3 * h / client.bottom);
+  perPixel = std::min(perPixel, titleHeight / (kReadablePixels + 1));
+  perPixel = std::max(perPixel, 1.0 / kMostPixelsPerUnit);
+  const double viewW = perPixel * client.right, viewH = perPixel * client.bottom;
+  const double cx = viewW >= w ? (left + right) / 2.0 : left + viewW * 0.45;
+  const double cy = viewH >= h ? (top + bottom) / 2.0 : top + viewH * 0.45;
+  const auto inPlane = [](double v) { return static_cast<int16>(std::clamp<double>(std::lround(v), INT16_MIN, INT16_MAX)); };
+  doc_->WorldRect = RECT{inPlane(cx - viewW / 2), inPlane(cy - viewH / 2), inPlane(cx + viewW / 2),
+                         inPlane(cy + viewH / 2)};
+  ScrollToMiddle();
+  InvalidateRect(true);
+}
+
 bool TDrawWindow::Undo() {
   if (InGesture()) return false;
   const TEdit* step = doc().History.Undo();

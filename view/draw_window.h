@@ -25,6 +25,11 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   static constexpr int kScrollUnit = 30;   // pixels per scroll step
   static constexpr int kScrollRange = 50;  // steps; the view starts in the middle
   static constexpr int kHotSpotPixels = 5;
+  // Zoom steps stop where a drawing unit is this many pixels wide. WorldRect holds whole
+  // units, so a step keeps the point under the pointer only to within half a unit, here
+  // already 32 pixels, and every step past it would jump further; and since the diagram
+  // lies on whole units too, a closer view shows nothing new.
+  static constexpr double kMostPixelsPerUnit = 64;
 
   TDrawWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
   ~TDrawWindow() override;
@@ -95,6 +100,12 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // Scrolls the view so that `area` lies in it, zooming out only when it does not fit
   // at the present scale; nothing when it is in view already.
   void ShowArea(RECT area);
+  // As ShowArea; then, when a title in the drawing font would be too small to read
+  // (kReadablePixels high), zooms in until the area fills about a third of the window,
+  // and further where a title would still be too small, its top-left corner (where
+  // its title is) then in view.
+  static constexpr int kReadablePixels = 8;
+  void ShowReadably(RECT area);
   // The part of the plane the window shows.
   RECT VisibleArea();
 

@@ -12,11 +12,6 @@ namespace {
 
 constexpr long kLeast = std::numeric_limits<int16>::min();
 constexpr long kMost = std::numeric_limits<int16>::max();
-// Zoom steps stop where a drawing unit is this many pixels wide. WorldRect holds whole
-// units, so a step keeps the point under the pointer only to within half a unit, here
-// already 32 pixels, and every step past it would jump further; and since the diagram
-// lies on whole units too, a closer view shows nothing new.
-constexpr double kMostPixelsPerUnit = 64;
 
 // Whole notches of a turn; the rest waits for the next turn, as high-resolution wheels
 // report parts of a notch.

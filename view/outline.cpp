@@ -14,6 +14,49 @@ constexpr std::array<int16, 7> kTitleParts{1, 1, 1, 0, 0, 0, 0};
 
 }  // namespace
 
+// Whether hierarchy labels hold the find text, worked out along the chains of ancestors'
+// keys that nested blobs share: each key once, from what the keys above it left (whether
+// they hold the text, and their last characters, where the text may begin), so a nest
+// thousands deep costs a key a blob and not a whole label. The document must not change
+// while it is in use: it knows the chains by their links' addresses.
+class Outline::LabelFinder {
+ public:
+  explicit LabelFinder(std::string_view part) : part_(part), keep_(part.empty() ? 0 : part.size() - 1) {}
+  bool Finds(const TBlob& b) {
+    const Seen& above = Through(b.Parentage().InnermostLink());
+    return above.found || outline_text::ContainsFolded(above.tail + b.Key().str(), part_);
+  }
+
+ private:
+  using Link = AncestorKeys::Link;
+  struct Seen {
+    bool found = false;
+    std::string tail;  // the last characters of the dotted keys, one fewer than the text's
+  };
+  const Seen& Through(const Link* link) {
+    if (!link) return none_;
+    std::vector<const Link*> path;
+    for (const Link* at = link; at && !seen_.count(at); at = at->up.get()) path.push_back(at);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const Link* at = *it;
+      const Seen& above = at->up ? seen_.at(at->up.get()) : none_;
+      Seen here;
+      here.found = above.found;
+      if (!here.found) {
+        const std::string text = above.tail + at->key.str() + '.';
+        here.found = outline_text::ContainsFolded(text, part_);
+        here.tail = text.substr(text.size() - std::min(keep_, text.size()));
+      }
+      seen_.emplace(at, std::move(here));
+    }
+    return seen_.at(link);
+  }
+  std::string_view part_;
+  std::size_t keep_;
+  std::unordered_map<const Link*, Seen> seen_;  // its elements stay where they are
+  Seen none_;
+};
+
 struct Outline::Item {
   enum class State : std::uint8_t { Idle, Pending, Placing, Gone };
   Item* parent = nullptr;
@@ -28,8 +71,12 @@ struct Outline::Item {
   std::string key;
   int16 id = 0;
   std::uint64_t serial = 0;  // keeps the order total where keys and identifiers repeat
+  int depth = 0;             // below the top-level node, which is at 0
   bool expanded = false;
   bool match = false;
+  // The blobs found at and below this node: the panel keeps a node while it is not 0,
+  // without looking through the nodes below.
+  std::int64_t found = 0;
   State state = State::Idle;
 };
 
@@ -81,9 +128,15 @@ bool Outline::FindsIn(const TBlob& b) const {
   if (find_.empty()) return false;
   // The hierarchy label ends with the key, so the key needs no look of its own.
   using outline_text::ContainsFolded;
-  return ContainsFolded(b.HierarchyLabel(), find_) || ContainsFolded(b.Name().str(), find_) ||
-         ContainsFolded(b.Definition().str(), find_);
+  if (ContainsFolded(b.Name().str(), find_) || ContainsFolded(b.Definition().str(), find_)) return true;
+  return labels_ ? labels_->Finds(b) : ContainsFolded(b.HierarchyLabel(), find_);
 }
+
+Outline::LabelScope::LabelScope(const Outline& o) : outline(o) {
+  outline.labels_ = outline.find_.empty() ? nullptr : std::make_unique<LabelFinder>(outline.find_);
+}
+
+Outline::LabelScope::~LabelScope() { outline.labels_.reset(); }
 
 void Outline::Refresh(Item& item) const {
   const TBlob& b = *item.blob;
@@ -91,7 +144,26 @@ void Outline::Refresh(Item& item) const {
   item.name = b.Name().str();
   item.key = b.Key().str();
   item.id = b.Id();
+  const bool was = item.match;
   item.match = FindsIn(b);
+  item.found += int{item.match} - int{was};
+}
+
+void Outline::CountFound(Item* from, std::int64_t change) {
+  if (change == 0) return;
+  for (Item* i = from; i; i = i->parent) i->found += change;
+}
+
+void Outline::RecountFound() {
+  std::vector<Item*> order{functions_.get(), processes_.get()};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Item* item = order[i];
+    item->found = item->match ? 1 : 0;
+    order.insert(order.end(), item->children.begin(), item->children.end());
+  }
+  // Children after their parents: summed from the last one back.
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if ((*it)->parent) (*it)->parent->found += (*it)->found;
 }
 
 std::unique_ptr<Outline::Item> Outline::MakeItem(const TBlob& blob) {
@@ -124,6 +196,7 @@ bool Outline::Below(const Item& item, const Item& ancestor) {
 // --- Building everything.
 
 void Outline::Rebuild() {
+  const LabelScope labels(*this);
   if (watcher_) watcher_->WillReset();
   nodes_.clear();
   expandedGone_.clear();
@@ -166,18 +239,41 @@ void Outline::Rebuild() {
       reach(*item);
     }
   }
+  ShowNoDeeperThanTheDeepest();
   for (auto& [blob, item] : nodes_) {
     item->state = Item::State::Idle;
     std::sort(item->children.begin(), item->children.end(), Less{});
   }
   std::sort(functions_->children.begin(), functions_->children.end(), Less{});
   std::sort(processes_->children.begin(), processes_->children.end(), Less{});
+  RecountFound();
   if (watcher_) watcher_->DidReset();
+}
+
+// Parents before children: a node at the deepest level shown hands its children to its
+// own parent, where they are shown beside it.
+void Outline::ShowNoDeeperThanTheDeepest() {
+  std::vector<Item*> order{functions_.get(), processes_.get()};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Item* item = order[i];
+    if (item->depth >= kDeepestShown) {
+      for (Item* c : item->children) c->parent = item->parent, c->depth = item->depth;
+      item->parent->children.insert(item->parent->children.end(), item->children.begin(), item->children.end());
+      order.insert(order.end(), item->children.begin(), item->children.end());
+      item->children.clear();
+      continue;
+    }
+    for (Item* c : item->children) {
+      c->depth = item->depth + 1;
+      order.push_back(c);
+    }
+  }
 }
 
 // --- Following a change.
 
 void Outline::Apply(const TEditReport& step) {
+  const LabelScope labels(*this);
   std::vector<Item*> gone;
   for (const TBlob* b : step.removedBlobs) {
     const auto it = nodes_.find(b);
@@ -223,6 +319,7 @@ void Outline::Place(Item& item) {
   item.state = Item::State::Placing;
   Item* up = WantedParent(*item.blob);
   if (up && up->state == Item::State::Pending) Place(*up);
+  if (up && up->depth >= kDeepestShown) up = up->parent;
   // A parent still being placed, or one below the item, would close a circle.
   if (up && (up->state == Item::State::Placing || up->state == Item::State::Gone || Below(*up, item))) up = nullptr;
   Item& parent = up ? *up : TopFor(*item.blob);
@@ -230,6 +327,7 @@ void Outline::Place(Item& item) {
     Move(item, parent);
   else
     Insert(item, parent);
+  item.depth = parent.depth + 1;  // also where it stays: the levels above it changed
   item.state = Item::State::Idle;
 }
 
@@ -241,6 +339,7 @@ void Outline::Insert(Item& item, Item& parent) {
   if (watcher_) watcher_->WillInsert(&parent, row);
   siblings.insert(at, &item);
   item.parent = &parent;
+  CountFound(&parent, item.found);
   if (watcher_) watcher_->DidInsert();
 }
 
@@ -257,13 +356,17 @@ void Outline::Move(Item& item, Item& parent) {
   // Within one parent the row counts without the item itself.
   if (&from == &parent && fromRow < toRow) --toRow;
   if (&from == &parent && fromRow == toRow) {
+    const std::int64_t before = item.found;
     Refresh(item);
+    CountFound(&parent, item.found - before);
   } else {
     if (watcher_) watcher_->WillMove(&from, fromRow, &parent, toRow);
     from.children.erase(from.children.begin() + fromRow);
+    CountFound(&from, -item.found);
     Refresh(item);
     target.insert(target.begin() + toRow, &item);
     item.parent = &parent;
+    CountFound(&parent, item.found);
     if (watcher_) watcher_->DidMove();
   }
   const bool relabelled = (!item.ancestors.isEqual(ancestors) || item.name != name || item.key != key) &&
@@ -277,6 +380,7 @@ void Outline::Remove(Item& item) {
   if (watcher_) watcher_->WillRemove(&parent, row);
   parent.children.erase(parent.children.begin() + row);
   item.parent = nullptr;
+  CountFound(&parent, -item.found);
   if (watcher_) watcher_->DidRemove();
 }
 
@@ -289,7 +393,11 @@ void Outline::SetExpanded(Node node, bool expanded) {
 void Outline::SetFindText(std::string_view bytes) {
   // A zero byte (a character Windows-1252 lacks) is in no text: nothing is found.
   find_ = std::string(bytes);
-  for (auto& [blob, item] : nodes_) item->match = FindsIn(*blob);
+  {
+    const LabelScope labels(*this);
+    for (auto& [blob, item] : nodes_) item->match = FindsIn(*blob);
+  }
+  RecountFound();
   if (watcher_) watcher_->KeptChanged();
 }
 
@@ -356,7 +464,7 @@ std::string Outline::Label(Node node) const {
 
 bool Outline::Kept(Node node) const {
   const Item* item = ItemOf(node);
-  return !item->blob || find_.empty() || item->match;
+  return !item->blob || find_.empty() || item->found > 0;
 }
 
 bool Outline::Expanded(Node node) const { return ItemOf(node)->expanded; }

@@ -1,10 +1,11 @@
 #pragma once
 // The outline of the diagram's hierarchies: two top-level nodes, "Functions" and
 // "Processes", and under them every blob of that list as the drawing titles it
-// ("1.2.3 | Name"), each under its parent, siblings in key order. It follows the
-// diagram from what each change touched, keeping the nodes the change left alone, so
-// a panel showing it keeps what the user expanded and where they stand. Its find
-// text keeps the blobs whose hierarchy label, key, name or definition contain it.
+// ("1.2.3 | Name"), each under its parent (down to kDeepestShown levels), siblings in
+// key order. It follows the diagram from what each change touched, keeping the nodes
+// the change left alone, so a panel showing it keeps what the user expanded and where
+// they stand. Its find text keeps the blobs whose hierarchy label, key, name or
+// definition contain it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ class Outline : public platform::TreeContent {
  public:
   static constexpr const char* kFunctions = "Functions";
   static constexpr const char* kProcesses = "Processes";
+  // Blobs are shown at most this many levels below their top-level node: deeper ones
+  // are shown side by side at that level (each label tells the whole hierarchy), so a
+  // nest thousands deep does not make a tree thousands of levels deep, which the panel
+  // could only lay out and paint in time growing with the square of the depth.
+  static constexpr int kDeepestShown = 32;
 
   explicit Outline(const Document& doc);
   ~Outline();
@@ -68,11 +74,23 @@ class Outline : public platform::TreeContent {
  private:
   struct Item;
   struct Less;
+  class LabelFinder;
+  // What the finder learns holds while the document stands still: it lives for one
+  // look at the diagram (a rebuild, a step followed, a new find text).
+  struct LabelScope {
+    explicit LabelScope(const Outline& o);
+    ~LabelScope();
+    const Outline& outline;
+  };
   Item* ItemOf(Node node) const;
   std::unique_ptr<Item> MakeItem(const TBlob& blob);
   Item& TopFor(const TBlob& blob);
   Item* WantedParent(const TBlob& blob);
   void Refresh(Item& item) const;
+  // Adds `change` to the blobs found at and below `from` and every node above it.
+  static void CountFound(Item* from, std::int64_t change);
+  void RecountFound();
+  void ShowNoDeeperThanTheDeepest();
   bool FindsIn(const TBlob& blob) const;
   void Place(Item& item);
   void Insert(Item& item, Item& parent);
@@ -91,6 +109,7 @@ class Outline : public platform::TreeContent {
   static std::uint32_t GoneKey(int16 id, bool inFunctions);
   std::uint64_t nextSerial_ = 1;
   std::string find_;
+  mutable std::unique_ptr<LabelFinder> labels_;
   Node current_ = nullptr;
   platform::TreeWatcher* watcher_ = nullptr;
 };

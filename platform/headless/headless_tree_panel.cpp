@@ -121,12 +121,8 @@ bool HeadlessTreePanel::SetExpanded(const std::string& label, bool expanded) {
 
 void HeadlessTreePanel::CloseButton() { visible_ = false; }
 
-bool HeadlessTreePanel::ShowsAnything(TreeNode node) const {
-  if (content_.Kept(node)) return true;
-  const auto it = children_.find(node);
-  if (it == children_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(), [this](TreeNode c) { return ShowsAnything(c); });
-}
+// The content answers for the nodes below, as it promises the real panel.
+bool HeadlessTreePanel::ShowsAnything(TreeNode node) const { return content_.Kept(node); }
 
 void HeadlessTreePanel::Print(TreeNode node, int depth, std::string& out) const {
   if (!ShowsAnything(node)) return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -24,6 +25,8 @@ namespace {
 class Tree : public QTreeView {
  public:
   Tree(QWidget* parent, std::function<void()> deleteKey) : QTreeView(parent), deleteKey_(std::move(deleteKey)) {}
+  // The nodes opened next are laid out together, once, when the view next needs them.
+  void LayOutLater() { scheduleDelayedItemsLayout(); }
 
  protected:
   bool event(QEvent* e) override {
@@ -197,8 +200,9 @@ class QtTreePanel : public TreePanel {
 
   static bool mousePressed() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
 
-  // The selection's ancestors open, as the user would open them.
+  // The selection's ancestors open, as the user would open them, laid out once.
   void Reveal(const QModelIndex& shown) {
+    if (shown.parent().isValid() && !tree_->isExpanded(shown.parent())) tree_->LayOutLater();
     for (QModelIndex up = shown.parent(); up.isValid(); up = up.parent()) {
       if (tree_->isExpanded(up)) continue;
       tree_->expand(up);
@@ -207,12 +211,24 @@ class QtTreePanel : public TreePanel {
   }
 
   // While finding, every kept node is open; otherwise each node as the user left it.
+  // Everything opened is laid out at once, when the view next needs it.
   void ApplyExpansion() {
     ++quiet_;
+    tree_->collapseAll();
+    tree_->LayOutLater();
     if (Filtering()) {
-      tree_->expandAll();
+      std::vector<QModelIndex> stack{QModelIndex()};
+      while (!stack.empty()) {
+        const QModelIndex parent = stack.back();
+        stack.pop_back();
+        for (int row = 0, n = filter_.rowCount(parent); row < n; ++row) {
+          const QModelIndex shown = filter_.index(row, 0, parent);
+          if (!filter_.hasChildren(shown)) continue;
+          tree_->setExpanded(shown, true);
+          stack.push_back(shown);
+        }
+      }
     } else {
-      tree_->collapseAll();
       // Walked in the content, which is cheap: the filter maps only the nodes opened.
       std::vector<TreeNode> stack{nullptr};
       while (!stack.empty()) {

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"RecordCutInAField", "\"<Function>\",0,1,1,1,0,0,2", 0},
         MalformedCase{"RecordCutInAText", "\"<Function>\",0,1,1,1,0,0,20,20,\"k\",\"na", 0},
         MalformedCase{"BackslashAtTheVeryEnd", "\"<Function>\",0,1,1,1,0,0,20,20,\"\\", 0},
-        MalformedCase{"RecordBrokenByALineEndThenAGoodOne", "\"<Function>\",0,1,1\n" + kGoodBlob, 1},
+        // A record goes on on the next line, as in a file.
+        MalformedCase{"RecordGoingOnOnTheNextLine", "\"<Function>\",0,7,1,1,\n0,0,40,40,\"g\",\"Good\",\"\",\"\",0\n", 1},
         MalformedCase{"UnknownTagBeforeAGoodRecord", "\"<Shape>\",\"x\",3\n" + kGoodBlob, 1},
         MalformedCase{"EmptyTagBeforeAGoodRecord", "\"\",1,2,3\n" + kGoodBlob, 1},
         MalformedCase{"BlankLinesAroundAGoodRecord", "\n\r\n" + kGoodBlob + "\n\n", 1},

@@ -150,6 +150,25 @@ TEST_F(FileMenuTest, OpeningAFileWithEdgesPastTheLastFreeIdentifierSaysHowManyWe
   EXPECT_EQ(doc().FileName, path);
 }
 
+// A text field never closed: the box after opening tells where it starts, and the
+// drawing shows everything read before it.
+TEST_F(FileMenuTest, OpeningAFileWithATextFieldNeverClosedSaysWhereAndKeepsWhatCameBefore) {
+  Start();
+  const std::string path = TempPath("open.tsy");
+  testfiles::Spit(path, "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Kept\",\"\",\"\",0\n"
+                        "\"<Function>\",0,2,1,1,200,0,300,100,\"2\",\"Lost\",\"A definition\nnever closed\n");
+  ui.AnswerFileDialog(path);
+  main().SendCommand(cmd::FileOpen);
+  ASSERT_EQ(doc().FuncList.count(), 1u);
+  EXPECT_EQ(doc().FuncList.at(0).Name(), "Kept");
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.LastMessageBox().text,
+            path + "\n\nThe text field that starts on line 2 is never closed; the rest of the file was not read.");
+  EXPECT_EQ(ui.LastMessageBox().caption, "Tessaly");
+  EXPECT_EQ(doc().FileName, path);
+  EXPECT_EQ(ui.Peer(main()).caption, "Tessaly Drawing Tool- " + path);
+}
+
 TEST_F(FileMenuTest, SaveOnAnUntitledDrawingAsksForAName) {
   Start();
   ui.CancelFileDialog();

@@ -1,8 +1,12 @@
 // Keys through the accelerator table, and the Help menu.
+#include <functional>
+#include <set>
+
 #include "app_fixture.h"
 #include "app/commands.h"
 #include "platform/backend.h"
 #include "platform/surfaces.h"
+#include "app/command_table.h"
 #include "resources/resources.h"
 
 using KeysAndHelpTest = EditorTest;
@@ -237,4 +241,25 @@ TEST_F(KeysAndHelpTest, CtrlZeroDuringADragLeavesTheViewAndTheBandAlone) {
 
   ui.Key('0', false, true);
   EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
+}
+
+// Each command number has one row, and every item and key of the menu and the
+// accelerators reaches a handler.
+TEST_F(KeysAndHelpTest, EveryItemAndKeyOfTheCommandTableRunsSomething) {
+  std::set<int> ids;
+  for (const tessaly::CommandRow& row : tessaly::Commands()) {
+    EXPECT_TRUE(ids.insert(row.id).second) << "two rows for command " << row.id;
+    if (!row.submenu) EXPECT_TRUE(row.run) << row.text << " does nothing";
+  }
+  for (const platform::Accelerator& key : tessaly::Accelerators1()) EXPECT_TRUE(ids.count(key.command)) << key.key;
+  std::function<void(const std::vector<platform::MenuItem>&)> walk = [&](const auto& items) {
+    for (const platform::MenuItem& item : items) {
+      walk(item.items);
+      if (item.IsSeparator() || (item.IsPopup() && !item.submenu)) continue;
+      const tessaly::CommandRow* row = tessaly::CommandOf(item.command);
+      ASSERT_NE(row, nullptr) << item.text;
+      EXPECT_TRUE(row->run || row->submenu) << item.text;
+    }
+  };
+  walk(tessaly::CommandsMenu());
 }

@@ -1,10 +1,12 @@
 // Stories of the outline panel beside the drawing: F4 shows it, a choice in it selects
 // and shows the blob, the drawing's selection shows in it, it follows every change,
 // and Find picks the blobs it names.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/commands.h"
 #include "app/values_dlg.h"
 #include "app_fixture.h"
@@ -226,6 +228,43 @@ TEST_F(OutlinePanelTest, FindFiltersAndEnterAndF3GoThroughTheMatches) {
   EXPECT_EQ(Selected(), std::vector<Object*>{&Blob("Pumps")});
   panel().TypeFind("");
   EXPECT_EQ(panel().Shown(), kOpened);
+}
+
+// In the view of the whole diagram no title can be read. A blob found is zoomed in on
+// until it fills about a third of the window; one too large for that until its title
+// can be read, its top-left corner in view; one found where titles can be read is only
+// scrolled to.
+TEST_F(OutlinePanelTest, FindZoomsInOnABlobWhoseTitleCannotBeReadInTheView) {
+  ui.PaintPending();  // the drawing font measured
+  const auto titlePixels = [&] { return doc().GCharH / drawing().UnitsPerPixel(); };
+  ASSERT_LT(titlePixels(), TDrawWindow::kReadablePixels);
+  ui.Key('F', false, true);
+  panel().TypeFind("Depot");
+  panel().Enter();
+  ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Depot")});
+  RECT seen = drawing().VisibleArea();
+  const RECT depot = Blob("Depot").Rect();
+  EXPECT_TRUE(Holds(seen, depot));
+  const double share = std::max(double(depot.right - depot.left) / (seen.right - seen.left),
+                                double(depot.bottom - depot.top) / (seen.bottom - seen.top));
+  EXPECT_NEAR(share, 1.0 / 3, 0.05);
+  EXPECT_GE(titlePixels(), TDrawWindow::kReadablePixels);
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  panel().TypeFind("Estate");
+  panel().Enter();
+  ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Estate")});
+  seen = drawing().VisibleArea();
+  const RECT estate = Blob("Estate").Rect();
+  EXPECT_GE(titlePixels(), TDrawWindow::kReadablePixels);
+  EXPECT_TRUE(PtInRect(seen, POINT{static_cast<int16>(estate.left + 1), static_cast<int16>(estate.top + 1)}));
+
+  drawing().ZoomTo(RECT{-400, -300, 400, 300});
+  const RECT close = drawing().VisibleArea();
+  panel().TypeFind("Office");
+  panel().Enter();
+  ASSERT_EQ(Selected(), std::vector<Object*>{&Blob("Office")});
+  EXPECT_EQ(drawing().VisibleArea(), close) << "in view and readable: nothing moves";
 }
 
 TEST_F(OutlinePanelTest, APasteAndItsUndoAndRedoShowInThePanel) {

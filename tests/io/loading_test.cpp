@@ -167,8 +167,9 @@ TEST(Loading, AFileHoldsADiagramWhenAtLeastOneRecordReads) {
       {"an edge", Edge(0, 0, 0, 0, 1), true},
       {"picture bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
       {"unknown tags only", "\"<Other>\",1,2\r\n\"<Note>\",\"x\"\r\n", false},
-      {"a blob record broken by its line end", "\"<Function>\",0,1\r\n", false},
+      {"a blob record broken by the end of input", "\"<Function>\",0,1\r\n", false},
       {"a font record broken by the end of input", "\"<Font>\",-11", false},
+      {"a blob record whose name is never closed", "\"<Function>\",0,1,1,1,0,0,9,9,\"1\",\"open", true},
   };
   for (const auto& c : cases) EXPECT_EQ(io::HoldsARecord(c.bytes), c.diagram) << c.what;
 }

@@ -261,7 +261,7 @@ TEST(RecordFormat, AnEmptyInputLeavesTheDocumentEmptyAndTheFontAsItWas) {
 }
 
 // Each input ends with a good blob record (identifier 7) that must still be read; the
-// records before it show what a damaged line does.
+// lines before it are damaged in ways the reading passes over.
 TEST(RecordFormat, DamagedLinesLoseOnlyThemselves) {
   const std::string good = "\"<Function>\",0,7,1,1,0,0,100,100,\"7\",\"good\",\"\",\"\",0\r\n";
   struct Case {
@@ -273,14 +273,9 @@ TEST(RecordFormat, DamagedLinesLoseOnlyThemselves) {
       {"unrecognised tag, number last", "\"<Note>\",5\r\n", 1},
       {"empty tag", "\"\",0,1,1,1,0,0,10,10,\"1\",\"\",\"\",\"\",0\r\n", 1},
       {"blank lines", "\r\n\n  \r\n", 1},
-      {"missing closing quote", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"no end,\"\",\"\",0\r\n", 1},
-      {"record cut after its numbers", "\"<Function>\",0,3,1,1,0,0,10,10\r\n", 1},
-      {"tag without its comma", "\"<Function>\"\r\n", 1},
       {"NUL inside a name", std::string("\"<Function>\",0,4,1,1,0,0,10,10,\"4\",\"a") + '\0' + "b\",\"\",\"\",0\r\n", 2},
       {"megabyte of junk", std::string(1 << 20, 'x') + "\r\n", 1},
       {"megabyte of quotes", std::string(1 << 20, '"') + "\r\n", 1},
-      {"line feed inside a text", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\nb\",\"\",\"\",0\r\n", 1},
-      {"backslash before the line end", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\\\r\n", 1},
       {"empty number fields", "\"<Function>\",,5,,1,,,10,10,\"5\",\"\",\"\",\"\",0\r\n", 2},
   };
   for (const auto& c : cases) {
@@ -289,6 +284,87 @@ TEST(RecordFormat, DamagedLinesLoseOnlyThemselves) {
     EXPECT_EQ(doc.FuncList.count(), c.blobs) << c.what;
     EXPECT_NE(doc.FuncList.Find(7), nullptr) << c.what;
   }
+}
+
+// Reading takes line ends as any other character: a line feed inside a quoted field is
+// part of it (written back behind a backslash, as every byte survives), a carriage
+// return and line feed there are a line break, and a record goes on on the next line
+// after a comma.
+TEST(RecordFormat, ARecordGoesOnAcrossLineEnds) {
+  for (const std::string lineEnd : {"\r\n", "\n"}) {
+    Document doc;
+    const io::ReadNotes notes = io::ReadRecords(
+        doc, "\"<Function>\",0,2,1,1,0,0,\r\n10,\n10,\"2\",\"a\nb\",\"c\r\nd\",\"\",0" + lineEnd +
+                 "\"<Edge>\",0,0,0,0,\r\n4,5,0,0,50,50,25,25,25,25,\"e\",\"next\nline\",\"\",\"\",0" + lineEnd);
+    EXPECT_EQ(notes.unclosedFieldLine, 0u);
+    const TBlob* b = doc.FuncList.Find(2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Rect(), (RECT{0, 0, 10, 10}));
+    EXPECT_EQ(b->Name().str(), "a\nb");
+    EXPECT_EQ(b->Definition().str(), "c\r\nd");
+    ASSERT_EQ(doc.EdgeList.count(), 1u);
+    EXPECT_EQ(doc.EdgeList.at(0).Id(), 4);
+    EXPECT_EQ(doc.EdgeList.at(0).Name().str(), "next\nline");
+    EXPECT_EQ(Line(*b), "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\\\nb\",\"c\\nd\",\"\",0\r\n");
+  }
+}
+
+// A damaged record reads on by the same rules into the lines after it, whose record it
+// takes as its own fields: one blob, the damaged record's, where two lines were.
+TEST(RecordFormat, ADamagedRecordTakesTheNextLineAsItsFields) {
+  const std::string good = "\"<Function>\",0,7,1,1,0,0,100,100,\"7\",\"good\",\"\",\"\",0\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    int16 id;  // the blob read
+  } cases[] = {
+      {"a name with a quote not escaped", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"no end,\"\",\"\",0\r\n", 2},
+      {"record cut after its numbers", "\"<Function>\",0,3,1,1,0,0,10,10\r\n", 3},
+      {"tag without its comma", "\"<Function>\"\r\n", 0},
+      {"backslash before the line end", "\"<Function>\",0,2,1,1,0,0,10,10,\"2\",\"a\\\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    EXPECT_EQ(io::ReadRecords(doc, c.before + good).unclosedFieldLine, 0u) << c.what;
+    ASSERT_EQ(doc.FuncList.count(), 1u) << c.what;
+    EXPECT_EQ(doc.FuncList.at(0).Id(), c.id) << c.what;
+  }
+}
+
+// A quoted field still open at the end of the input ends the reading: what was read
+// before its record is kept, and the line it starts on is told, counted in CR LF and
+// in LF files alike.
+TEST(RecordFormat, AFieldNeverClosedEndsTheReadingAndTellsItsLine) {
+  const std::string good = "\"<Function>\",0,7,1,1,0,0,100,100,\"7\",\"good\",\"\",\"\",0\r\n";
+  struct Case {
+    const char* what;
+    std::string after;  // after the font record and the good blob
+    std::size_t line;
+  } cases[] = {
+      {"a name", "\"<Function>\",0,8,1,1,0,0,10,10,\"8\",\"no end\r\nmore\r\n", 3},
+      {"a comment over lines", "\"<Edge>\",0,0,0,0,4,5,0,0,5,5,1,1,1,1,\"e\",\"n\",\"\",\"\r\nopen\r\n", 3},
+      {"a key after blank lines", "\r\n\r\n\"<Function>\",0,8,1,1,0,0,10,10,\"8", 5},
+      {"a typeface", "\"<Font>\",-30,\"Mono\r\n", 3},
+      {"a tag", "\"<Func", 3},
+  };
+  for (const auto& c : cases) {
+    for (const bool lf : {false, true}) {
+      std::string text = "\"<Font>\",-12,\"Serif\",18\r\n" + good + c.after;
+      if (lf)
+        for (std::size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
+      Document doc;
+      const io::ReadNotes notes = io::ReadRecords(doc, text);
+      EXPECT_EQ(notes.unclosedFieldLine, c.line) << c.what;
+      EXPECT_EQ(notes.Lines().back(), "the text field that starts on line " + std::to_string(c.line) +
+                                           " is never closed; the rest of the file was not read.");
+      EXPECT_EQ(doc.FuncList.count(), 1u) << c.what;
+      EXPECT_NE(doc.FuncList.Find(7), nullptr) << c.what;
+      EXPECT_TRUE(doc.EdgeList.empty()) << c.what;
+      EXPECT_EQ(doc.LogFont.lfHeight, -12) << c.what;
+    }
+  }
+  Document doc;
+  EXPECT_EQ(io::ReadRecords(doc, good + "junk").unclosedFieldLine, 0u) << "no quote opened";
 }
 
 TEST(RecordFormat, AnEmptyNumberFieldLeavesTheFieldAtZero) {

@@ -61,9 +61,10 @@ class OutlineStory : public ::testing::Test {
     }
     return panel->log;
   }
-  // What an outline made afresh from the document shows.
-  std::string Fresh() {
+  // What an outline made afresh from the document shows, finding `find`.
+  std::string Fresh(std::string_view find = "") {
     Outline fresh(doc);
+    fresh.SetFindText(find);
     HeadlessTreePanel copy(fresh, events);
     return copy.Shown();
   }
@@ -133,13 +134,15 @@ TEST(OutlineKeyOrder, ComparesRunsOfDigitsAsNumbers) {
   EXPECT_EQ(outline_text::CompareKeys("12", "12"), 0);
 }
 
-TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
-  struct Case {
-    const char* name;
-    std::function<void(OutlineStory&)> action;
-    std::vector<std::string> heard;
-  };
-  const std::vector<Case> cases{
+struct ChangeCase {
+  const char* name;
+  std::function<void(OutlineStory&)> action;
+  std::vector<std::string> heard;
+};
+
+// Every kind of change, with the nodes the panel hears of.
+const std::vector<ChangeCase>& ChangeCases() {
+  static const std::vector<ChangeCase> cases{
       {"a blob drawn inside Pumps",
        [](OutlineStory& s) { s.Add(kind::Function, {-90, -40, -20, 80}, "2", "Valve"); },
        {"insert 1.2.2 | Valve"}},
@@ -177,7 +180,11 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
        [](OutlineStory& s) { s.ship->MoveBy({0, 30}); },
        {}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
+  for (const ChangeCase& c : ChangeCases()) {
     SCOPED_TRACE(c.name);
     Build();
     outline->Rebuild();
@@ -188,6 +195,25 @@ TEST_F(OutlineStory, EachChangeTouchesOnlyTheNodesItAffected) {
     EXPECT_EQ(heard, expected);
     EXPECT_TRUE(panel->SameAsContent());
     EXPECT_EQ(panel->Shown(), Fresh());
+  }
+}
+
+// While finding, each kind of change, and its undo and redo, leave shown what a fresh
+// outline finding the same text shows: the blobs found and the blobs holding them.
+TEST_F(OutlineStory, FindKeepsWhatItFindsAndWhatHoldsItThroughEveryChange) {
+  for (const char* find : {"o", "1.2", "Valve", "zzz"}) {
+    for (const ChangeCase& c : ChangeCases()) {
+      SCOPED_TRACE(std::string(find) + ": " + c.name);
+      Build();
+      outline->Rebuild();
+      outline->SetFindText(find);
+      Follow([&] { c.action(*this); });
+      EXPECT_EQ(panel->Shown(), Fresh(find));
+      ASSERT_NE(doc.History.Undo(), nullptr);
+      EXPECT_EQ(panel->Shown(), Fresh(find));
+      ASSERT_NE(doc.History.Redo(), nullptr);
+      EXPECT_EQ(panel->Shown(), Fresh(find));
+    }
   }
 }
 
@@ -313,6 +339,84 @@ TEST(OutlineFind, FoldsTheLettersOfWindows1252) {
                                          {"abc", "", true},
                                          {"", "a", false}}) {
     EXPECT_EQ(outline_text::ContainsFolded(c.text, c.part), c.found) << c.text << " / " << c.part;
+  }
+}
+
+// A nest of blobs each inside the one before, keyed 1 to `depth` from the outside in.
+std::vector<TBlob*> Nest(Document& doc, int depth) {
+  std::vector<TBlob*> nest;
+  for (int i = 0; i < depth; ++i) {
+    const auto inset = static_cast<int16>(-30000 + 10 * i);
+    const std::string key = std::to_string(i + 1);
+    nest.push_back(doc.FuncList.CreateBlob(kind::Function, RECT{inset, inset, static_cast<int16>(-inset),
+                                                                static_cast<int16>(-inset)},
+                                           key, "Level " + key, ""));
+  }
+  return nest;
+}
+
+int DepthOf(const Outline& outline, platform::TreeNode node) {
+  int depth = 0;
+  for (platform::TreeNode up = outline.Parent(node); up; up = outline.Parent(up)) ++depth;
+  return depth;
+}
+
+// Blobs nested deeper than the outline shows are shown side by side at its deepest
+// level, under their ancestor one level up; changes to the nest and a rebuild agree.
+TEST(OutlineNest, BlobsBelowTheDeepestLevelShownAreShownSideBySideThere) {
+  Document doc;
+  Outline outline(doc);
+  platform::IgnoredTreeEvents events;
+  HeadlessTreePanel panel(outline, events);
+  outline.SetWatcher(&panel);
+  const int listener = doc.History.Listen([&](const TEditReport& step) { outline.Apply(step); });
+  const int deepest = Outline::kDeepestShown;
+  const auto check = [&](const std::vector<TBlob*>& nest) {
+    for (std::size_t i = 0; i < nest.size(); ++i) {
+      const platform::TreeNode node = outline.NodeOf(nest[i]);
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(DepthOf(outline, node), std::min<int>(static_cast<int>(i) + 1, deepest)) << i;
+      if (static_cast<int>(i) + 1 >= deepest)
+        EXPECT_EQ(outline.Parent(node), outline.NodeOf(nest[static_cast<std::size_t>(deepest) - 2])) << i;
+    }
+    Outline fresh(doc);
+    HeadlessTreePanel copy(fresh, events);
+    EXPECT_EQ(panel.Shown(), copy.Shown());
+    EXPECT_TRUE(panel.SameAsContent());
+  };
+  std::vector<TBlob*> nest;
+  {
+    TStep step(doc.History, "Nest");
+    nest = Nest(doc, deepest + 8);
+  }
+  check(nest);
+  outline.Rebuild();
+  check(nest);
+  // A blob halfway down goes: the ones inside it move up a level.
+  {
+    TStep step(doc.History, "Delete");
+    TBlob* middle = nest[10];
+    nest.erase(nest.begin() + 10);
+    doc.Delete(*middle);
+  }
+  check(nest);
+  doc.History.Unlisten(listener);
+  outline.SetWatcher(nullptr);
+}
+
+// The hierarchy label is found across the keys it is made of, in a nest deeper than any
+// label is built for: as looking through each whole label finds.
+TEST(OutlineNest, FindLooksThroughWholeHierarchyLabels) {
+  Document doc;
+  const std::vector<TBlob*> nest = Nest(doc, 60);
+  Outline outline(doc);
+  for (const char* find : {"9.10", "0.1", "1.2.3.4", ".5", "60", "59.6", "2.", "x"}) {
+    outline.SetFindText(find);
+    for (const TBlob* b : nest)
+      EXPECT_EQ(outline.Matches(outline.NodeOf(b)),
+                outline_text::ContainsFolded(b->HierarchyLabel(), find) ||
+                    outline_text::ContainsFolded(b->Name().str(), find))
+          << find << " in " << b->HierarchyLabel();
   }
 }
 

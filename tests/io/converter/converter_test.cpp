@@ -332,6 +332,20 @@ class RealProgram : public Converter {
   std::string program, out;
 };
 
+// A record going on over lines is read whole; a text field never closed is said in one
+// line on standard error, and what was read before it is converted.
+TEST_F(RealProgram, AFieldNeverClosedIsSaidAndWhatCameBeforeItIsConverted) {
+  Spit(dir / "open.tsy",
+       "\"<Font>\",-12,\"Serif\",18\r\n"
+       "\"<Function>\",0,1,1,1,0,0,\r\n400,400,\"1\",\"Sell\r\nand buy\",\"\",\"\",0\r\n"
+       "\"<Function>\",0,2,1,1,500,0,600,100,\"2\",\"Unfinished\r\nand the rest, never closed\r\n");
+  EXPECT_EQ(Shell(Tessaly() + " --export out.tsy open.tsy"), 0) << err;
+  EXPECT_EQ(err, "tessaly: open.tsy: the text field that starts on line 5 is never closed; the rest of the file was "
+                 "not read.\n");
+  EXPECT_EQ(Slurp(dir / "out.tsy"), "\"<Font>\",-12,\"Serif\",18\r\n"
+                                    "\"<Function>\",0,1,1,1,0,0,400,400,\"1\",\"Sell\\nand buy\",\"\",\"\",0\r\n");
+}
+
 TEST_F(RealProgram, HelpAndVersionAnswerWithoutADisplay) {
   for (const char* word : {"-h", "--help"}) {
     EXPECT_EQ(Shell(Tessaly() + " " + word), 0) << word;
