@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/book.h"
+#include "app/book_steps.h"
 #include "platform/paged_document.h"
 #include "render/diagram_drawing.h"
 
@@ -44,7 +45,12 @@ LogFont BookFont(double points, bool bold, double deviceUnitsPerPoint) {
 class Writer {
  public:
   Writer(const Document& doc, const Plan& plan, const Options& options, platform::PagedDocument& pdf)
-      : doc_(doc), plan_(plan), options_(options), pdf_(pdf), paper_(SizeOf(options.paper)) {
+      : doc_(doc),
+        plan_(plan),
+        options_(options),
+        pdf_(pdf),
+        paper_(SizeOf(options.paper)),
+        steps_(options, plan.blobs.size() + plan.pages.size() + plan.glossaryBlobs.size() + plan.glossaryEdges.size()) {
     const double u = 1 / pdf.PointsPerDeviceUnit();
     unit_ = u;
     body_ = BookFont(10, false, u);
@@ -52,7 +58,6 @@ class Writer {
     small_ = BookFont(8.5, false, u);
     heading_ = BookFont(18, true, u);
     subheading_ = BookFont(12.5, true, u);
-    total_ = plan.blobs.size() + plan.pages.size() + plan.glossaryBlobs.size() + plan.glossaryEdges.size() + 1;
   }
 
   bool Write() {
@@ -67,15 +72,8 @@ class Writer {
 
  private:
   // --- Progress.
-  // Told once for each hundredth of the way, and at the end.
-  bool Step(std::size_t n = 1) {
-    done_ += n;
-    if (!options_.progress) return true;
-    const std::size_t part = done_ * 100 / total_;
-    if (part == told_ && done_ < total_) return true;
-    told_ = part;
-    return options_.progress(std::min(done_, total_), total_);
-  }
+  bool Step(std::size_t n = 1) { return steps_.Step(n); }
+
 
 
   // --- Pages of text.
@@ -433,7 +431,7 @@ class Writer {
   DC* dc_ = nullptr;
   PageLabel label_;
   double pageW_ = 0, pageH_ = 0, y_ = 0;
-  std::size_t done_ = 0, told_ = 0, total_ = 1;
+  Steps steps_;
   std::unordered_map<const TBlob*, int> entryOf_;
   std::unordered_map<const TEdge*, std::size_t> edgeOf_;
 };

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "view/outline.h"
 #include "view/outline_text.h"
 
 namespace tessaly::book {
@@ -96,37 +95,81 @@ std::vector<int> Plan::Ancestors(int entry) const {
 
 namespace {
 
-// The node tree, from the outline: parents before children, siblings in key order.
+// The node tree, in the outline's order: parents before children, siblings by key
+// (numbers as numbers), then identifier, then list order. Unlike the outline's panel,
+// which shows blobs nested deeper than it can indent side by side, the book keeps every
+// level: each has its page. Parents named round in a circle (a hand-edited file) put
+// the blobs they leave unreached at the top level, as the outline does.
 void AddTree(const Document& doc, Plan& plan, std::unordered_map<const TBlob*, int>& entryOf) {
-  const Outline outline(doc);
   std::unordered_set<std::string> taken;
-  struct Visit {
-    Outline::Node node;
-    int depth, parent;
-  };
-  for (const int kind : {kind::Function, kind::Process}) {
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList}) {
+    const bool function = list == &doc.FuncList;
+    std::vector<const TBlob*> blobs;
+    std::unordered_map<const TBlob*, std::size_t> place;
+    for (const TBlob& b : *list) {
+      place.emplace(&b, blobs.size());
+      blobs.push_back(&b);
+    }
+    const std::size_t n = blobs.size();
+    std::vector<std::vector<std::size_t>> children(n + 1);  // n: the top level
+    std::vector<std::size_t> parentOf(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const TBlob& b = *blobs[i];
+      const TBlob* up = b.ParentId() != 0 ? list->Find(b.ParentId()) : nullptr;
+      const auto it = up && up != &b ? place.find(up) : place.end();
+      parentOf[i] = it == place.end() ? n : it->second;
+      children[parentOf[i]].push_back(i);
+    }
+    std::vector<bool> reached(n, false);
+    const auto reach = [&](std::size_t from) {
+      std::vector<std::size_t> stack{from};
+      while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        if (i < n) reached[i] = true;
+        for (const std::size_t c : children[i]) stack.push_back(c);
+      }
+    };
+    reach(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (reached[i]) continue;
+      auto& siblings = children[parentOf[i]];
+      siblings.erase(std::find(siblings.begin(), siblings.end(), i));
+      parentOf[i] = n;
+      children[n].push_back(i);
+      reach(i);
+    }
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const int c = outline_text::CompareKeys(blobs[a]->Key().str(), blobs[b]->Key().str());
+      if (c != 0) return c < 0;
+      if (blobs[a]->Id() != blobs[b]->Id()) return blobs[a]->Id() < blobs[b]->Id();
+      return a < b;
+    };
+    for (auto& c : children) std::sort(c.begin(), c.end(), before);
+    struct Visit {
+      std::size_t blob;
+      int depth, parent;
+    };
     std::vector<Visit> stack;
-    const Outline::Node top = outline.Top(kind);
-    for (int row = outline.ChildCount(top) - 1; row >= 0; --row) stack.push_back({outline.Child(top, row), 0, -1});
+    for (auto it = children[n].rbegin(); it != children[n].rend(); ++it) stack.push_back({*it, 0, -1});
     while (!stack.empty()) {
       const Visit v = stack.back();
       stack.pop_back();
-      const TBlob* blob = outline.BlobOf(v.node);
-      if (!blob) continue;
+      const TBlob* blob = blobs[v.blob];
       BlobEntry e;
       e.blob = blob;
-      e.function = kind == kind::Function;
+      e.function = function;
       e.depth = v.depth;
       e.parent = v.parent;
-      e.name = NameOf(e.function ? 'f' : 'p', blob->Id(), taken);
+      e.name = NameOf(function ? 'f' : 'p', blob->Id(), taken);
       e.label = ShortLabel(*blob);
       const int index = static_cast<int>(plan.blobs.size());
       entryOf.emplace(blob, index);
       plan.blobs.push_back(std::move(e));
-      for (int row = outline.ChildCount(v.node) - 1; row >= 0; --row)
-        stack.push_back({outline.Child(v.node, row), v.depth + 1, index});
+      const auto& below = children[v.blob];
+      for (auto it = below.rbegin(); it != below.rend(); ++it) stack.push_back({*it, v.depth + 1, index});
     }
-    if (kind == kind::Function) plan.functions = plan.blobs.size();
+    if (function) plan.functions = plan.blobs.size();
   }
 }
 

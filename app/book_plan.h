@@ -1,6 +1,6 @@
 #pragma once
 // What the model book holds, worked out once for both of its forms (one PDF, web pages):
-// the node tree of both hierarchies in the outline's order, one decomposition for every
+// the node tree of both hierarchies in the outline's order (every level of it), one decomposition for every
 // blob that holds other blobs, the edges each of them shows, and the glossary's order.
 // Every blob and edge has a name of its own, made from its identifier, that links to
 // it: blobs whose labels repeat stay apart.

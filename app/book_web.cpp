@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/book.h"
+#include "app/book_steps.h"
 #include "platform/surfaces.h"
 #include "platform/windows1252.h"
 #include "render/diagram_drawing.h"
@@ -53,33 +54,21 @@ dl.glossary dd.comments { color: var(--quiet); }
 @media print { nav.bar { display: none; } }
 )";
 
-// Text bytes as HTML: their Windows-1252 characters in UTF-8, markup escaped; the bytes
-// that show no character show as an empty box, as in the drawings.
+// Text bytes as HTML: the characters they show in the drawings, in UTF-8, with markup
+// escaped and the line breaks kept.
 std::string Html(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 16);
   for (const char b : bytes) {
-    const char16_t c = platform::CharOfByte(static_cast<unsigned char>(b));
-    switch (c) {
+    switch (b) {
       case '&': out += "&amp;"; continue;
       case '<': out += "&lt;"; continue;
       case '>': out += "&gt;"; continue;
       case '"': out += "&quot;"; continue;
       case '\r': continue;
+      case '\n': out += '\n'; continue;
       case '\t': out += ' '; continue;
-      default: break;
-    }
-    char32_t u = c;
-    if ((c < 0x20 && c != '\n') || (c >= 0x7F && c <= 0x9F)) u = 0x25A1;
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
+      default: out += platform::Utf8(platform::ShownCharOfByte(static_cast<unsigned char>(b)));
     }
   }
   return out;
@@ -96,10 +85,10 @@ std::string Number(double v) {
 
 class Writer {
  public:
-  Writer(const Document& doc, const Plan& plan, const Options& options) : doc_(doc), plan_(plan), options_(options) {
+  Writer(const Document& doc, const Plan& plan, const Options& options)
+      : doc_(doc), plan_(plan), options_(options), steps_(options, plan.pages.size() + 2) {
     for (std::size_t i = 0; i < plan.blobs.size(); ++i) entryOf_.emplace(plan.blobs[i].blob, static_cast<int>(i));
     for (std::size_t i = 0; i < plan.edges.size(); ++i) edgeOf_.emplace(plan.edges[i].edge, i);
-    total_ = plan.pages.size() + 2;
   }
 
   bool Write(std::vector<WebFile>& files) {
@@ -115,15 +104,8 @@ class Writer {
   }
 
  private:
-  // Told once for each hundredth of the way, and at the end.
-  bool Step(std::size_t n = 1) {
-    done_ += n;
-    if (!options_.progress) return true;
-    const std::size_t part = done_ * 100 / total_;
-    if (part == told_ && done_ < total_) return true;
-    told_ = part;
-    return options_.progress(std::min(done_, total_), total_);
-  }
+  bool Step(std::size_t n = 1) { return steps_.Step(n); }
+
 
 
   std::string PageFile(std::size_t page) const {
@@ -346,7 +328,7 @@ class Writer {
   std::unordered_map<const TBlob*, int> entryOf_;
   std::unordered_map<const TEdge*, std::size_t> edgeOf_;
   std::unordered_set<std::string> placed_;
-  std::size_t done_ = 0, told_ = 0, total_ = 1;
+  Steps steps_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/book.h"
 #include "bench/loaded_diagram.h"
+#include "bench/scratch_folder.h"
 #include "platform/surfaces.h"
 
 extern char** environ;
@@ -23,18 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("tessaly-bench-book-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
+const fs::path& Folder() { return bench::ScratchFolder("book"); }
 
 std::uintmax_t SizeOf(const fs::path& p) {
   std::error_code ec;

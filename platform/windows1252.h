@@ -1,6 +1,7 @@
 #pragma once
 // Diagram texts are bytes shown as Windows-1252 characters.
 #include <array>
+#include <string>
 
 namespace platform {
 
@@ -28,6 +29,22 @@ constexpr char16_t ShownCharOfByte(unsigned char b) {
   if (c == 0 || c == '\t') return c;
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return kNoCharacterBox;
   return c;
+}
+
+// A character of the Basic Multilingual Plane in UTF-8.
+inline std::string Utf8(char16_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
 }
 
 }  // namespace platform
