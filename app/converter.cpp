@@ -278,6 +278,12 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
     if (!written) return Failed(message, "cannot write " + out + ": " + error);
     return true;
   }
+  if (format == Format::Tsy && !IsStandardStream(out)) {
+    std::string error;
+    if (!io::WriteFileAtomically(out, [&](const io::PieceSink& put) { return io::WriteDiagramText(doc, put); }, &error))
+      return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
   if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
     if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
