@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/blob_drawing.h"
+#include "model/edge_styles.h"
 #include "render/edge_drawing.h"
 
 namespace render {
@@ -31,24 +32,25 @@ bool Within(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
 }
 
-// The line the edge follows: its polyline, the centre of a broad arrow's outline, or
-// for a style that draws no line the straight way from start to end.
+// The line the edge follows: its polyline, the centre of an outline drawn round the
+// curve, or for a style no row has (it draws no line) the straight way from start to end.
 std::vector<POINT> CentreLine(const TEdge& e) {
-  std::vector<POINT> line;
+  const EdgeStyleRow* row = EdgeStyleOf(e.Style());
   const int count = std::clamp<int>(e.PointCount(), 0, kMaxEdgePoints);
-  if (e.Style() == style::BroadArrow || count < 2) {
-    if (e.Style() != style::BroadArrow && e.Style() != style::SolidArrow && e.Style() != style::DoubleArrow &&
-        e.Style() != style::CrowsFoot)
-      return {e.Start(), e.End()};
-    for (int k = 0; k <= kCentreSteps; ++k) {
-      const float t = static_cast<float>(k) / kCentreSteps;
-      line.push_back({Wrap16(s_val_edge(e.Start().x, e.End().x, e.StartTangent().x, e.EndTangent().x, t)),
-                      Wrap16(s_val_edge(e.Start().y, e.End().y, e.StartTangent().y, e.EndTangent().y, t))});
-    }
-    return line;
+  if (!row || count < 2) return {e.Start(), e.End()};
+  if (row->curve == EdgeCurve::Line) return std::vector<POINT>(e.Points().begin(), e.Points().begin() + count);
+  std::vector<POINT> line;
+  for (int k = 0; k <= kCentreSteps; ++k) {
+    const float t = static_cast<float>(k) / kCentreSteps;
+    line.push_back({Wrap16(s_val_edge(e.Start().x, e.End().x, e.StartTangent().x, e.EndTangent().x, t)),
+                    Wrap16(s_val_edge(e.Start().y, e.End().y, e.StartTangent().y, e.EndTangent().y, t))});
   }
-  line.assign(e.Points().begin(), e.Points().begin() + count);
   return line;
+}
+
+bool IsOutline(const TEdge& e) {
+  const EdgeStyleRow* row = EdgeStyleOf(e.Style());
+  return row && row->curve == EdgeCurve::Outline;
 }
 
 // Where the way from `a` (within) to `b` (outside) crosses the border, and on which side.
@@ -126,14 +128,8 @@ RECT BorderLabelBox(platform::DC& dc, const DrawingLook& look, const CutLine& li
   return SetRect(left, top, left + w, top + h);
 }
 
-bool Decorated(const TEdge& e) { return e.EndKind() < 5; }
-
-void Decorate(platform::DC& dc, const TEdge& e) {
-  if (!Decorated(e)) return;
-  if (e.Style() == style::SolidArrow) SolidArrow(dc, e);
-  else if (e.Style() == style::DoubleArrow) DoubleArrow(dc, e);
-  else if (e.Style() == style::CrowsFoot) CrowsFoot(dc, e);
-}
+// End kinds from this one up name an end lying on another edge, which gets no marks.
+constexpr int16 kFirstEdgeEndKind = 5;
 
 void DrawLabelBox(platform::DC& dc, const std::string& label, const RECT& box) {
   const int oldMode = dc.SetBkMode(platform::OPAQUE);
@@ -148,16 +144,13 @@ bool ShowsEdgeLabels(const DrawingLook& look) {
 void DrawCut(platform::DC& dc, const DrawingLook& look, const RECT& border, const Decomposition::CutEdge& cut) {
   const TEdge& e = *cut.edge;
   const CutLine line = CutAtBorder(e, border, cut.startWithin);
-  const bool drawsLine = e.Style() >= style::SolidArrow && e.Style() <= style::CrowsFoot;
-  if (drawsLine && line.closed && line.points.size() >= 3) {
-    const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
-    dc.Polygon(line.points.data(), static_cast<int>(line.points.size()));
-    dc.SelectBrush(oldBrush);
-  } else if (drawsLine && line.points.size() >= 2) {
-    dc.Polyline(line.points.data(), static_cast<int>(line.points.size()));
+  if (const EdgeStyleRow* row = EdgeStyleOf(e.Style())) {
+    if (line.points.size() >= (line.closed ? 3u : 2u))
+      DrawBody(dc, *row, line.points.data(), static_cast<int>(line.points.size()));
+    // The end's marks where the end is drawn.
+    const bool endDrawn = !cut.startWithin || line.side == side::None;
+    if (endDrawn && e.EndKind() < kFirstEdgeEndKind) DrawEndMarks(dc, *row, e);
   }
-  // The end's decoration where the end is drawn.
-  if (drawsLine && !line.closed && (!cut.startWithin || line.side == side::None)) Decorate(dc, e);
   // The edge's own label where the window puts it, when that lies within.
   if (ShowsEdgeLabels(look)) {
     PlacedLabel own;
@@ -186,7 +179,7 @@ CutLine CutAtBorder(const TEdge& edge, const RECT& border, bool startWithin) {
     kept.push_back(cut.exit);
     break;
   }
-  if (edge.Style() == style::BroadArrow && count >= 3) {
+  if (IsOutline(edge) && count >= 3) {
     cut.closed = true;
     cut.points = ClipPolygon(std::vector<POINT>(edge.Points().begin(), edge.Points().begin() + count), border);
   } else {
@@ -201,7 +194,7 @@ RECT DecompositionArea(platform::DC& dc, const DrawingLook& look, const Decompos
   for (const TEdge* e : d.edges) {
     for (const POINT& p : CentreLine(*e)) b.Add(p, 2);
     b.Add(e->End(), kDecorationReach);
-    if (e->Style() == style::BroadArrow)
+    if (IsOutline(*e))
       for (int i = 0; i < std::clamp<int>(e->PointCount(), 0, kMaxEdgePoints); ++i) b.Add(e->Points()[static_cast<std::size_t>(i)], 2);
     if (ShowsEdgeLabels(look)) {
       PlacedLabel own;
