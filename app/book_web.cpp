@@ -68,7 +68,7 @@ std::string Html(std::string_view bytes) {
       case '\r': continue;
       case '\n': out += '\n'; continue;
       case '\t': out += ' '; continue;
-      default: out += platform::Utf8(platform::ShownCharOfByte(static_cast<unsigned char>(b)));
+      default: platform::AppendUtf8(out, platform::ShownCharOfByte(static_cast<unsigned char>(b)));
     }
   }
   return out;

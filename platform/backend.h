@@ -140,6 +140,10 @@ class Backend {
   // chosen path on OK, with the chosen filter's extension when none was typed.
   virtual bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                                std::string& path) = 0;
+  // An open dialog for an existing file of one of `filters` (the first shown first);
+  // `path` holds the chosen path on OK.
+  virtual bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                               std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
   // The model book's dialog: one PDF or web pages in a folder, and where.
   virtual bool ChooseBookTarget(Window* owner, BookTarget& target) = 0;

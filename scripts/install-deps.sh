@@ -15,6 +15,8 @@ PACKAGES=(
   # The web book is looked at in a real browser.
   chromium
   dbus at-spi2-core python3-dbus
+  # Reads the GraphML exports back as a plain graph library sees them.
+  python3-networkx
   appstream desktop-file-utils man-db groff-base dpkg-dev file
 )
 missing=()

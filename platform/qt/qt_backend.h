@@ -32,6 +32,8 @@ class QtBackend : public Backend {
   bool ChooseBookTarget(Window* owner, BookTarget& target) override;
   std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
