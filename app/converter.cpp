@@ -21,82 +21,33 @@
 #include "io/in_place_save.h"
 #include "io/state_folder.h"
 #include "io/text_table.h"
-#include "render/export_picture.h"
+#include "app/export_formats.h"
 
 namespace tessaly {
 
 namespace {
 
-using render::PictureFormat;
-using render::PictureOptions;
-
-constexpr const char* kUsage =
-    "usage: tessaly [FILE]\n"
-    "         open the editor, reading the diagram FILE when given\n"
-    "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-    "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-    "         read the diagram IN and write OUT, by its extension:\n"
-    "           .tsy  the diagram file, as Save writes it\n"
-    "           .tsv  the tab-separated text table of every blob and edge\n"
-    "           .png, .svg, .pdf  a picture of the whole diagram\n"
-    "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
-    "         --format FORMAT  tsy, tsv, png, svg or pdf, whatever OUT ends in\n"
-    "                      (needed with OUT -)\n"
-    "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
-    "                      a width alone keeps the height that fits), PDF page size in points\n"
-    "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
-    "                      definition, comments, edge-key, edge-name\n"
-    "                      (default hierarchy,key,name,edge-key,edge-name)\n"
-    "         options may come before or after the file names\n"
-    "       tessaly --help, tessaly -h\n"
-    "       tessaly --version\n";
-
-// The formats the converter writes: the name --format takes (the extension without its
-// dot) and what messages call a file of it.
-enum class Format { Tsy, Tsv, Png, Svg, Pdf };
-struct FormatName {
-  Format format;
-  const char* name;
-  const char* title;
-};
-constexpr FormatName kFormats[] = {
-    {Format::Tsy, "tsy", "a diagram"}, {Format::Tsv, "tsv", "a text table"}, {Format::Png, "png", "a PNG"},
-    {Format::Svg, "svg", "an SVG"},    {Format::Pdf, "pdf", "a PDF page"},
-};
-
-const char* TitleOf(Format format) {
-  for (const FormatName& f : kFormats)
-    if (f.format == format) return f.title;
-  return "";
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::optional<Format> FormatNamed(const std::string& name) {
-  const std::string lower = Lower(name);
-  for (const FormatName& f : kFormats)
-    if (lower == f.name) return f.format;
-  return std::nullopt;
-}
-
-// By the extension of the file name; a name that is only an extension (".png") counts.
-std::optional<Format> FormatOfPath(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  return FormatNamed(name.substr(dot + 1));
-}
-
-std::optional<PictureFormat> PictureFormatFor(Format format) {
-  switch (format) {
-    case Format::Png: return PictureFormat::Png;
-    case Format::Svg: return PictureFormat::Svg;
-    case Format::Pdf: return PictureFormat::Pdf;
-    default: return std::nullopt;
-  }
+// The usage, with the formats' lines and names from their table.
+const std::string& Usage() {
+  static const std::string usage =
+      "usage: tessaly [FILE]\n"
+      "         open the editor, reading the diagram FILE when given\n"
+      "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+      "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+      "         read the diagram IN and write OUT, by its extension:\n" +
+      ExportFormatUsage("           ") +
+      "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
+      "         --format FORMAT  " + ExportFormatNames() + ", whatever OUT ends in\n"
+      "                      (needed with OUT -)\n"
+      "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
+      "                      a width alone keeps the height that fits), PDF page size in points\n"
+      "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
+      "                      definition, comments, edge-key, edge-name\n"
+      "                      (default hierarchy,key,name,edge-key,edge-name)\n"
+      "         options may come before or after the file names\n"
+      "       tessaly --help, tessaly -h\n"
+      "       tessaly --version\n";
+  return usage;
 }
 
 constexpr std::string_view kStandardStream = "-";
@@ -108,7 +59,7 @@ std::string Named(const std::string& path, const char* stream) { return IsStanda
 
 struct Request {
   std::string out, in;
-  std::optional<Format> format;  // from --format
+  const ExportFormat* format = nullptr;  // from --format
   PictureOptions picture;
   // What --size asked for, before any clamping: 0 where it gave no side, and as given.
   long long askedWidth = 0, askedHeight = 0;
@@ -121,7 +72,7 @@ int Fail(const std::string& line, int status = 1) {
 }
 
 int BadUsage(const std::string& line) {
-  std::fprintf(stderr, "tessaly: %s\n%s", line.c_str(), kUsage);
+  std::fprintf(stderr, "tessaly: %s\n%s", line.c_str(), Usage().c_str());
   return 2;
 }
 
@@ -192,7 +143,7 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (IsHelp(word)) {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else if (word == "--version") {
       std::printf("tessaly %s\n", VersionText());
@@ -203,7 +154,7 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
       r.out = *v;
     } else if (IsOption(word, "--format")) {
       const auto v = Value(word, "--format", i, argc, argv);
-      if (!v || !(r.format = FormatNamed(*v))) return BadUsage("--format wants tsy, tsv, png, svg or pdf");
+      if (!v || !(r.format = ExportFormatNamed(*v))) return BadUsage("--format wants " + ExportFormatNames());
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
       if (!v || !ParseSize(*v, r)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
@@ -218,12 +169,15 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
   if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
-  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format tsy, tsv, png, svg or pdf");
+  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format " + ExportFormatNames());
   r.in = inputs[0];
   return std::nullopt;
 }
 
-const std::string kUnknownExtension = ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)";
+const std::string& UnknownExtension() {
+  static const std::string line = ": unknown extension (use " + ExportFormatNames(ExportFormat::All, ".") + ")";
+  return line;
+}
 
 bool Failed(std::string* message, const std::string& line) {
   if (message) *message = line;
@@ -245,43 +199,31 @@ bool WriteStandardOutput(std::string_view bytes, std::string* error) {
 }
 
 // Writes the diagram as `format` to OUT ("-": standard output).
-bool Write(const Document& doc, const std::string& out, Format format, const PictureOptions& options,
+bool Write(const Document& doc, const std::string& out, const ExportFormat& format, const PictureOptions& options,
            std::string* message) {
-  std::string text;
-  std::vector<std::uint8_t> picture;
-  std::string_view bytes;
-  const auto pictureFormat = PictureFormatFor(format);
-  if (pictureFormat && !IsStandardStream(out)) {
+  if (format.IsPicture() && !IsStandardStream(out)) {
     // A picture goes into its file as it is made, never held whole.
     std::string error;
     bool made = true;
     const bool written = io::WriteFileAtomically(
-        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
-        &error, nullptr, &made);
+        out, [&](const io::PieceSink& put) { return format.write(doc, options, put); }, &error, nullptr, &made);
     if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
     if (!written) return Failed(message, "cannot write " + out + ": " + error);
     return true;
   }
-  if (pictureFormat) {
-    picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
-    bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
-  } else {
-    text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
-    bytes = text;
-  }
+  const std::optional<std::string> bytes = ExportBytes(format, doc, options);
+  if (!bytes) return Failed(message, "cannot write standard output: the picture could not be made");
   std::string error;
   const bool written =
-      IsStandardStream(out) ? WriteStandardOutput(bytes, &error) : io::WriteFileAtomically(out, bytes, &error);
+      IsStandardStream(out) ? WriteStandardOutput(*bytes, &error) : io::WriteFileAtomically(out, *bytes, &error);
   if (!written) return Failed(message, "cannot write " + Named(out, "standard output") + ": " + error);
   return true;
 }
 
 // Sides asked for beyond what the format draws are drawn at its largest, and said so.
-void NoteClampedSize(const Request& r, Format format) {
-  const auto pictureFormat = PictureFormatFor(format);
-  if (!pictureFormat) return;
-  const long long largest = render::LargestSide(*pictureFormat);
+void NoteClampedSize(const Request& r, const ExportFormat& format) {
+  if (!format.IsPicture()) return;
+  const long long largest = format.largestSide;
   const struct {
     const char* side;
     long long asked;
@@ -289,13 +231,10 @@ void NoteClampedSize(const Request& r, Format format) {
   } sides[] = {{"wide", r.askedWidth, r.askedWidthText}, {"high", r.askedHeight, r.askedHeightText}};
   for (const auto& s : sides) {
     if (s.asked <= largest) continue;
-    std::fprintf(stderr, "tessaly: --size: %s is at most %lld %s %s; drawing %lld instead of %s\n", TitleOf(format),
-                 largest, render::SizeUnit(*pictureFormat), s.side, largest, s.text.c_str());
+    std::fprintf(stderr, "tessaly: --size: %s is at most %lld %s %s; drawing %lld instead of %s\n", format.title,
+                 largest, format.sizeUnit, s.side, largest, s.text.c_str());
   }
 }
-
-// A binary picture is not shown on a terminal: its bytes would only garble the screen.
-bool IsBinary(Format format) { return format == Format::Png || format == Format::Pdf; }
 
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
@@ -323,7 +262,7 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
 
 }  // namespace
 
-const char* UsageText() { return kUsage; }
+const char* UsageText() { return Usage().c_str(); }
 
 const char* VersionText() {
 #ifdef TESSALY_VERSION
@@ -345,8 +284,8 @@ bool IsConverterCall(int argc, char** argv) {
 
 bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
                      std::string* message) {
-  const auto format = FormatOfPath(out);
-  if (!format) return Failed(message, "cannot write " + out + kUnknownExtension);
+  const ExportFormat* format = ExportFormatOfPath(out);
+  if (!format) return Failed(message, "cannot write " + out + UnknownExtension());
   return Write(doc, out, *format, options, message);
 }
 
@@ -373,9 +312,10 @@ int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
   // The format is known before the reading, so that a mistyped name costs nothing.
-  const auto format = r.format ? r.format : FormatOfPath(r.out);
-  if (!format) return Fail("cannot write " + r.out + kUnknownExtension);
-  if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
+  const ExportFormat* format = r.format ? r.format : ExportFormatOfPath(r.out);
+  if (!format) return Fail("cannot write " + r.out + UnknownExtension());
+  // A binary picture is not shown on a terminal: its bytes would only garble the screen.
+  if (IsStandardStream(r.out) && format->binary && ::isatty(STDOUT_FILENO))
     return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
   NoteClampedSize(r, *format);
   TellRepairs();
