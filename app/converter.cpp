@@ -198,12 +198,12 @@ bool WriteStandardOutput(std::string_view bytes, std::string* error) {
   return true;
 }
 
-// Writes the diagram as `format` to OUT ("-": standard output).
+// Writes the diagram as `format` to OUT ("-": standard output). A file takes the
+// content as it is made, never held whole.
 bool Write(const Document& doc, const std::string& out, const ExportFormat& format, const PictureOptions& options,
            std::string* message) {
-  if (format.IsPicture() && !IsStandardStream(out)) {
-    // A picture goes into its file as it is made, never held whole.
-    std::string error;
+  std::string error;
+  if (!IsStandardStream(out)) {
     bool made = true;
     const bool written = io::WriteFileAtomically(
         out, [&](const io::PieceSink& put) { return format.write(doc, options, put); }, &error, nullptr, &made);
@@ -213,10 +213,7 @@ bool Write(const Document& doc, const std::string& out, const ExportFormat& form
   }
   const std::optional<std::string> bytes = ExportBytes(format, doc, options);
   if (!bytes) return Failed(message, "cannot write standard output: the picture could not be made");
-  std::string error;
-  const bool written =
-      IsStandardStream(out) ? WriteStandardOutput(*bytes, &error) : io::WriteFileAtomically(out, *bytes, &error);
-  if (!written) return Failed(message, "cannot write " + Named(out, "standard output") + ": " + error);
+  if (!WriteStandardOutput(*bytes, &error)) return Failed(message, "cannot write standard output: " + error);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace tessaly {
 namespace {
 
 bool WriteDiagramFile(const Document& doc, const PictureOptions&, const platform::ByteSink& put) {
-  return put(io::DiagramText(doc));
+  return io::WriteDiagramText(doc, put);
 }
 
 bool WriteTextTable(const Document& doc, const PictureOptions&, const platform::ByteSink& put) {

@@ -36,6 +36,9 @@ class RasterSurface {
   virtual void Resize(int w, int h, double dpr = 1.0) = 0;
   // The picture as a PNG file's bytes; empty when it cannot be encoded.
   virtual std::vector<std::uint8_t> PngBytes() const = 0;
+  // The same for a picture wanted only as a file (an export): its memory is given up as
+  // it is encoded, and the surface is 1 x 1 afterwards.
+  virtual std::vector<std::uint8_t> TakePngBytes() { return PngBytes(); }
   // A device context painting into this image, in MM_TEXT with the default font, the
   // black pen, the white brush and copy-pen. Several may exist at once; each keeps its
   // own settings.
