@@ -19,13 +19,37 @@
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 #include "io/in_place_save.h"
+#include "io/list_import.h"
 #include "io/state_folder.h"
-#include "io/text_table.h"
+#include "platform/surfaces.h"
 #include "app/export_formats.h"
 
 namespace tessaly {
 
 namespace {
+
+// The line broken at 80 columns between words, each line after the first starting
+// with `indent`.
+std::string Wrapped(const std::string& line, const std::string& indent) {
+  constexpr std::size_t kWidth = 80;
+  const std::size_t lead = line.find_first_not_of(' ');
+  std::string text, current = line.substr(0, lead);
+  bool first = true;  // no word on the line yet
+  for (std::size_t at = lead; at < line.size();) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string word = line.substr(at, end - at);
+    if (!first && current.size() + 1 + word.size() > kWidth) {
+      text += current + "\n";
+      current = indent;
+      first = true;
+    }
+    if (!first) current += ' ';
+    current += word;
+    first = false;
+    at = end + 1;
+  }
+  return text + current + "\n";
+}
 
 // The usage, with the formats' lines and names from their table.
 const std::string& Usage() {
@@ -36,15 +60,24 @@ const std::string& Usage() {
       "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
       "         read the diagram IN and write OUT, by its extension:\n" +
       ExportFormatUsage("           ") +
-      "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
-      "         --format FORMAT  " + ExportFormatNames() + ", whatever OUT ends in\n"
-      "                      (needed with OUT -)\n"
+      "         IN - reads the diagram from standard input, OUT - writes to standard output\n" +
+      Wrapped("         --format FORMAT  " + ExportFormatNames() + ", whatever OUT ends in (needed with OUT -)",
+              "                      ") +
       "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
       "                      a width alone keeps the height that fits), PDF page size in points\n"
       "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
       "                      definition, comments, edge-key, edge-name\n"
       "                      (default hierarchy,key,name,edge-key,edge-name)\n"
       "         options may come before or after the file names\n"
+      "       tessaly --import OUT IN [--format FORMAT]\n"
+      "         make a diagram from the list IN and write OUT (normally .tsy) as --export\n"
+      "         does; IN is the text table .tsv writes, a table whose header row names\n"
+      "         its columns among label, kind, name, definition and comments (tabs or\n"
+      "         commas between cells), or an indented list (a tab or two blanks a level,\n"
+      "         an optional number such as 1.2 before each name); the blobs are laid\n"
+      "         out nested as the labels or the indentation say. A bad row is told on\n"
+      "         standard error, naming the row, and the rest is imported; the exit\n"
+      "         status is then 3\n"
       "       tessaly --help, tessaly -h\n"
       "       tessaly --version\n";
   return usage;
@@ -59,12 +92,16 @@ std::string Named(const std::string& path, const char* stream) { return IsStanda
 
 struct Request {
   std::string out, in;
+  bool import = false;  // IN is a list to make the diagram from
   const ExportFormat* format = nullptr;  // from --format
   PictureOptions picture;
   // What --size asked for, before any clamping: 0 where it gave no side, and as given.
   long long askedWidth = 0, askedHeight = 0;
   std::string askedWidthText, askedHeightText;
 };
+
+// The exit status of an import that left rows out.
+constexpr int kSomeLeftOut = 3;
 
 int Fail(const std::string& line, int status = 1) {
   std::fprintf(stderr, "tessaly: %s\n", line.c_str());
@@ -133,7 +170,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show"};
+constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -151,7 +188,14 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--export")) {
       const auto v = Value(word, "--export", i, argc, argv);
       if (!v || v->empty()) return BadUsage("--export needs the file to write");
+      if (r.import) return BadUsage("--export and --import do not go together");
       r.out = *v;
+    } else if (IsOption(word, "--import")) {
+      const auto v = Value(word, "--import", i, argc, argv);
+      if (!v || v->empty()) return BadUsage("--import needs the diagram file to write");
+      if (!r.out.empty()) return BadUsage("--export and --import do not go together");
+      r.out = *v;
+      r.import = true;
     } else if (IsOption(word, "--format")) {
       const auto v = Value(word, "--format", i, argc, argv);
       if (!v || !(r.format = ExportFormatNamed(*v))) return BadUsage("--format wants " + ExportFormatNames());
@@ -168,8 +212,10 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     }
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
-  if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
-  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format " + ExportFormatNames());
+  const char* option = r.import ? "--import" : "--export";
+  if (inputs.size() != 1)
+    return BadUsage(std::string(option) + (r.import ? " needs exactly one list to read" : " needs exactly one diagram to read"));
+  if (IsStandardStream(r.out) && !r.format) return BadUsage(std::string(option) + " - needs --format " + ExportFormatNames());
   r.in = inputs[0];
   return std::nullopt;
 }
@@ -233,6 +279,23 @@ void NoteClampedSize(const Request& r, const ExportFormat& format) {
   }
 }
 
+// The bytes of IN, "-" reading standard input, as far as anything in it can be kept.
+bool ReadInput(const std::string& in, std::string& bytes, std::string* message) {
+  std::string error;
+  if (!IsStandardStream(in)) {
+    // A special file or one larger than any list could be is refused before reading.
+    switch (io::ReadFileContent(in, bytes, &error)) {
+      case io::ReadResult::Read: return true;
+      case io::ReadResult::Refused: return Failed(message, error);
+      case io::ReadResult::Failed: return Failed(message, "cannot read " + in + ": " + error);
+    }
+  }
+  if (::isatty(STDIN_FILENO))
+    return Failed(message, "cannot read standard input: it is a terminal (pipe a list into it or name the file)");
+  if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
+  return true;
+}
+
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
   std::string error;
@@ -255,6 +318,21 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
   for (const std::string& line : notes.Lines()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
   return true;
+}
+
+// The diagram made from the list IN; its bad rows are told, one line each. Answers
+// the exit status when the import goes no further.
+std::optional<int> Import(Document& doc, const std::string& in, bool& leftOut) {
+  std::string bytes, message;
+  if (!ReadInput(in, bytes, &message)) return Fail(message);
+  const std::string name = Named(in, "standard input");
+  const io::ImportedList list = io::ImportedList::Read(bytes, doc.LogFont, &platform::MeasureFont);
+  if (!list.Refusal().empty()) return Fail("cannot import " + name + ": " + list.Refusal());
+  for (const std::string& line : list.Notes()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  for (const std::string& line : list.Problems()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  leftOut = !list.Problems().empty();
+  list.Fill(doc);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -318,15 +396,21 @@ int RunConverter(int argc, char** argv, Leaving leaving) {
   TellRepairs();
   // Running out of memory is one line and a failure, the output as it was; the line is
   // made beforehand, since saying it must not need more memory.
-  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  std::string stage = Named(r.in, "standard input") +
+                      (r.import ? ": not enough memory to import the list" : ": not enough memory to read the diagram");
   const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    bool leftOut = false;
+    if (r.import) {
+      if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
+    } else if (!Read(doc, r.in, &message)) {
+      return Leave(Fail(message), leaving);
+    }
     stage = writing;
     if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
-    return Leave(0, leaving);
+    return Leave(leftOut ? kSomeLeftOut : 0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "io/diagram_file.h"
+#include "io/drawio_file.h"
+#include "io/graphml_file.h"
 #include "io/text_table.h"
 
 namespace tessaly {
@@ -16,6 +18,14 @@ bool WriteDiagramFile(const Document& doc, const PictureOptions&, const platform
 
 bool WriteTextTable(const Document& doc, const PictureOptions&, const platform::ByteSink& put) {
   return put(io::DiagramTable(doc));
+}
+
+bool WriteDrawio(const Document& doc, const PictureOptions& options, const platform::ByteSink& put) {
+  return put(io::DrawioText(doc, options.show));
+}
+
+bool WriteGraphml(const Document& doc, const PictureOptions& options, const platform::ByteSink& put) {
+  return put(io::GraphmlText(doc, options.show));
 }
 
 constexpr const char* kPicture = "a picture of the whole diagram";
@@ -32,6 +42,10 @@ const std::vector<ExportFormat>& ExportFormats() {
       {"png", "a PNG", kPicture, "PNG picture (*.png)", true, kLargestPngSide, "pixels", 0, WritePng},
       {"svg", "an SVG", kPicture, "SVG picture (*.svg)", false, kLargestSvgSide, "units", 512, WriteSvg},
       {"pdf", "a PDF page", kPicture, "PDF document (*.pdf)", true, kLargestPdfSide, "points", 0, WritePdf},
+      {"drawio", "a draw.io diagram", "the diagram for draw.io and diagrams.net (uncompressed XML)", nullptr, false, 0,
+       "", 0, WriteDrawio},
+      {"graphml", "a GraphML graph", "GraphML, nested as the blobs are, laid out for yEd", nullptr, false, 0, "", 0,
+       WriteGraphml},
   };
   return formats;
 }

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/log_font.h"
 #include "platform/dc.h"
+#include "platform/text_metrics.h"
 
 namespace platform {
 
@@ -16,6 +18,10 @@ namespace platform {
 // the program has none yet (tests, the command-line converter). Does nothing when the
 // editor already made its application.
 void EnsureGui();
+
+// The measures every surface draws a font's text with, for what sizes boxes to their
+// texts without drawing them. Makes sure fonts can be used first, as EnsureGui does.
+const TextMetrics& MeasureFont(const LogFont& description);
 
 // An image of Width x Height device pixels (window client pixels); with a device pixel
 // ratio above 1 it holds that many more image pixels per device pixel.
