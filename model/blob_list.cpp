@@ -1,6 +1,8 @@
 #include "blob_list.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "blob_list_impl.h"
 #include "document.h"
@@ -63,6 +65,63 @@ void TBlobList::destroy(TBlob& blob) {
   if (!owned || !doc_->History.Recording()) return;  // the blob dies with its owner
   owned->FreeEdgeEnds();
   doc_->History.Keep(std::move(owned));
+}
+
+void TBlobList::DeleteAll(const std::vector<TBlob*>& blobs) {
+  std::vector<TBlob*> mine;
+  std::unordered_set<const TBlob*> going;
+  for (TBlob* b : blobs)
+    if (b && PlaceOf(*b).list == this && going.insert(b).second) mine.push_back(b);
+  const bool everyBlobGoes = mine.size() == count();
+  std::vector<TBlob*> together;
+  for (TBlob* b : mine) {
+    doc_->Forget(b);
+    bool innerStays = false;
+    if (!everyBlobGoes)
+      for (const TBlob* inner : impl_->footprints.Inside(b->Rect()))
+        if (!going.count(inner)) innerStays = true;
+    if (!innerStays) {
+      together.push_back(b);
+      continue;
+    }
+    // The hierarchy of the blobs that stay follows from the list as one by one leaves it.
+    DestroyTogether(together);
+    together.clear();
+    RemoveAsParentOf(*b);
+    destroy(*b);
+  }
+  DestroyTogether(together);
+}
+
+// As destroying them one by one does, once their inner blobs have gone or go with them.
+void TBlobList::DestroyTogether(const std::vector<TBlob*>& blobs) {
+  if (blobs.empty()) return;
+  std::unordered_map<const TBlob*, std::unique_ptr<TBlob>> owned;
+  std::vector<int16> levels;
+  for (TBlob* b : blobs) {
+    doc_->History.Touch(*b);
+    owned.emplace(b, nullptr);
+    levels.push_back(PlaceOf(*b).level);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  impl_->levels.TakeOut(levels, [&](const TBlob* b) -> std::unique_ptr<TBlob>* {
+    const auto it = owned.find(b);
+    return it == owned.end() ? nullptr : &it->second;
+  });
+  impl_->levels.DropEmpty();
+  for (TBlob* b : blobs) {
+    impl_->ids.Erase(*b);
+    impl_->footprints.Unindex(*b);
+    impl_->footprints.Give(*b);
+    PlaceOf(*b) = TBlob::ListPlace{};
+  }
+  if (!doc_->History.Recording()) return;  // they die with their owners
+  for (TBlob* b : blobs) {
+    std::unique_ptr<TBlob> blob = std::move(owned.at(b));
+    blob->FreeEdgeEnds();
+    doc_->History.Keep(std::move(blob));
+  }
 }
 
 void TBlobList::flush() {

@@ -37,6 +37,10 @@ class TBlobList {
   // can bring it back; it frees the ends of its edges all the same.
   std::unique_ptr<TBlob> detach(TBlob& blob);
   void destroy(TBlob& blob);
+  // Deletes these blobs of the list as deleting one after the other in that order does
+  // (each first leaving its level to the blobs inside it, RemoveAsParentOf); the ones
+  // none of whose inner blobs stay leave the list together, in one pass a level.
+  void DeleteAll(const std::vector<TBlob*>& blobs);
   void flush();  // deletes every blob
   std::size_t count() const;
   bool empty() const { return count() == 0; }
@@ -108,6 +112,7 @@ class TBlobList {
  private:
   friend class TBlob;
   friend class TEdge;
+  void DestroyTogether(const std::vector<TBlob*>& blobs);
   class Levels;      // blob_levels.h
   class Footprints;  // blob_footprints.h
   struct Impl;       // blob_list_impl.h
