@@ -157,19 +157,19 @@ void TBlobList::RectChanged(TBlob& blob) {
 }
 
 void TBlobList::StartsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Holder(id)) b->StartsEdge(edge);
+  if (TBlob* b = Find(id)) b->StartsEdge(edge);
 }
 
 void TBlobList::EndsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Holder(id)) b->EndsEdge(edge);
+  if (TBlob* b = Find(id)) b->EndsEdge(edge);
 }
 
 void TBlobList::NoLongerStarts(TEdge& edge, int16 id) {
-  if (TBlob* b = Holder(id != 0 ? id : edge.StartId())) b->NoLongerStarts(&edge);
+  if (TBlob* b = StartHolder(edge, id != 0 ? id : edge.StartId())) b->NoLongerStarts(&edge);
 }
 
 void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
-  if (TBlob* b = Holder(id != 0 ? id : edge.EndId())) b->NoLongerEnds(&edge);
+  if (TBlob* b = EndHolder(edge, id != 0 ? id : edge.EndId())) b->NoLongerEnds(&edge);
 }
 
 void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
@@ -191,11 +191,26 @@ TBlob* TBlobList::Find(int16 id) const {
   return first;
 }
 
-TBlob* TBlobList::Holder(int16 id) const {
-  TBlob* oldest = nullptr;
+namespace {
+
+bool Keeps(const EdgeRefArray& refs, const TEdge& edge) {
+  for (const auto& ref : refs)
+    if (ref->Pointer == &edge) return true;
+  return false;
+}
+
+}  // namespace
+
+TBlob* TBlobList::StartHolder(const TEdge& edge, int16 id) const {
   for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
-    if (b->Id() == id) oldest = b;
-  return oldest;
+    if (b->Id() == id && Keeps(b->startingEdges_, edge)) return b;
+  return nullptr;
+}
+
+TBlob* TBlobList::EndHolder(const TEdge& edge, int16 id) const {
+  for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
+    if (b->Id() == id && Keeps(b->endingEdges_, edge)) return b;
+  return nullptr;
 }
 
 void TBlobList::Renumber(TBlob& blob, int16 id) {

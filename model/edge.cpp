@@ -181,16 +181,25 @@ void TEdge::printOn(std::ostream& os) const {
 }
 
 namespace {
-std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
-  if (!kind::IsBlob(kindCode)) return "<none>";
-  const TBlob* blob = doc.BlobsOfKind(kindCode).Holder(id);
-  if (!blob) return "";
-  return blob->HierarchyLabel();
+// The blob the end is registered with; an end registered with none, as the first blob
+// in list order carrying its identifier.
+std::string ItemDesc(const TBlobList& list, const TBlob* holder, int16 id) {
+  const TBlob* blob = holder ? holder : list.Find(id);
+  return blob ? blob->HierarchyLabel() : "";
 }
 }  // namespace
 
-std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, f_.StartKind, f_.StartId); }
-std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, f_.EndKind, f_.EndId); }
+std::string TEdge::GetStartItemDesc() const {
+  if (!kind::IsBlob(f_.StartKind)) return "<none>";
+  const TBlobList& list = doc_->BlobsOfKind(f_.StartKind);
+  return ItemDesc(list, list.StartHolder(*this, f_.StartId), f_.StartId);
+}
+
+std::string TEdge::GetEndItemDesc() const {
+  if (!kind::IsBlob(f_.EndKind)) return "<none>";
+  const TBlobList& list = doc_->BlobsOfKind(f_.EndKind);
+  return ItemDesc(list, list.EndHolder(*this, f_.EndId), f_.EndId);
+}
 
 void TEdge::PointsChanged() {
   if (list_) list_->UpdateExtent(*this);

@@ -279,7 +279,8 @@ class RandomDiagram {
 
   void CheckEnd(const TEdge& e, int16 kindCode, int16 id, const EdgeRefArray& (TBlob::*refs)() const) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
-    const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
+    const TBlobList& list = doc.BlobsOfKind(kindCode);
+    const TBlob* b = refs == &TBlob::StartingEdges ? list.StartHolder(e, id) : list.EndHolder(e, id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
     const auto n = std::count_if((b->*refs)().begin(), (b->*refs)().end(), [&](const auto& r) { return r->Pointer == &e; });
     EXPECT_EQ(n, 1) << "edge " << e.Id() << " registered once";
@@ -304,7 +305,7 @@ std::string Everything(const Document& doc) {
       os << &b << " " << b.ParentId() << " " << b.Id() << " " << b.Level() << " " << b.Kind() << " " << b.Rect() << " "
          << b.Key().str() << "|" << b.Name().str() << "|" << b.Definition().str() << "|" << b.Comments().str() << " [";
       for (const std::string& k : Keys(b.Parentage())) os << k << ".";
-      os << "] " << (list->Holder(b.Id()) == &b) << (list->Find(b.Id()) == &b) << " s";
+      os << "] " << (list->Find(b.Id()) == &b) << " s";
       refs(b.StartingEdges());
       os << " e";
       refs(b.EndingEdges());
