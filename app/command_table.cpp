@@ -44,6 +44,7 @@ std::vector<CommandRow> Rows() {
   std::vector<CommandRow> rows{
       {.id = cmd::FileNew, .menu = kFile, .text = "&New", .keys = {Vk('N', kControl)}, .run = &W::CMFileNew},
       {.id = cmd::FileOpen, .menu = kFile, .text = "&Open...", .keys = {Vk('O', kControl)}, .run = &W::CMFileOpen},
+      {.id = cmd::FileImportList, .menu = kFile, .text = "&Import List...", .run = &W::CMFileImportList},
       {.id = cmd::FileSave, .menu = kFile, .text = "&Save", .keys = {Vk('S', kControl)}, .run = &W::CMFileSave},
       {.id = cmd::FileSaveAs, .menu = kFile, .text = "Save &As...", .keys = {Vk('S', kShift | kControl)},
        .run = &W::CMFileSaveAs},

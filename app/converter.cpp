@@ -18,9 +18,13 @@
 
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/drawio_file.h"
+#include "io/graphml_file.h"
 #include "io/in_place_save.h"
+#include "io/list_import.h"
 #include "io/state_folder.h"
 #include "io/text_table.h"
+#include "platform/surfaces.h"
 #include "render/export_picture.h"
 
 namespace tessaly {
@@ -39,21 +43,32 @@ constexpr const char* kUsage =
     "           .tsy  the diagram file, as Save writes it\n"
     "           .tsv  the tab-separated text table of every blob and edge\n"
     "           .png, .svg, .pdf  a picture of the whole diagram\n"
+    "           .drawio  the diagram for draw.io and diagrams.net (uncompressed XML)\n"
+    "           .graphml  GraphML, nested as the blobs are, laid out for yEd\n"
     "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
-    "         --format FORMAT  tsy, tsv, png, svg or pdf, whatever OUT ends in\n"
-    "                      (needed with OUT -)\n"
+    "         --format FORMAT  tsy, tsv, png, svg, pdf, drawio or graphml, whatever\n"
+    "                      OUT ends in (needed with OUT -)\n"
     "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
     "                      a width alone keeps the height that fits), PDF page size in points\n"
     "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
     "         options may come before or after the file names\n"
+    "       tessaly --import OUT IN [--format FORMAT]\n"
+    "         make a diagram from the list IN and write OUT (normally .tsy) as --export\n"
+    "         does; IN is the text table .tsv writes, a table whose header row names\n"
+    "         its columns among label, kind, name, definition and comments (tabs or\n"
+    "         commas between cells), or an indented list (a tab or two blanks a level,\n"
+    "         an optional number such as 1.2 before each name); the blobs are laid\n"
+    "         out nested as the labels or the indentation say. A bad row is told on\n"
+    "         standard error, naming the row, and the rest is imported; the exit\n"
+    "         status is then 3\n"
     "       tessaly --help, tessaly -h\n"
     "       tessaly --version\n";
 
 // The formats the converter writes: the name --format takes (the extension without its
 // dot) and what messages call a file of it.
-enum class Format { Tsy, Tsv, Png, Svg, Pdf };
+enum class Format { Tsy, Tsv, Png, Svg, Pdf, Drawio, Graphml };
 struct FormatName {
   Format format;
   const char* name;
@@ -62,7 +77,20 @@ struct FormatName {
 constexpr FormatName kFormats[] = {
     {Format::Tsy, "tsy", "a diagram"}, {Format::Tsv, "tsv", "a text table"}, {Format::Png, "png", "a PNG"},
     {Format::Svg, "svg", "an SVG"},    {Format::Pdf, "pdf", "a PDF page"},
+    {Format::Drawio, "drawio", "a draw.io diagram"}, {Format::Graphml, "graphml", "a GraphML graph"},
 };
+
+// "tsy, tsv, ... or graphml", with `dots` before each name ("." for extensions).
+std::string FormatList(const char* dots) {
+  std::string list;
+  const std::size_t n = std::size(kFormats);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) list += i + 1 == n ? " or " : ", ";
+    list += dots;
+    list += kFormats[i].name;
+  }
+  return list;
+}
 
 const char* TitleOf(Format format) {
   for (const FormatName& f : kFormats)
@@ -108,12 +136,16 @@ std::string Named(const std::string& path, const char* stream) { return IsStanda
 
 struct Request {
   std::string out, in;
+  bool import = false;  // IN is a list to make the diagram from
   std::optional<Format> format;  // from --format
   PictureOptions picture;
   // What --size asked for, before any clamping: 0 where it gave no side, and as given.
   long long askedWidth = 0, askedHeight = 0;
   std::string askedWidthText, askedHeightText;
 };
+
+// The exit status of an import that left rows out.
+constexpr int kSomeLeftOut = 3;
 
 int Fail(const std::string& line, int status = 1) {
   std::fprintf(stderr, "tessaly: %s\n", line.c_str());
@@ -182,7 +214,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show"};
+constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -200,10 +232,17 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--export")) {
       const auto v = Value(word, "--export", i, argc, argv);
       if (!v || v->empty()) return BadUsage("--export needs the file to write");
+      if (r.import) return BadUsage("--export and --import do not go together");
       r.out = *v;
+    } else if (IsOption(word, "--import")) {
+      const auto v = Value(word, "--import", i, argc, argv);
+      if (!v || v->empty()) return BadUsage("--import needs the diagram file to write");
+      if (!r.out.empty()) return BadUsage("--export and --import do not go together");
+      r.out = *v;
+      r.import = true;
     } else if (IsOption(word, "--format")) {
       const auto v = Value(word, "--format", i, argc, argv);
-      if (!v || !(r.format = FormatNamed(*v))) return BadUsage("--format wants tsy, tsv, png, svg or pdf");
+      if (!v || !(r.format = FormatNamed(*v))) return BadUsage("--format wants " + FormatList(""));
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
       if (!v || !ParseSize(*v, r)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
@@ -217,13 +256,15 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     }
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
-  if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
-  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format tsy, tsv, png, svg or pdf");
+  const char* option = r.import ? "--import" : "--export";
+  if (inputs.size() != 1)
+    return BadUsage(std::string(option) + (r.import ? " needs exactly one list to read" : " needs exactly one diagram to read"));
+  if (IsStandardStream(r.out) && !r.format) return BadUsage(std::string(option) + " - needs --format " + FormatList(""));
   r.in = inputs[0];
   return std::nullopt;
 }
 
-const std::string kUnknownExtension = ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)";
+const std::string kUnknownExtension = ": unknown extension (use " + FormatList(".") + ")";
 
 bool Failed(std::string* message, const std::string& line) {
   if (message) *message = line;
@@ -262,12 +303,23 @@ bool Write(const Document& doc, const std::string& out, Format format, const Pic
     if (!written) return Failed(message, "cannot write " + out + ": " + error);
     return true;
   }
+  if (format == Format::Tsy && !IsStandardStream(out)) {
+    std::string error;
+    if (!io::WriteFileAtomically(out, [&](const io::PieceSink& put) { return io::WriteDiagramText(doc, put); }, &error))
+      return Failed(message, "cannot write " + out + ": " + error);
+    return true;
+  }
   if (pictureFormat) {
     picture = render::PictureBytes(doc, *pictureFormat, options);
     if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
     bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
   } else {
-    text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
+    switch (format) {
+      case Format::Tsy: text = io::DiagramText(doc); break;
+      case Format::Drawio: text = io::DrawioText(doc, options.show); break;
+      case Format::Graphml: text = io::GraphmlText(doc, options.show); break;
+      default: text = io::DiagramTable(doc); break;
+    }
     bytes = text;
   }
   std::string error;
@@ -297,6 +349,23 @@ void NoteClampedSize(const Request& r, Format format) {
 // A binary picture is not shown on a terminal: its bytes would only garble the screen.
 bool IsBinary(Format format) { return format == Format::Png || format == Format::Pdf; }
 
+// The bytes of IN, "-" reading standard input, as far as anything in it can be kept.
+bool ReadInput(const std::string& in, std::string& bytes, std::string* message) {
+  std::string error;
+  if (!IsStandardStream(in)) {
+    // A special file or one larger than any list could be is refused before reading.
+    switch (io::ReadFileContent(in, bytes, &error)) {
+      case io::ReadResult::Read: return true;
+      case io::ReadResult::Refused: return Failed(message, error);
+      case io::ReadResult::Failed: return Failed(message, "cannot read " + in + ": " + error);
+    }
+  }
+  if (::isatty(STDIN_FILENO))
+    return Failed(message, "cannot read standard input: it is a terminal (pipe a list into it or name the file)");
+  if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
+  return true;
+}
+
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
   std::string error;
@@ -319,6 +388,21 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   if (result != io::LoadResult::Loaded) return Failed(message, "cannot read " + name + ": " + error);
   for (const std::string& line : notes.Lines()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
   return true;
+}
+
+// The diagram made from the list IN; its bad rows are told, one line each. Answers
+// the exit status when the import goes no further.
+std::optional<int> Import(Document& doc, const std::string& in, bool& leftOut) {
+  std::string bytes, message;
+  if (!ReadInput(in, bytes, &message)) return Fail(message);
+  const std::string name = Named(in, "standard input");
+  const io::ImportedList list = io::ImportedList::Read(bytes, doc.LogFont, &platform::MeasureFont);
+  if (!list.Refusal().empty()) return Fail("cannot import " + name + ": " + list.Refusal());
+  for (const std::string& line : list.Notes()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  for (const std::string& line : list.Problems()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  leftOut = !list.Problems().empty();
+  list.Fill(doc);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -381,15 +465,21 @@ int RunConverter(int argc, char** argv, Leaving leaving) {
   TellRepairs();
   // Running out of memory is one line and a failure, the output as it was; the line is
   // made beforehand, since saying it must not need more memory.
-  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  std::string stage = Named(r.in, "standard input") +
+                      (r.import ? ": not enough memory to import the list" : ": not enough memory to read the diagram");
   const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    bool leftOut = false;
+    if (r.import) {
+      if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
+    } else if (!Read(doc, r.in, &message)) {
+      return Leave(Fail(message), leaving);
+    }
     stage = writing;
     if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
-    return Leave(0, leaving);
+    return Leave(leftOut ? kSomeLeftOut : 0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

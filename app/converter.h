@@ -24,7 +24,8 @@ bool IsConverterCall(int argc, char** argv);
 // process holds anyway (the program's own converter in a Release build).
 enum class Leaving { WithTeardown, AtOnce };
 
-// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
+// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage, 3 an
+// import that left rows of its list out).
 int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown);
 
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the

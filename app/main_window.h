@@ -52,6 +52,8 @@ class TMainWindow : public platform::Window {
   // File menu (main_window_file.cpp).
   void CMFileNew();
   void CMFileOpen();
+  // A new, unsaved drawing made from a list (io/list_import.h).
+  void CMFileImportList();
   void CMFileSave();
   void CMFileSaveAs();
   void CMFilePrint();

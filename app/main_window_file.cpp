@@ -20,6 +20,8 @@
 #include "app/wait_cursor.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/list_import.h"
+#include "platform/surfaces.h"
 
 namespace {
 
@@ -90,6 +92,70 @@ void TMainWindow::CMFileOpen() {
   std::string path = kFilePattern;
   if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
   ReplaceDrawing(path);
+}
+
+namespace {
+
+constexpr const char* kImportCaption = "Import List";
+// The most lines of a list's problems one box shows.
+constexpr std::size_t kProblemsShown = 20;
+
+// What was not taken as the list gives it, and what was taken one of two ways.
+std::string ImportReport(const std::string& path, const io::ImportedList& list) {
+  std::string text = path + "\n\n";
+  std::vector<std::string> lines = list.Problems();
+  if (!lines.empty()) text += "The list was imported, but not every row as it stands:\n";
+  else text += "The list was imported:\n";
+  lines.insert(lines.end(), list.Notes().begin(), list.Notes().end());
+  for (std::size_t i = 0; i < lines.size() && i < kProblemsShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kProblemsShown) text += "\n... and " + std::to_string(lines.size() - kProblemsShown) + " more";
+  return text;
+}
+
+}  // namespace
+
+void TMainWindow::CMFileImportList() {
+  if (!SaveQuestion()) return;
+  static const std::vector<platform::FileFilter> kFilters{
+      {"Lists and text tables (*.tsv *.csv *.txt)", ".tsv"},
+      {"All files (*)", ""},
+  };
+  std::string path;
+  if (!backend().GetOpenFileName(this, kImportCaption, kFilters, path) || path.empty()) return;
+  std::string bytes, reason;
+  // A pipe, a device or a file larger than any list is refused before it is read.
+  const io::ReadResult read = io::ReadFileContent(path, bytes, &reason);
+  if (read != io::ReadResult::Read) {
+    backend().MessageBox(this, read == io::ReadResult::Refused ? reason : PathAndReason(path, reason), kImportCaption,
+                         platform::MB_OK | platform::MB_ICONSTOP);
+    return;
+  }
+  Document& doc = *doc_;
+  std::optional<io::ImportedList> list;
+  {
+    tessaly::WaitCursor wait(*this);
+    list.emplace(io::ImportedList::Read(bytes, doc.LogFont, &platform::MeasureFont));
+  }
+  if (!list->Refusal().empty()) {
+    backend().MessageBox(this, path + "\n\nThe list cannot be imported: " + list->Refusal() + ".", kImportCaption,
+                         platform::MB_OK | platform::MB_ICONSTOP);
+    return;
+  }
+  // As New, then the list's diagram in it: unsaved, in no file.
+  DrawingIsSafe();
+  doc.Clear();
+  doc.EdgeList.NextId = 1;
+  list->Fill(doc);
+  OutlinePane().Reload();
+  doc.FileName = kUntitled;
+  ApplyTitle();
+  ZoomOut();
+  doc.HasChanged = 1;
+  doc.History.NeverSaved();
+  Know("", std::nullopt);
+  InvalidateRect(true);
+  if (!list->Problems().empty() || !list->Notes().empty())
+    backend().MessageBox(this, ImportReport(path, *list), kImportCaption, platform::MB_OK);
 }
 
 bool TMainWindow::ReplaceDrawing(const std::string& path) {

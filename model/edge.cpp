@@ -300,16 +300,19 @@ void BroadArrowOutline(const EdgeFields& f, std::array<POINT, kMaxEdgePoints>& p
 
 void TEdge::ResetSpline() {
   Changing();
-  const int16 s = f_.Style;
-  if (s == style::SolidArrow || s == style::DoubleArrow || s == style::CrowsFoot) {
-    pointCount_ = kPolylinePoints;
-    SetSpline();
-    return;
+  const EdgeStyleRow* row = EdgeStyleOf(f_.Style);
+  if (!row) return;
+  switch (row->curve) {
+    case EdgeCurve::Line:
+      pointCount_ = kPolylinePoints;
+      SetSpline();
+      return;
+    case EdgeCurve::Outline:
+      pointCount_ = kOutlinePoints;
+      BroadArrowOutline(f_, points_);
+      PointsChanged();
+      return;
   }
-  if (s != style::BroadArrow) return;
-  pointCount_ = kOutlinePoints;
-  BroadArrowOutline(f_, points_);
-  PointsChanged();
 }
 
 int TEdge::IsTouchedBy(POINT point, POINT* hitPoint, POINT* direction, int scale) const {

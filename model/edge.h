@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "array.h"
+#include "edge_styles.h"
 #include "geometry.h"
 #include "identifier_index.h"
 #include "object.h"
@@ -16,10 +17,6 @@
 class Document;
 class TBlob;
 class TEdgeList;
-
-namespace style {
-constexpr int16 SolidArrow = 5, DoubleArrow = 6, BroadArrow = 7, CrowsFoot = 8;
-}
 
 constexpr int kMaxEdgePoints = 30;
 

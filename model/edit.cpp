@@ -109,9 +109,7 @@ struct Polyline {
 // stay), when the style computes one: most polylines are that, and a step need not keep
 // them.
 std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyline& base) {
-  if (f.Style != style::SolidArrow && f.Style != style::DoubleArrow && f.Style != style::BroadArrow &&
-      f.Style != style::CrowsFoot)
-    return std::nullopt;
+  if (!EdgeStyleOf(f.Style)) return std::nullopt;
   TEdge scratch(doc);  // never listed, attached to nothing
   EdgeFields& curve = ItemState::Fields(scratch);
   curve.Style = f.Style;

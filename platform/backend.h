@@ -122,6 +122,10 @@ class Backend {
   // chosen path on OK, with the chosen filter's extension when none was typed.
   virtual bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                                std::string& path) = 0;
+  // An open dialog for an existing file of one of `filters` (the first shown first);
+  // `path` holds the chosen path on OK.
+  virtual bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                               std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
   virtual int ExecDialog(Dialog& dialog) = 0;
   virtual std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) = 0;

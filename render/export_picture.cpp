@@ -71,7 +71,7 @@ bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, c
       auto dc = surface->CreateDC();
       DrawPage(*dc, doc, e, o);
     }
-    bytes = surface->PngBytes();
+    bytes = surface->TakePngBytes();
   }
   return !bytes.empty() && put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -351,6 +351,12 @@ bool HeadlessBackend::GetFileName(Window*, FileDialogMode mode, std::string& pat
   return NextFileAnswer(path);
 }
 
+bool HeadlessBackend::GetOpenFileName(Window*, const std::string& caption, const std::vector<FileFilter>& filters,
+                                      std::string& path) {
+  fileDialogs.push_back(FileDialogCall{FileDialogMode::Open, path, caption, filters});
+  return NextFileAnswer(path);
+}
+
 bool HeadlessBackend::GetSaveFileName(Window*, const std::string& caption, const std::vector<FileFilter>& filters,
                                       std::string& path) {
   fileDialogs.push_back(FileDialogCall{FileDialogMode::Save, path, caption, filters});

@@ -227,6 +227,8 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;

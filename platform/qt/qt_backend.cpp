@@ -185,6 +185,11 @@ bool QtBackend::GetFileName(Window* owner, FileDialogMode mode, std::string& pat
   return RunFileDialog(Owner(owner), mode, path);
 }
 
+bool QtBackend::GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                                std::string& path) {
+  return RunOpenFileDialog(Owner(owner), caption, filters, path);
+}
+
 bool QtBackend::ChooseFont(Window* owner, LogFont& font) { return RunFontDialog(Owner(owner), font); }
 
 int QtBackend::ExecDialog(Dialog& dialog) {

@@ -30,6 +30,8 @@ class QtBackend : public Backend {
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
   int ExecDialog(Dialog& dialog) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;

@@ -145,6 +145,11 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(ByteSink sink, int w, int h, b
   return MakeSvg(std::string(), std::move(sink), w, h, pictureTechnology);
 }
 
+const TextMetrics& MeasureFont(const LogFont& description) {
+  EnsureGui();
+  return qt::QtTextMetrics(description);
+}
+
 std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
   EnsureGui();
   return CreatePdfStreamSurface(path, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);

@@ -143,9 +143,9 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
     return t;
   };
   EXPECT_EQ(texts(tessaly::CommandsMenu()[0]),
-            (std::vector<std::string>{"&New", "&Open...", "&Save", "Save &As...", "&Export...\tCtrl+E", "-",
-                                      "&Print...", "-", "Recent &Files", "E&xit"}));
-  EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
+            (std::vector<std::string>{"&New", "&Open...", "&Import List...", "&Save", "Save &As...",
+                                      "&Export...\tCtrl+E", "-", "&Print...", "-", "Recent &Files", "E&xit"}));
+  EXPECT_TRUE(tessaly::CommandsMenu()[0].items[9].IsPopup());
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
                                       "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",

@@ -8,6 +8,7 @@
 #include "drawing_window_fixture.h"
 #include "io/diagram_file.h"
 #include "tests/common/document_invariants.h"
+#include "tests/common/edge_tools.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ class Soak : public DrawingWindow {
     if (r < 53) return PaletteTool::ZoomIn;
     if (r < 65) return PaletteTool::Function;
     if (r < 75) return PaletteTool::Process;
-    return static_cast<PaletteTool>(
-        Uniform(ToolNumber(PaletteTool::SolidEdge), ToolNumber(PaletteTool::CrowsFoot)));
+    return RandomEdgeTool([this](int lo, int hi) { return Uniform(lo, hi); });
   }
 
   void RandomGesture() {
