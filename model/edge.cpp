@@ -180,25 +180,30 @@ void TEdge::printOn(std::ostream& os) const {
   os << ")\n";
 }
 
-namespace {
-// The blob the end is registered with; an end registered with none, as the first blob
-// in list order carrying its identifier.
-std::string ItemDesc(const TBlobList& list, const TBlob* holder, int16 id) {
-  const TBlob* blob = holder ? holder : list.Find(id);
-  return blob ? blob->HierarchyLabel() : "";
+const TBlob* TEdge::StartBlob() const {
+  if (!kind::IsBlob(f_.StartKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.StartKind);
+  const TBlob* holder = list.StartHolder(*this, f_.StartId);
+  return holder ? holder : list.Find(f_.StartId);
 }
-}  // namespace
+
+const TBlob* TEdge::EndBlob() const {
+  if (!kind::IsBlob(f_.EndKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.EndKind);
+  const TBlob* holder = list.EndHolder(*this, f_.EndId);
+  return holder ? holder : list.Find(f_.EndId);
+}
 
 std::string TEdge::GetStartItemDesc() const {
   if (!kind::IsBlob(f_.StartKind)) return "<none>";
-  const TBlobList& list = doc_->BlobsOfKind(f_.StartKind);
-  return ItemDesc(list, list.StartHolder(*this, f_.StartId), f_.StartId);
+  const TBlob* blob = StartBlob();
+  return blob ? blob->HierarchyLabel() : "";
 }
 
 std::string TEdge::GetEndItemDesc() const {
   if (!kind::IsBlob(f_.EndKind)) return "<none>";
-  const TBlobList& list = doc_->BlobsOfKind(f_.EndKind);
-  return ItemDesc(list, list.EndHolder(*this, f_.EndId), f_.EndId);
+  const TBlob* blob = EndBlob();
+  return blob ? blob->HierarchyLabel() : "";
 }
 
 void TEdge::PointsChanged() {
