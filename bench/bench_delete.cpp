@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/tessaly_app.h"
@@ -76,51 +77,28 @@ void BM_SelectAll(benchmark::State& state) {
   Counters(state, items);
 }
 
-void BM_DeleteEverything(benchmark::State& state) {
+// The diagram opened afresh, everything selected, then the commands of `before` untimed,
+// and `timed` timed: it leaves every item, or none.
+void DeleteStory(benchmark::State& state, std::vector<int> before, int timed, bool everythingLeft) {
   Editor& e = TheEditor(static_cast<int>(state.range(0)));
   const std::size_t items = e.Items();
   for (auto _ : state) {
     state.PauseTiming();
     e.Reopen();
     e.Command(cmd::EditSelectAll);
+    for (const int id : before) e.Command(id);
     state.ResumeTiming();
-    e.Command(cmd::EditDelete);
+    e.Command(timed);
   }
-  if (e.Items() != 0) state.SkipWithError("Delete left items");
+  if (e.Items() != (everythingLeft ? items : 0)) state.SkipWithError("the command left the wrong items");
   e.Reopen();
   Counters(state, items);
 }
 
-void BM_UndoDeleteEverything(benchmark::State& state) {
-  Editor& e = TheEditor(static_cast<int>(state.range(0)));
-  const std::size_t items = e.Items();
-  for (auto _ : state) {
-    state.PauseTiming();
-    e.Reopen();
-    e.Command(cmd::EditSelectAll);
-    e.Command(cmd::EditDelete);
-    state.ResumeTiming();
-    e.Command(cmd::EditUndo);
-  }
-  if (e.Items() != items) state.SkipWithError("Undo did not bring everything back");
-  Counters(state, items);
-}
-
+void BM_DeleteEverything(benchmark::State& state) { DeleteStory(state, {}, cmd::EditDelete, false); }
+void BM_UndoDeleteEverything(benchmark::State& state) { DeleteStory(state, {cmd::EditDelete}, cmd::EditUndo, true); }
 void BM_RedoDeleteEverything(benchmark::State& state) {
-  Editor& e = TheEditor(static_cast<int>(state.range(0)));
-  const std::size_t items = e.Items();
-  for (auto _ : state) {
-    state.PauseTiming();
-    e.Reopen();
-    e.Command(cmd::EditSelectAll);
-    e.Command(cmd::EditDelete);
-    e.Command(cmd::EditUndo);
-    state.ResumeTiming();
-    e.Command(cmd::EditRedo);
-  }
-  if (e.Items() != 0) state.SkipWithError("Redo left items");
-  e.Reopen();
-  Counters(state, items);
+  DeleteStory(state, {cmd::EditDelete, cmd::EditUndo}, cmd::EditRedo, false);
 }
 
 BENCHMARK(BM_SelectAll)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
