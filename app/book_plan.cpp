@@ -198,8 +198,9 @@ void AddPages(const Document& doc, Plan& plan, const std::unordered_map<const TB
     }
 }
 
-End EndOf(const Document& doc, const Plan& plan, const std::unordered_map<const TBlob*, int>& entryOf, int16 kindCode,
-          int16 id, POINT at) {
+// `attached` is the blob the end is registered with, as the edge details describe it.
+End EndOf(const Document& doc, const Plan& plan, const std::unordered_map<const TBlob*, int>& entryOf,
+          const TBlob* attached, int16 kindCode, int16 id, POINT at) {
   End end;
   end.at = at;
   const auto chainFrom = [&](int entry) {
@@ -208,7 +209,7 @@ End EndOf(const Document& doc, const Plan& plan, const std::unordered_map<const 
     return chain;
   };
   if (kind::IsBlob(kindCode)) {
-    if (const TBlob* b = id != 0 ? doc.BlobsOfKind(kindCode).Holder(id) : nullptr) {
+    if (const TBlob* b = id != 0 ? attached : nullptr) {
       const auto it = entryOf.find(b);
       if (it != entryOf.end()) {
         end.attached = it->second;
@@ -260,8 +261,8 @@ void AddEdges(const Document& doc, Plan& plan, const std::unordered_map<const TB
     EdgeEntry entry;
     entry.edge = &e;
     entry.name = NameOf('e', e.Id(), taken);
-    const End start = EndOf(doc, plan, entryOf, e.StartKind(), e.StartId(), e.Start());
-    const End finish = EndOf(doc, plan, entryOf, e.EndKind(), e.EndId(), e.End());
+    const End start = EndOf(doc, plan, entryOf, e.StartBlob(), e.StartKind(), e.StartId(), e.Start());
+    const End finish = EndOf(doc, plan, entryOf, e.EndBlob(), e.EndKind(), e.EndId(), e.End());
     // As the edge details name them, with the blob's hierarchy: labels repeat across the two.
     const auto described = [&](const End& end, int16 kindCode) {
       if (!kind::IsBlob(kindCode)) return std::string("<none>");
