@@ -10,7 +10,7 @@
 // version. Errors go to standard error as one line naming the path.
 #include <string>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "model/document.h"
 
 namespace tessaly {
@@ -31,7 +31,7 @@ int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown)
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the
 // editor's Export command writes through it too. On failure OUT is left as it was and
 // `message` says what went wrong, naming OUT ("cannot write OUT: why").
-bool WriteConversion(const Document& doc, const std::string& out, const render::PictureOptions& options,
+bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
                      std::string* message);
 
 // The command line's usage, as `--help` prints it.

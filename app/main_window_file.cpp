@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/converter.h"
 #include "app/edit_commands.h"
+#include "app/export_formats.h"
 #include "app/main_window.h"
 #include "app/outline_pane.h"
 #include "app/print_command.h"
@@ -64,10 +65,11 @@ bool IsDiagramFile(const std::string& path) {
   return ext == ".tsy";
 }
 
-// The diagram's own name with the picture's extension, or nothing for an unnamed one.
+// The diagram's own name with the extension of the first kind offered, or nothing for
+// an unnamed one.
 std::string ProposedExportName(const Document& doc) {
   if (HasNoName(doc.FileName)) return "";
-  return std::filesystem::path(doc.FileName).replace_extension(".png").string();
+  return std::filesystem::path(doc.FileName).replace_extension(tessaly::ExportFilters().front().extension).string();
 }
 
 }  // namespace
@@ -314,15 +316,10 @@ void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
 
 // Writes what `tessaly --export` writes, with the texts the window shows.
 void TMainWindow::CMFileExport() {
-  static const std::vector<platform::FileFilter> kFilters{
-      {"PNG picture (*.png)", ".png"},
-      {"SVG picture (*.svg)", ".svg"},
-      {"PDF document (*.pdf)", ".pdf"},
-      {"Tab-separated text (*.tsv)", ".tsv"},
-  };
+  static const std::vector<platform::FileFilter> kFilters = tessaly::ExportFilters();
   std::string path = ProposedExportName(*doc_);
   if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
-  render::PictureOptions options;
+  tessaly::PictureOptions options;
   options.show = doc_->display_state;
   std::string message;
   bool written = false;
