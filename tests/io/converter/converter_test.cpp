@@ -98,6 +98,17 @@ TEST_F(Converter, ExportingToTsvWritesTheTextTable) {
             "Edge (6)\tf\t\"<none> -> <none>\"\t\"free\"\t\"\"\t\"\"\n");
 }
 
+// Two blobs of one identifier side by side, both before the edge: the table names the
+// one the edge attached to, the first in list order when it was read (the later one).
+TEST_F(Converter, AnEdgeOnARepeatedIdentifierIsTabledWithTheFirstBlobInListOrder) {
+  Spit(in, "\"<Function>\",0,5,1,1,0,0,100,100,\"a\",\"Older\",\"\",\"\",0\n"
+           "\"<Function>\",0,5,1,1,300,0,400,100,\"b\",\"Newer\",\"\",\"\",0\n"
+           "\"<Edge>\",5,1,0,0,1,5,100,50,300,50,10,0,10,0,\"e\",\"flow\",\"\",\"\",0\n");
+  const fs::path out = dir / "out.tsv";
+  EXPECT_EQ(Run({"--export", out.string(), in.string()}), 0) << err;
+  EXPECT_NE(Slurp(out).find("Edge (5)\te\t\"b -> <none>\"\t\"flow\""), std::string::npos) << Slurp(out);
+}
+
 TEST_F(Converter, PicturesAreWrittenByTheirExtension) {
   struct Case {
     std::string name;
