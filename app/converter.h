@@ -6,11 +6,12 @@
 // file names: `--format FORMAT` (tsy, tsv, png, svg, pdf: whatever OUT ends in; needed
 // with OUT "-"), `--size WxH` (PNG pixels, PDF page points) and `--show LIST`
 // (comma-separated among hierarchy, key, name, definition, comments, edge-key,
-// edge-name). `tessaly --help` (or -h) prints the usage, `tessaly --version` the
+// edge-name). `tessaly --export OUT --book IN` writes the model book instead (app/book.h):
+// OUT.pdf one PDF, a folder (or OUT/) web pages. `tessaly --help` (or -h) prints the usage, `tessaly --version` the
 // version. Errors go to standard error as one line naming the path.
 #include <string>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "model/document.h"
 
 namespace tessaly {
@@ -31,7 +32,7 @@ int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown)
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the
 // editor's Export command writes through it too. On failure OUT is left as it was and
 // `message` says what went wrong, naming OUT ("cannot write OUT: why").
-bool WriteConversion(const Document& doc, const std::string& out, const render::PictureOptions& options,
+bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
                      std::string* message);
 
 // The command line's usage, as `--help` prints it.
