@@ -50,6 +50,7 @@ std::vector<CommandRow> Rows() {
        .run = &W::CMFileSaveAs},
       {.id = cmd::FileExport, .menu = kFile, .text = "&Export...\tCtrl+E", .keys = {Vk('E', kControl)},
        .run = &W::CMFileExport},
+      {.id = cmd::FileExportBook, .menu = kFile, .text = "Export &Model Book...", .run = &W::CMFileExportBook},
       {.id = cmd::FilePrint, .menu = kFile, .text = "&Print...", .separatorBefore = true, .keys = {Vk('P', kControl)},
        .run = &W::CMFilePrint},
       {.id = cmd::FileRecentMenu, .menu = kFile, .text = "Recent &Files", .separatorBefore = true, .submenu = true},

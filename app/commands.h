@@ -41,4 +41,5 @@ constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
 constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
 constexpr int FileImportList = 24413;  // a new drawing made from a list
+constexpr int FileExportBook = 24430;  // the model book: one PDF or web pages
 }  // namespace cmd

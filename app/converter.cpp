@@ -21,6 +21,7 @@
 #include "io/in_place_save.h"
 #include "io/list_import.h"
 #include "io/state_folder.h"
+#include "app/book.h"
 #include "platform/surfaces.h"
 #include "app/export_formats.h"
 
@@ -78,6 +79,14 @@ const std::string& Usage() {
       "         out nested as the labels or the indentation say. A bad row is told on\n"
       "         standard error, naming the row, and the rest is imported; the exit\n"
       "         status is then 3\n"
+      "       tessaly --export OUT --book IN [--show LIST]\n"
+      "         write the model book of the diagram IN: the title page, the node tree,\n"
+      "         one decomposition page for every blob that holds others, the glossary\n"
+      "           OUT.pdf  one PDF with bookmarks, links and page labels, on A4 paper\n"
+      "                    (Letter where the locale, LC_ALL, LC_PAPER or LANG, uses it)\n"
+      "           OUT/     web pages in the folder OUT (also a folder, or a name without\n"
+      "                    an extension): OUT/index.html and one page per decomposition\n"
+      "         --show LIST  as above, for the drawings\n"
       "       tessaly --help, tessaly -h\n"
       "       tessaly --version\n";
   return usage;
@@ -98,6 +107,8 @@ struct Request {
   // What --size asked for, before any clamping: 0 where it gave no side, and as given.
   long long askedWidth = 0, askedHeight = 0;
   std::string askedWidthText, askedHeightText;
+  bool book = false;  // --book: the model book instead of a conversion
+  bool sized = false;  // --size was given
 };
 
 // The exit status of an import that left rows out.
@@ -170,7 +181,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show"};
+constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show", "--book"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -202,6 +213,9 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
       if (!v || !ParseSize(*v, r)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
+      r.sized = true;
+    } else if (word == "--book") {
+      r.book = true;
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
@@ -215,6 +229,9 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   const char* option = r.import ? "--import" : "--export";
   if (inputs.size() != 1)
     return BadUsage(std::string(option) + (r.import ? " needs exactly one list to read" : " needs exactly one diagram to read"));
+  if (r.book && r.import) return BadUsage("--book writes the book of a diagram: it goes with --export");
+  if (r.book && (r.format || r.sized)) return BadUsage("--book takes no --format or --size: OUT says the form, the paper follows the locale");
+  if (r.book && IsStandardStream(r.out)) return BadUsage("--book writes a .pdf file or a folder, not standard output");
   if (IsStandardStream(r.out) && !r.format) return BadUsage(std::string(option) + " - needs --format " + ExportFormatNames());
   r.in = inputs[0];
   return std::nullopt;
@@ -383,9 +400,35 @@ void TellRepairs() {
 
 }  // namespace
 
+namespace {
+
+// The model book of IN, as OUT names it.
+int RunBook(const Request& r, Leaving leaving) {
+  if (!book::FormOf(r.out)) return Fail("cannot write " + r.out + ": a book is written as a .pdf file or into a folder");
+  TellRepairs();
+  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    stage = r.out + ": not enough memory to write the book";
+    book::Options options = book::OptionsFor(IsStandardStream(r.in) ? std::string() : r.in, IsStandardStream(r.in));
+    if (IsStandardStream(r.in)) options.title = "standard input";
+    options.show = r.picture.show;
+    if (!book::WriteBook(doc, r.out, options, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
+}
+
+}  // namespace
+
 int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
+  if (r.book) return RunBook(r, leaving);
   // The format is known before the reading, so that a mistyped name costs nothing.
   const ExportFormat* format = r.format ? r.format : ExportFormatOfPath(r.out);
   if (!format) return Fail("cannot write " + r.out + UnknownExtension());

@@ -6,7 +6,8 @@
 // file names: `--format FORMAT` (tsy, tsv, png, svg, pdf: whatever OUT ends in; needed
 // with OUT "-"), `--size WxH` (PNG pixels, PDF page points) and `--show LIST`
 // (comma-separated among hierarchy, key, name, definition, comments, edge-key,
-// edge-name). `tessaly --help` (or -h) prints the usage, `tessaly --version` the
+// edge-name). `tessaly --export OUT --book IN` writes the model book instead (app/book.h):
+// OUT.pdf one PDF, a folder (or OUT/) web pages. `tessaly --help` (or -h) prints the usage, `tessaly --version` the
 // version. Errors go to standard error as one line naming the path.
 #include <string>
 

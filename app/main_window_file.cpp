@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/book.h"
 #include "app/commands.h"
 #include "app/converter.h"
 #include "app/edit_commands.h"
@@ -63,6 +64,16 @@ bool IsDiagramFile(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext == ".tsy";
+}
+
+// Where the model book of the diagram goes at first: beside it, by its name, or for an
+// unnamed diagram in the folder the program was started in.
+std::string ProposedBookStem(const Document& doc) {
+  if (HasNoName(doc.FileName)) {
+    std::error_code ec;
+    return (std::filesystem::current_path(ec) / "Untitled").string();
+  }
+  return std::filesystem::path(doc.FileName).replace_extension().string();
 }
 
 // The diagram's own name with the extension of the first kind offered, or nothing for
@@ -284,7 +295,7 @@ bool TMainWindow::ChangedOnDisk() const {
 
 void TMainWindow::WMActivate() {
   // Unsaved changes are asked about at Save instead; a gesture or a box is left alone.
-  if (doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
+  if (busy_ > 0 || doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
   const std::string path = doc_->FileName;
   // Asked once for each change on disk.
   known_.stamp = io::StampOf(path);
@@ -330,6 +341,51 @@ void TMainWindow::CMFileExport() {
   if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
+void TMainWindow::CMFileExportBook() {
+  constexpr const char* kCaption = "Export Model Book";
+  platform::BookTarget target;
+  const std::string stem = ProposedBookStem(*doc_);
+  target.pdf = stem + ".pdf";
+  target.folder = stem + " book";
+  if (!backend().ChooseBookTarget(this, target)) return;
+  std::string path = target.webPages ? target.folder : target.pdf;
+  if (path.empty()) return;
+  if (target.webPages) {
+    // A folder whatever its name looks like.
+    if (path.back() != '/') path += '/';
+  } else if (tessaly::book::FormOf(path) != tessaly::book::Form::Pdf) {
+    path += ".pdf";
+  }
+  // A folder just made for the book is no earlier one to ask about.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec) &&
+                      !(std::filesystem::is_directory(path, ec) && std::filesystem::is_empty(path, ec));
+  if (exists && backend().MessageBox(this, path + " already exists.\n\nReplace it?", kCaption,
+                                     platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::ID_YES)
+    return;
+  tessaly::book::Options options =
+      tessaly::book::OptionsFor(HasNoName(doc_->FileName) ? std::string() : doc_->FileName, doc_->HasChanged != 0);
+  options.show = doc_->display_state;
+  std::string message;
+  bool written = false, stopped = false;
+  {
+    tessaly::WaitCursor wait(*this);
+    const std::unique_ptr<platform::Progress> progress =
+        backend().ShowProgress(this, kCaption, "Writing the model book of " + options.title + "...");
+    options.progress = [&](std::size_t done, std::size_t total) {
+      stopped = !progress->Step(done, total);
+      return !stopped;
+    };
+    struct Busy {
+      int& count;
+      explicit Busy(int& c) : count(c) { ++count; }
+      ~Busy() { --count; }
+    } busy(busy_);
+    written = tessaly::book::WriteBook(*doc_, path, options, &message);
+  }
+  if (!written && !stopped) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
 // As Open does with the file chosen.
 bool TMainWindow::OpenDiagram(const std::string& path) { return SaveQuestion() && ReplaceDrawing(path); }
 
@@ -370,6 +426,6 @@ bool TMainWindow::WantsDrop(const std::vector<std::string>& paths) const {
 
 void TMainWindow::WMDropFiles(const std::vector<std::string>& paths) {
   const auto diagram = std::find_if(paths.begin(), paths.end(), IsDiagramFile);
-  if (diagram == paths.end() || DrawWindow->InGesture()) return;
+  if (diagram == paths.end() || busy_ > 0 || DrawWindow->InGesture()) return;
   OpenDiagram(*diagram);
 }

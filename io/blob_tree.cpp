@@ -53,9 +53,7 @@ std::vector<std::size_t> BlobTree::Preorder() const {
   return order;
 }
 
-std::size_t BlobTree::AtEnd(int16 kind, int16 id) const {
-  if (id == 0 || !kind::IsBlob(kind)) return kNone;
-  const TBlob* blob = doc_.BlobsOfKind(kind).Holder(id);
+std::size_t BlobTree::AtEnd(const TBlob* blob) const {
   if (!blob) return kNone;
   const auto it = index_.find(blob);
   return it == index_.end() ? kNone : it->second;

@@ -29,9 +29,9 @@ class BlobTree {
   const std::vector<std::size_t>& Roots() const { return roots_; }
   // Parents before their children, each tree whole, the trees in the order of Roots.
   std::vector<std::size_t> Preorder() const;
-  // The node of the blob an edge end is attached to; kNone for a free end, an end on an
-  // edge and an end naming a blob that is not there.
-  std::size_t AtEnd(int16 kind, int16 id) const;
+  // The node of the blob an edge end is attached to (TEdge::StartBlob, EndBlob); kNone
+  // for a free end, an end on an edge and an end naming a blob that is not there.
+  std::size_t AtEnd(const TBlob* blob) const;
 
  private:
   void Add(const TBlobList& list);

@@ -136,8 +136,8 @@ std::string Marker(const TEdge& e) {
 
 void AppendEdge(std::string& out, const TEdge& e, const BlobTree& tree, const std::vector<std::string>& cellOf,
                 const std::string& id, const std::string& font, const std::array<int16, 7>& show) {
-  const std::size_t source = tree.AtEnd(e.StartKind(), e.StartId());
-  const std::size_t target = tree.AtEnd(e.EndKind(), e.EndId());
+  const std::size_t source = tree.AtEnd(e.StartBlob());
+  const std::size_t target = tree.AtEnd(e.EndBlob());
   out += "        <UserObject";
   AppendData(out, EdgeLabelOf(e, show), e.Key().str(), e.Name().str(), e.Definition().str(), e.Comments().str());
   AppendAttribute(out, "id", id);

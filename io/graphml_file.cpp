@@ -311,8 +311,8 @@ std::string GraphmlText(const Document& doc, const std::array<int16, 7>& show) {
   std::size_t points = tree.Roots().size(), n = 0;
   for (const TEdge& e : doc.EdgeList) {
     EdgeEnds ends;
-    const auto end = [&](int16 k, int16 id, POINT p, std::string& name, double& dx, double& dy) {
-      const std::size_t at = tree.AtEnd(k, id);
+    const auto end = [&](const TBlob* blob, POINT p, std::string& name, double& dx, double& dy) {
+      const std::size_t at = tree.AtEnd(blob);
       if (at == BlobTree::kNone) {
         name.assign(1, 'n');
         name += std::to_string(points++);
@@ -324,8 +324,8 @@ std::string GraphmlText(const Document& doc, const std::array<int16, 7>& show) {
       dx = p.x - CentreX(r);
       dy = p.y - CentreY(r);
     };
-    end(e.StartKind(), e.StartId(), e.Start(), ends.source, ends.sx, ends.sy);
-    end(e.EndKind(), e.EndId(), e.End(), ends.target, ends.tx, ends.ty);
+    end(e.StartBlob(), e.Start(), ends.source, ends.sx, ends.sy);
+    end(e.EndBlob(), e.End(), ends.target, ends.tx, ends.ty);
     AppendEdge(out, n++, e, ends, look, show);
   }
   out += "  </graph>\n</graphml>\n";

@@ -209,17 +209,31 @@ void TEdge::printOn(std::ostream& os) const {
   os << ")\n";
 }
 
-namespace {
-std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
-  if (!kind::IsBlob(kindCode)) return "<none>";
-  const TBlob* blob = doc.BlobsOfKind(kindCode).Holder(id);
-  if (!blob) return "";
-  return blob->HierarchyLabel();
+const TBlob* TEdge::StartBlob() const {
+  if (!kind::IsBlob(f_.StartKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.StartKind);
+  const TBlob* holder = list.StartHolder(*this, f_.StartId);
+  return holder ? holder : list.Find(f_.StartId);
 }
-}  // namespace
 
-std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, f_.StartKind, f_.StartId); }
-std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, f_.EndKind, f_.EndId); }
+const TBlob* TEdge::EndBlob() const {
+  if (!kind::IsBlob(f_.EndKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.EndKind);
+  const TBlob* holder = list.EndHolder(*this, f_.EndId);
+  return holder ? holder : list.Find(f_.EndId);
+}
+
+std::string TEdge::GetStartItemDesc() const {
+  if (!kind::IsBlob(f_.StartKind)) return "<none>";
+  const TBlob* blob = StartBlob();
+  return blob ? blob->HierarchyLabel() : "";
+}
+
+std::string TEdge::GetEndItemDesc() const {
+  if (!kind::IsBlob(f_.EndKind)) return "<none>";
+  const TBlob* blob = EndBlob();
+  return blob ? blob->HierarchyLabel() : "";
+}
 
 void TEdge::PointsChanged() {
   if (list_) list_->UpdateExtent(*this);

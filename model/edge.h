@@ -95,6 +95,11 @@ class TEdge : public Sortable {
 
   std::string GetStartItemDesc() const;
   std::string GetEndItemDesc() const;
+  // The blob the start (end) is registered with; for an end naming a blob it is
+  // registered with none of, the first blob in list order carrying that identifier, as
+  // its description names; null for an end on an edge or on nothing.
+  const TBlob* StartBlob() const;
+  const TBlob* EndBlob() const;
   // 1-based number of the first polyline segment touched, 0 for none.
   int IsTouchedBy(POINT point, POINT* hitPoint = nullptr, POINT* direction = nullptr, int scale = 0) const;
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_book_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
@@ -199,6 +200,16 @@ int QtBackend::ExecDialog(Dialog& dialog) {
   const int answer = RunTemplateDialog(Owner(dialog.parent()), dialog, *tmpl);
   ShowBackBuffers();
   return answer;
+}
+
+bool QtBackend::ChooseBookTarget(Window* owner, BookTarget& target) {
+  const bool chosen = RunBookDialog(Owner(owner), target);
+  ShowBackBuffers();
+  return chosen;
+}
+
+std::unique_ptr<Progress> QtBackend::ShowProgress(Window* owner, const std::string& caption, const std::string& text) {
+  return StartProgress(Owner(owner), caption, text);
 }
 
 bool QtBackend::GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
