@@ -40,4 +40,7 @@ constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
 constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
 constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
+constexpr int EditDetails = 24430;       // the context menu's Details...: the double-click's dialog
+constexpr int ZoomToSelection = 24431;   // Ctrl+2, and the context menu's Zoom to Item
+constexpr int OptionSmooth = 24432;      // Option > Smooth Drawing
 }  // namespace cmd

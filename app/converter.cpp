@@ -33,8 +33,8 @@ using render::PictureOptions;
 constexpr const char* kUsage =
     "usage: tessaly [FILE]\n"
     "         open the editor, reading the diagram FILE when given\n"
-    "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-    "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+    "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST] [--smooth]\n"
+    "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST] [--smooth]\n"
     "         read the diagram IN and write OUT, by its extension:\n"
     "           .tsy  the diagram file, as Save writes it\n"
     "           .tsv  the tab-separated text table of every blob and edge\n"
@@ -47,6 +47,8 @@ constexpr const char* kUsage =
     "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
+    "         --smooth     a PNG picture drawn antialiased, as the editor's Smooth Drawing\n"
+    "                      draws the window\n"
     "         options may come before or after the file names\n"
     "       tessaly --help, tessaly -h\n"
     "       tessaly --version\n";
@@ -182,7 +184,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show"};
+constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show", "--smooth"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -210,6 +212,8 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
+    } else if (word == "--smooth") {
+      r.picture.smooth = true;
     } else if (word.size() > 1 && word[0] == '-') {
       return BadUsage("unknown option " + word);
     } else {

@@ -246,7 +246,8 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
 
-// Writes what `tessaly --export` writes, with the texts the window shows.
+// Writes what `tessaly --export` writes, with the texts the window shows, smooth when the
+// window is.
 void TMainWindow::CMFileExport() {
   static const std::vector<platform::FileFilter> kFilters{
       {"PNG picture (*.png)", ".png"},
@@ -258,6 +259,7 @@ void TMainWindow::CMFileExport() {
   if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
   render::PictureOptions options;
   options.show = doc_->display_state;
+  options.smooth = DrawWindow->SmoothDrawing();
   std::string message;
   bool written = false;
   {

@@ -1,6 +1,7 @@
 #include "app/outline_pane.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/main_window.h"
 #include "view/double_click.h"
@@ -73,7 +74,23 @@ bool TOutlinePane::Choose(const TBlob* blob, bool readably) {
   if (readably) drawing.ShowReadably(blob->Rect());
   else drawing.ShowArea(blob->Rect());
   ShowSelection(true);
+  main_.ShowCommandStates();
   return true;
+}
+
+void TOutlinePane::RoomChanging() { keptCentre_ = main_.DrawWindow->ViewCentre(); }
+
+// Only a change of the drawing's size moves its view: a main window shown or hidden
+// whole leaves it.
+void TOutlinePane::RoomChanged() {
+  const std::optional<TDrawWindow::Centre> kept = std::exchange(keptCentre_, std::nullopt);
+  TDrawWindow& drawing = *main_.DrawWindow;
+  if (!kept || kept->client == drawing.GetClientRect()) return;
+  if (placed_ && placed_->world == doc_.WorldRect && placed_->before.client == drawing.GetClientRect())
+    drawing.ZoomTo(placed_->before.world);
+  else
+    drawing.CentreOn(*kept);
+  placed_ = Placed{*kept, doc_.WorldRect};
 }
 
 void TOutlinePane::Chosen(platform::TreeNode node) {

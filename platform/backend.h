@@ -58,6 +58,9 @@ class Clipboard {
   virtual bool IsFormatAvailable(int format) = 0;
   virtual std::optional<std::vector<std::uint8_t>> GetData(int format) = 0;
   virtual void Close() = 0;
+  // `changed` runs whenever a program, this one or another, puts something new on the
+  // clipboard; null stops it.
+  virtual void OnChange(std::function<void()> changed) { (void)changed; }
 };
 
 // What the print dialog proposes.
@@ -123,6 +126,9 @@ class Backend {
   virtual bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                                std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
+  // A context menu of `items` at client pixel (x, y) of `owner`, shown until the user
+  // chooses or dismisses it; the command chosen, 0 for none. Greyed items cannot be chosen.
+  virtual int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) = 0;
   virtual int ExecDialog(Dialog& dialog) = 0;
   virtual std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) = 0;
   virtual void WinHelp(Window* owner, const std::string& file, int command, int data) = 0;

@@ -59,6 +59,10 @@ class TreeEvents {
   // Windows-1252 bytes; a character it lacks comes as a zero byte, which no text holds.
   virtual void FindTextSet(const std::string& bytes) = 0;
   virtual void FindEntered() = 0;               // Enter in the search field
+  // The panel, shown or hidden by the program or by the user, is about to take its room
+  // from the main window's drawing or give it back; then it has.
+  virtual void RoomChanging() {}
+  virtual void RoomChanged() {}
 
  protected:
   ~TreeEvents() = default;

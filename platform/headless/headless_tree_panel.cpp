@@ -119,7 +119,15 @@ bool HeadlessTreePanel::SetExpanded(const std::string& label, bool expanded) {
   return true;
 }
 
-void HeadlessTreePanel::CloseButton() { visible_ = false; }
+void HeadlessTreePanel::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  events_.RoomChanging();
+  visible_ = visible;
+  if (takeRoom) takeRoom(visible ? kWidth : -kWidth);
+  events_.RoomChanged();
+}
+
+void HeadlessTreePanel::CloseButton() { SetVisible(false); }
 
 // The content answers for the nodes below, as it promises the real panel.
 bool HeadlessTreePanel::ShowsAnything(TreeNode node) const { return content_.Kept(node); }

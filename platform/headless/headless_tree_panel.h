@@ -7,6 +7,7 @@
 //   panel.Click("1.2 | Pump");           // Chosen
 //   panel.TypeFind("pump"); panel.Enter();
 //   EXPECT_EQ(panel.Shown(), "Functions\n  1 | Plant\n...");
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ class HeadlessTreePanel : public TreePanel {
   void DidReset() override;
   void KeptChanged() override { log.push_back("kept"); }
   // TreePanel.
-  void SetVisible(bool visible) override { visible_ = visible; }
+  // Shown, it takes kWidth pixels from the main window's client area, as a docked panel
+  // does, through `takeRoom` (given the pixels taken, negative when given back).
+  static constexpr int kWidth = 200;
+  void SetVisible(bool visible) override;
   bool IsVisible() const override { return visible_; }
   void Select(const std::vector<TreeNode>& nodes, TreeNode current) override;
   void FocusFind() override { findFocused = true; }
@@ -57,6 +61,7 @@ class HeadlessTreePanel : public TreePanel {
   // "reset", "kept".
   std::vector<std::string> log;
   bool findFocused = false;
+  std::function<void(int pixels)> takeRoom;
 
  private:
   TreeNode Find(const std::string& label) const;

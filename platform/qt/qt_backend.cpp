@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSessionManager>
@@ -186,6 +187,24 @@ bool QtBackend::GetFileName(Window* owner, FileDialogMode mode, std::string& pat
 }
 
 bool QtBackend::ChooseFont(Window* owner, LogFont& font) { return RunFontDialog(Owner(owner), font); }
+
+int QtBackend::TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) {
+  auto* peer = dynamic_cast<QtPeer*>(owner.peer());
+  if (!peer || !peer->canvas()) return 0;
+  ShowBackBuffers();
+  QMenu menu(peer->canvas());
+  for (const MenuItem& item : items) {
+    if (item.IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromLatin1(item.text.c_str()));
+    action->setData(item.command);
+    action->setEnabled(!item.grayed);
+  }
+  const QAction* chosen = menu.exec(peer->canvas()->mapToGlobal(QPoint(x, y)));
+  return chosen ? chosen->data().toInt() : 0;
+}
 
 int QtBackend::ExecDialog(Dialog& dialog) {
   const DialogTemplate* tmpl = resources() ? resources()->Dialog(dialog.templateName()) : nullptr;

@@ -29,6 +29,7 @@ class QtBackend : public Backend {
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
+  int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) override;
   int ExecDialog(Dialog& dialog) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;

@@ -52,6 +52,7 @@ PainterDC::PainterDC(PainterHost& host, const PainterDC& like, int firstRow)
       firstRow_(firstRow),
       mapping_(like.mapping_),
       rop_(like.rop_),
+      smooth_(like.smooth_),
       bkMode_(like.bkMode_),
       pen_(like.pen_),
       brush_(like.brush_),
@@ -248,6 +249,8 @@ void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
     DrawInverting(bounds, figure, *p);
     return;
   }
+  // Smooth figures may have left the painter antialiasing.
+  if (raster_ && p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
   figure(*p);
 }
 
@@ -335,6 +338,13 @@ QPoint PainterDC::Pixel(int x, int y) const {
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
 void PainterDC::LineTo(int x, int y) {
+  if (Smooth()) {
+    const POINT line[2] = {current_, {Wrap16(x), Wrap16(y)}};
+    if (SmoothLines(line, 2)) {
+      current_ = line[1];
+      return;
+    }
+  }
   if (auto raw = Raw()) {
     raw->Line(Pixel(current_.x, current_.y), Pixel(x, y));
     current_ = {Wrap16(x), Wrap16(y)};
@@ -353,6 +363,7 @@ void PainterDC::LineTo(int x, int y) {
 
 void PainterDC::Polyline(const POINT* points, int count) {
   if (count < 2) return;
+  if (Smooth() && SmoothLines(points, count)) return;
   if (auto raw = Raw()) {
     const PixelMapping m = Pixels();
     const auto pixel = [&](const POINT& p) { return QPoint(ToPixel(m.X(p.x)), ToPixel(m.Y(p.y))); };
@@ -380,6 +391,7 @@ void PainterDC::Polyline(const POINT* points, int count) {
 
 void PainterDC::Polygon(const POINT* points, int count) {
   if (count < 2) return;
+  if (Smooth() && SmoothPolygon(points, count)) return;
   QPolygonF poly;
   poly.reserve(count);
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
@@ -426,6 +438,7 @@ bool PainterDC::PutStamp(FigureStamps& stamps, const FigureStamps::Shape& shape,
 // The outline runs along the inside of (left, top, right, bottom): the right and bottom
 // borders lie outside, as for every rectangle of the drawing plane.
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  if (Smooth() && SmoothRectangle(left, top, right, bottom)) return;
   const QRectF r = MapRect(left, top, right, bottom);
   if (auto raw = Raw()) {
     const QPoint tl(ToPixel(r.left()), ToPixel(r.top()));
@@ -447,6 +460,7 @@ QRectF PainterDC::OutlineOf(const QRectF& r) const {
 }
 
 void PainterDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) {
+  if (Smooth() && SmoothRoundRect(left, top, right, bottom, ellipseW, ellipseH)) return;
   const QRectF r = MapRect(left, top, right, bottom);
   const QRectF outline = OutlineOf(r);
   const double scale = mapping_.Scale() * host_.PixelRatio();
@@ -618,6 +632,10 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
 void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x, y, text, count, bkMode_ == OPAQUE); }
 
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
+  if ((options & ETO_OPAQUE) && box && Smooth() && SmoothBox(*box)) {
+    DrawText(x, y, text, count, bkMode_ == OPAQUE);
+    return;
+  }
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
     // The painter would fill the same whole pixels.

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -92,12 +93,17 @@ class QtTreePanel : public TreePanel {
       QWidget* focus = QApplication::focusWidget();
       if (!visible && focus && dock_->isAncestorOf(focus) && main->centralWidget())
         main->centralWidget()->setFocus(Qt::OtherFocusReason);
+      // The window is laid out at once, so that the drawing knows its new size now.
+      events_.RoomChanging();
+      if (main->layout()) main->layout()->activate();
+      events_.RoomChanged();
     });
     Connect();
     ApplyExpansion();
   }
   ~QtTreePanel() override {
-    // The view goes before the models it shows.
+    // The view goes before the models it shows, telling nothing to the events, which go.
+    if (dock_) QObject::disconnect(dock_, &QDockWidget::visibilityChanged, nullptr, nullptr);
     delete dock_.data();
   }
 

@@ -229,11 +229,14 @@ void QtPeer::BuildMenu() {
   if (!menu) return;
   auto* main = static_cast<QMainWindow*>(frame_.data());
   QMenuBar* bar = main->menuBar();
-  auto addCommand = [this](QAction* action, int command) {
+  auto addCommand = [this](QAction* action, const MenuItem& item) {
+    const int command = item.command;
     actions_.emplace_back(action, command);
+    action->setCheckable(item.checkable);
     if (const MenuItemState* state = window_.ShownMenuItem(command)) {
       action->setText(QString::fromLatin1(state->text.c_str()));
       action->setEnabled(state->enabled);
+      action->setChecked(state->checked);
     }
     QObject::connect(action, &QAction::triggered, action, [this, command] {
       window_.SendCommand(command);
@@ -242,10 +245,15 @@ void QtPeer::BuildMenu() {
   };
   for (const MenuItem& item : *menu) {
     if (!item.IsPopup()) {
-      addCommand(bar->addAction(QString::fromLatin1(item.text.c_str())), item.command);
+      addCommand(bar->addAction(QString::fromLatin1(item.text.c_str())), item);
       continue;
     }
     QMenu* popup = bar->addMenu(QString::fromLatin1(item.text.c_str()));
+    // Its items show what they can do now (Paste follows the clipboard of other programs).
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this] {
+      window_.Dispatch(TMessage{WM_INITMENU, 0, 0, 0});
+      backend_.ShowBackBuffers();
+    });
     for (const MenuItem& entry : item.items) {
       if (entry.IsSeparator()) {
         popup->addSeparator();
@@ -256,7 +264,7 @@ void QtPeer::BuildMenu() {
         SubmenuChanged(entry.command);
         continue;
       }
-      addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry.command);
+      addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry);
     }
   }
 }
@@ -266,6 +274,7 @@ void QtPeer::MenuItemChanged(int command, const MenuItemState& state) {
     if (c != command) continue;
     action->setText(QString::fromLatin1(state.text.c_str()));
     action->setEnabled(state.enabled);
+    action->setChecked(state.checked);
   }
 }
 
@@ -454,6 +463,17 @@ void QtPeer::PaintTo(QPainter& painter) {
     window_.Paint(*dc);
   }
   painter.drawImage(QRect(0, 0, buffer.Width(), buffer.Height()), AsQt(buffer).Image());
+}
+
+void QtPeer::PaintNow() {
+  paintPending_ = true;
+  erasePending_ = true;
+  RasterSurface& buffer = Buffer();
+  paintPending_ = erasePending_ = false;
+  buffer.Fill(Color{255, 255, 255});
+  std::unique_ptr<DC> dc = buffer.CreateDC();
+  window_.Paint(*dc);
+  if (canvas_) canvas_->update();
 }
 
 void QtPeer::DrawIcon(const std::string& name, int x, int y) {

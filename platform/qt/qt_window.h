@@ -104,6 +104,7 @@ class QtPeer : public WindowPeer {
   std::string Placement() const override;
   void SetPlacement(const std::string& placement) override;
   double ScreenScale() const override;
+  void PaintNow() override;
 
   Window& window() const { return window_; }
   QWidget* frame() const { return frame_; }

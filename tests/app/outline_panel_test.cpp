@@ -3,6 +3,7 @@
 // and Find picks the blobs it names.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,3 +312,46 @@ TEST_F(OutlinePanelTest, ARecoveredDiagramReplacesTheOutline) {
 }
 
 }  // namespace
+
+// Showing the panel takes room from the drawing and hiding it gives the room back; either
+// way the middle of the view stays where it was, at the same scale.
+TEST_F(OutlinePanelTest, ShowingOrHidingItKeepsTheMiddleOfTheView) {
+  // The view may reach past the plane's edge, where VisibleArea stops.
+  const auto middle = [this] {
+    drawing().VisibleArea();  // the scroll position folded in
+    const RECT client = drawing().GetClientRect();
+    const double perPixel = drawing().UnitsPerPixel();
+    return std::array<double, 2>{doc().WorldRect.left + client.right * perPixel / 2,
+                                 doc().WorldRect.top + client.bottom * perPixel / 2};
+  };
+  ui.Key(platform::VK_F1 + 3);  // hidden again
+  ASSERT_FALSE(panel().IsVisible());
+  ui.Key(platform::VK_ADD, false, true);  // zoomed in a step, off the diagram's middle
+  ui.Key(platform::VK_RIGHT);
+  ui.PaintPending();
+  const int wide = drawing().GetClientRect().right;
+  const auto before = middle();
+  const double scale = drawing().UnitsPerPixel();
+  struct Step {
+    const char* story;
+    std::function<void()> act;
+    int width;
+  };
+  const Step steps[] = {
+      {"F4 shows it", [&] { ui.Key(platform::VK_F1 + 3); }, wide - platform::headless::HeadlessTreePanel::kWidth},
+      {"F4 hides it", [&] { ui.Key(platform::VK_F1 + 3); }, wide},
+      {"Ctrl+F shows it", [&] { ui.Key('F', false, true); }, wide - platform::headless::HeadlessTreePanel::kWidth},
+      {"its close button hides it", [&] { panel().CloseButton(); }, wide},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.story);
+    step.act();
+    EXPECT_EQ(drawing().GetClientRect().right, step.width);
+    const auto now = middle();
+    EXPECT_NEAR(now[0], before[0], 1.0);
+    EXPECT_NEAR(now[1], before[1], 1.0);
+    EXPECT_NEAR(drawing().UnitsPerPixel(), scale, scale * 1e-3);
+    EXPECT_TRUE(ScreenIsARepaint());
+  }
+  EXPECT_EQ(doc().HasChanged, 0u);
+}
