@@ -1,6 +1,8 @@
 #pragma once
 // Diagram texts are bytes shown as Windows-1252 characters.
 #include <array>
+#include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -28,6 +30,28 @@ constexpr char16_t ShownCharOfByte(unsigned char b) {
   if (c == 0 || c == '\t') return c;
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return kNoCharacterBox;
   return c;
+}
+
+// The UTF-8 of a character of the Basic Multilingual Plane, where every byte's is.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The byte showing a character, or -1 for a character no byte shows.
+constexpr int ByteOfCharacter(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kWindows1252High[static_cast<std::size_t>(i)] == c) return 0x80 + i;
+  return -1;
 }
 
 }  // namespace platform

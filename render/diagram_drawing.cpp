@@ -289,7 +289,8 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
     if (b->Kind() != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect().bottom} - b->Rect().top));
   for (const TEdge* edge : items.edges) {
     const TEdge& e = *edge;
-    if (e.Style() != style::BroadArrow) continue;
+    const EdgeStyleRow* row = EdgeStyleOf(e.Style());
+    if (!row || row->curve != EdgeCurve::Outline) continue;
     long top = e.End().y, bottom = e.End().y;
     const int count = std::clamp<int>(e.PointCount(), 0, kMaxEdgePoints);
     for (int i = 0; i < count; ++i) {

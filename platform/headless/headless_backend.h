@@ -228,6 +228,12 @@ class HeadlessBackend : public Backend {
   // The next context menu is answered by choosing the item of this command (nothing,
   // 0, when the item is greyed or not offered); unscripted menus are dismissed.
   void AnswerPopupMenu(int command) { popupAnswers_.push_back(command); }
+  // The model book's dialog answers with `target` (the proposals as given when it holds
+  // none), or is cancelled.
+  void AnswerBookDialog(const BookTarget& target) { bookAnswers_.push_back(target); }
+  void CancelBookDialog() { bookAnswers_.push_back(std::nullopt); }
+  // Progress bars: the user asks to stop at the step given (counted from 1 over all bars).
+  void StopProgressAtStep(int step) { stopAtStep_ = step; }
 
   // --- What happened. Unscripted boxes answer OK, Cancel, No or Cancel by their style;
   // unscripted file, font, print and template dialogs are cancelled.
@@ -237,6 +243,13 @@ class HeadlessBackend : public Backend {
   std::vector<HelpCall> helpCalls;
   std::vector<PopupMenuCall> popupMenus;
   int fontDialogs = 0;
+  std::vector<BookTarget> bookDialogs;  // the proposals each showed
+  struct ProgressCall {
+    std::string caption, text;
+    std::vector<std::pair<std::size_t, std::size_t>> steps;  // done, total
+    bool closed = false;
+  };
+  std::deque<ProgressCall> progressBars;  // a deque: the bars keep theirs
   int printDialogs = 0;
   PrintRequest lastPrintRequest;
   const MessageBoxCall& LastMessageBox() const;
@@ -247,10 +260,14 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
   int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) override;
+  bool ChooseBookTarget(Window* owner, BookTarget& target) override;
+  std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
   std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
@@ -281,6 +298,8 @@ class HeadlessBackend : public Backend {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<int> dialogAnswers_;
   std::deque<int> popupAnswers_;
+  std::deque<std::optional<BookTarget>> bookAnswers_;
+  int stopAtStep_ = 0, progressSteps_ = 0;
   std::function<int(Dialog&)> onDialog_;
   std::function<bool(LogFont&)> onChooseFont_;
   std::function<std::optional<PrintJob>(Window*)> onPrint_;
