@@ -1,7 +1,6 @@
 #include "app/outline_pane.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "app/main_window.h"
 #include "view/double_click.h"
@@ -78,20 +77,7 @@ bool TOutlinePane::Choose(const TBlob* blob, bool readably) {
   return true;
 }
 
-void TOutlinePane::RoomChanging() { keptCentre_ = main_.DrawWindow->ViewCentre(); }
-
-// Only a change of the drawing's size moves its view: a main window shown or hidden
-// whole leaves it.
-void TOutlinePane::RoomChanged() {
-  const std::optional<TDrawWindow::Centre> kept = std::exchange(keptCentre_, std::nullopt);
-  TDrawWindow& drawing = *main_.DrawWindow;
-  if (!kept || kept->client == drawing.GetClientRect()) return;
-  if (placed_ && placed_->world == doc_.WorldRect && placed_->before.client == drawing.GetClientRect())
-    drawing.ZoomTo(placed_->before.world);
-  else
-    drawing.CentreOn(*kept);
-  placed_ = Placed{*kept, doc_.WorldRect};
-}
+void TOutlinePane::RoomChanging() { main_.DrawWindow->KeepCentreThroughResize(); }
 
 void TOutlinePane::Chosen(platform::TreeNode node) {
   if (const TBlob* blob = outline_.BlobOf(node)) {

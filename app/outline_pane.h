@@ -4,12 +4,10 @@
 // the blob and shows it in the drawing; the drawing's selection shows in the panel;
 // the find field filters the panel and picks the blobs it finds.
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "model/document.h"
 #include "platform/tree_panel.h"
-#include "view/draw_window.h"
 #include "view/outline.h"
 
 class TMainWindow;
@@ -45,7 +43,6 @@ class TOutlinePane : public platform::TreeEvents {
   void FindEntered() override;
   // The drawing keeps the middle of its view, and its scale, as the panel comes or goes.
   void RoomChanging() override;
-  void RoomChanged() override;
 
  private:
   void Show(bool shown);
@@ -59,14 +56,6 @@ class TOutlinePane : public platform::TreeEvents {
   Outline outline_;
   int listener_ = 0;
   std::unique_ptr<platform::TreePanel> panel_;
-  std::optional<TDrawWindow::Centre> keptCentre_;
-  // The view the panel's last coming or going changed, and what it made of it: when the
-  // panel goes back as it was, with the view as it left it, the view is given back whole
-  // (centring again would stray by the rounding to whole units each time).
-  struct Placed {
-    TDrawWindow::Centre before;
-    RECT world;
-  };
-  std::optional<Placed> placed_;
+
   std::vector<const Object*> selectionShown_;
 };

@@ -60,9 +60,8 @@ class TreeEvents {
   virtual void FindTextSet(const std::string& bytes) = 0;
   virtual void FindEntered() = 0;               // Enter in the search field
   // The panel, shown or hidden by the program or by the user, is about to take its room
-  // from the main window's drawing or give it back; then it has.
+  // from the main window's drawing or give it back.
   virtual void RoomChanging() {}
-  virtual void RoomChanged() {}
 
  protected:
   ~TreeEvents() = default;

@@ -137,6 +137,8 @@ class WindowPeer {
   virtual double ScreenScale() const { return 1.0; }
   // Paints the whole window now (background erased), not when the system next asks.
   virtual void PaintNow() {}
+  // The window's accessible parts changed their state (which is checked).
+  virtual void AccessibleStateChanged() {}
 };
 
 class Window {
@@ -184,6 +186,10 @@ class Window {
   // "press" action does with part `index`.
   virtual std::vector<AccessiblePart> AccessibleParts() const { return {}; }
   virtual void PressAccessiblePart(int index) { (void)index; }
+  // Tells assistive technologies that the parts' states changed.
+  void AccessiblePartsChanged() {
+    if (peer_) peer_->AccessibleStateChanged();
+  }
 
   // Routes a message to its handler: how the back end and SendMessage deliver.
   void Dispatch(const TMessage& msg);

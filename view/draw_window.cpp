@@ -21,6 +21,8 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   Attr.hscroll = true;
   Attr.vscroll = true;
   Attr.doubleClicks = true;
+  Attr.accessibleName = "Drawing";
+  Attr.accessibleRole = platform::WindowAttr::Role::Canvas;
   doc.WorldRect = SetRect(-400, -300, 400, 300);
   platform::Scroller& s = scroller();
   s.unitX = s.unitY = kScrollUnit;
@@ -215,16 +217,22 @@ TDrawWindow::Centre TDrawWindow::ViewCentre() {
   return {world.left + client.right * perPixel / 2, world.top + client.bottom * perPixel / 2, perPixel, client, world};
 }
 
-// The scale is the one the view had: the extents are whole units no larger than the
-// window at that scale, and a side of the window that kept its size keeps its extent.
-// The extent that sets the scale stays whole, the view kept on the plane; the other one
-// may end at the plane's edge, the window showing beyond it as before.
+// The scale is the one the view had, to within the rounding to whole units; a side of
+// the window that kept its size keeps its extent. The extent that sets the scale stays
+// whole, the view kept on the plane; the other one may end at the plane's edge, the
+// window showing beyond it as before.
 void TDrawWindow::CentreOn(const Centre& centre) {
   const RECT client = GetClientRect();
   if (client.right <= 0 || client.bottom <= 0 || centre.client.right <= 0 || centre.client.bottom <= 0) return;
-  const double viewW = std::max(1.0, std::floor(centre.unitsPerPixel * client.right + 1e-9));
-  const double viewH = std::max(1.0, std::floor(centre.unitsPerPixel * client.bottom + 1e-9));
-  const bool widthSets = viewW / client.right >= viewH / client.bottom;
+  // The side that set the scale before sets it again; the other may not outgrow it.
+  const RECT& was = centre.world;
+  const bool widthSets = std::abs(long{was.right} - was.left) * static_cast<double>(centre.client.bottom) >=
+                         std::abs(long{was.bottom} - was.top) * static_cast<double>(centre.client.right);
+  const double setting = widthSets ? client.right : client.bottom, other = widthSets ? client.bottom : client.right;
+  const double settingExtent = std::max(1.0, std::round(centre.unitsPerPixel * setting));
+  const double otherExtent =
+      std::max(1.0, std::min(std::round(centre.unitsPerPixel * other), std::floor(settingExtent / setting * other)));
+  const double viewW = widthSets ? settingExtent : otherExtent, viewH = widthSets ? otherExtent : settingExtent;
   const auto place = [](double middle, double extent, bool sets) {
     if (sets) {
       const long lo = CornerOnPlane(middle, extent);
@@ -239,6 +247,22 @@ void TDrawWindow::CentreOn(const Centre& centre) {
                          static_cast<int16>(bottom)};
   ScrollToMiddle();
   InvalidateRect(true);
+}
+
+void TDrawWindow::KeepCentreThroughResize() { keepCentre_ = ViewCentre(); }
+
+void TDrawWindow::WMSize(int, int) {
+  const RECT client = GetClientRect();
+  if (!keepCentre_ || client == keepCentre_->client || IsRectEmpty(client)) return;
+  const Centre kept = *std::exchange(keepCentre_, std::nullopt);
+  if (recentred_ && recentred_->world == doc_->WorldRect && recentred_->before.client == client) {
+    doc_->WorldRect = recentred_->before.world;
+    ScrollToMiddle();
+    InvalidateRect(true);
+  } else {
+    CentreOn(kept);
+  }
+  recentred_ = Recentred{kept, doc_->WorldRect};
 }
 
 void TDrawWindow::ShowReadably(RECT area) {

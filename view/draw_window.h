@@ -131,6 +131,10 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   };
   Centre ViewCentre();
   void CentreOn(const Centre& centre);
+  // The next change of the window's size (a panel beside it coming or going) keeps the
+  // middle of the view and its scale; the view changed so and changed back comes back whole.
+  void KeepCentreThroughResize();
+  void WMSize(int width, int height) override;
   // The part of the plane the window shows.
   RECT VisibleArea();
 
@@ -168,6 +172,15 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   int historyListener_ = 0;                  // repaints after every step, undo and redo
   void ShowStep(const TEdit& step);
   bool smooth_ = false;
+  std::optional<Centre> keepCentre_;
+  // The view a resize last re-centred, and what it made of it: when the size comes back
+  // with the view as that left it, the earlier view is given back exactly (centring
+  // again would stray by the rounding to whole units each time).
+  struct Recentred {
+    Centre before;
+    RECT world;
+  };
+  std::optional<Recentred> recentred_;
   const TEdge* plainEdge_ = nullptr;  // drawn plainly during its handle drag, see ShowPlainly
 
   // --- navigation

@@ -10,6 +10,8 @@ TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, D
   Attr.y = 0;
   Attr.w = kCell;
   Attr.h = kTools * kCell;
+  Attr.accessibleName = "Tools";
+  Attr.accessibleRole = platform::WindowAttr::Role::ToolBar;
 }
 
 RECT TToolWindow::CellRect(int tool) { return SetRect(0, (tool - 1) * kCell, kCell - 1, tool * kCell - 1); }
@@ -42,6 +44,20 @@ void TToolWindow::MakeCurrent(PaletteTool t) {
   doc.PreviousTool = doc.CurrentTool;
   doc.CurrentTool = tool;
   if (dc && IsPaletteTool(doc.PreviousTool)) dc->InvertRect(CellRect(doc.PreviousTool));
+  AccessiblePartsChanged();
+}
+
+std::vector<platform::AccessiblePart> TToolWindow::AccessibleParts() const {
+  std::vector<platform::AccessiblePart> parts;
+  for (const PaletteCell& cell : kPaletteCells) {
+    const int tool = ToolNumber(cell.tool);
+    parts.push_back({cell.name, cell.key, SetRect(0, (tool - 1) * kCell, kCell, tool * kCell), tool == doc_->CurrentTool});
+  }
+  return parts;
+}
+
+void TToolWindow::PressAccessiblePart(int index) {
+  if (index >= 0 && index < kTools) ChooseToolAt(index * kCell);
 }
 
 void TToolWindow::ZoomOutIfCurrent() {

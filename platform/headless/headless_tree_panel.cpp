@@ -124,7 +124,6 @@ void HeadlessTreePanel::SetVisible(bool visible) {
   events_.RoomChanging();
   visible_ = visible;
   if (takeRoom) takeRoom(visible ? kWidth : -kWidth);
-  events_.RoomChanged();
 }
 
 void HeadlessTreePanel::CloseButton() { SetVisible(false); }

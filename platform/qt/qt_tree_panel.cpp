@@ -8,7 +8,6 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -93,10 +92,8 @@ class QtTreePanel : public TreePanel {
       QWidget* focus = QApplication::focusWidget();
       if (!visible && focus && dock_->isAncestorOf(focus) && main->centralWidget())
         main->centralWidget()->setFocus(Qt::OtherFocusReason);
-      // The window is laid out at once, so that the drawing knows its new size now.
-      events_.RoomChanging();
-      if (main->layout()) main->layout()->activate();
-      events_.RoomChanged();
+      // Its close button: the room goes back to the drawing once the window is laid out.
+      if (!visible && !changing_) events_.RoomChanging();
     });
     Connect();
     ApplyExpansion();
@@ -139,7 +136,8 @@ class QtTreePanel : public TreePanel {
   }
 
   void SetVisible(bool visible) override {
-    if (dock_) dock_->setVisible(visible);
+    if (!dock_ || dock_->isVisible() == visible) return;
+    Show(visible);
   }
   bool IsVisible() const override { return dock_ && dock_->isVisible(); }
 
@@ -162,13 +160,21 @@ class QtTreePanel : public TreePanel {
 
   void FocusFind() override {
     if (!dock_) return;
-    dock_->show();
+    if (!dock_->isVisible()) Show(true);
     dock_->raise();
     find_->setFocus(Qt::ShortcutFocusReason);
     find_->selectAll();
   }
 
  private:
+  // The drawing is told before the dock takes or gives room: showing lays the window out
+  // at once.
+  void Show(bool visible) {
+    changing_ = true;
+    events_.RoomChanging();
+    dock_->setVisible(visible);
+    changing_ = false;
+  }
   TreeNode Node(const QModelIndex& shown) const { return NodeAt(filter_.mapToSource(shown)); }
   QModelIndex Shown(TreeNode node) const { return node ? filter_.mapFromSource(model_.IndexOf(node)) : QModelIndex(); }
   void Changing() { ++quiet_; }
@@ -258,6 +264,7 @@ class QtTreePanel : public TreePanel {
   QLineEdit* find_ = nullptr;
   Tree* tree_ = nullptr;
   int quiet_ = 0;  // the program, not the user, is changing the view
+  bool changing_ = false;  // the program shows or hides the dock
   std::pair<TreeNode, int> inserting_{nullptr, 0};
 };
 

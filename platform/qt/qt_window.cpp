@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QSvgRenderer>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_raster_dc.h"
@@ -37,6 +39,7 @@ QString CaptionToQString(const std::string& text) {
 Canvas* Canvas::held_ = nullptr;
 
 Canvas::Canvas(QtPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {
+  InstallCanvasAccessibility();
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -214,6 +217,7 @@ QtPeer::QtPeer(QtBackend& backend, Window& window, QWidget* parentCanvas) : back
     if (a.visible) child->show();
   }
   frame_->setWindowTitle(CaptionToQString(window.GetWindowText()));
+  if (!a.accessibleName.empty()) canvas_->setAccessibleName(QString::fromUtf8(a.accessibleName.c_str()));
   backend_.Register(this);
 }
 
@@ -463,6 +467,19 @@ void QtPeer::PaintTo(QPainter& painter) {
     window_.Paint(*dc);
   }
   painter.drawImage(QRect(0, 0, buffer.Width(), buffer.Height()), AsQt(buffer).Image());
+}
+
+void QtPeer::AccessibleStateChanged() {
+  if (!canvas_ || !QAccessible::isActive()) return;
+  const int parts = static_cast<int>(window_.AccessibleParts().size());
+  for (int i = 0; i < parts; ++i) {
+    QAccessibleInterface* part = PartInterface(*canvas_, i);
+    if (!part) continue;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(part, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void QtPeer::PaintNow() {
