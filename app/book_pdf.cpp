@@ -28,6 +28,7 @@ PaperSize SizeOf(Paper p) { return p == Paper::Letter ? PaperSize{612, 792} : Pa
 // inch: small blobs are not blown up into thick lines and huge letters.
 constexpr double kLargestPointsPerUnit = 1.5;
 constexpr double kMarginPt = 50;
+constexpr double kLeastDrawingPt = 180;  // of a page's height below its texts
 constexpr double kIndentPt = 14;
 constexpr int kDeepestIndent = 12;  // levels indented; deeper ones line up with the twelfth
 constexpr std::size_t kAncestorsShown = 12;  // on a decomposition's line of ancestors
@@ -74,8 +75,6 @@ class Writer {
   // --- Progress.
   bool Step(std::size_t n = 1) { return steps_.Step(n); }
 
-
-
   // --- Pages of text.
   double Pt(double points) const { return points * unit_; }
   double Width() const { return pageW_ - 2 * Pt(kMarginPt); }
@@ -88,19 +87,16 @@ class Writer {
     dc_ = &pdf_.NewPage(landscape ? paper_.h : paper_.w, landscape ? paper_.w : paper_.h, label);
     dc_->SetBkMode(platform::TRANSPARENT);
     label_ = label;
+    landscape_ = landscape;
     y_ = Pt(kMarginPt);
   }
   // A new page of the same run where `height` does not fit.
   void Room(double height) {
-    if (y_ + height > Bottom()) StartPage(label_);
+    if (y_ + height > Bottom()) StartPage(label_, landscape_);
   }
   double LineHeight(const LogFont& font) {
     dc_->SelectFont(font);
     return dc_->GetTextExtent("Hg").cy * 1.2;
-  }
-  double TextWidth(const LogFont& font, const std::string& text) {
-    dc_->SelectFont(font);
-    return dc_->GetTextExtent(text).cx;
   }
   // One line at the current height; answers its box.
   DeviceRect Line(double x, const LogFont& font, const std::string& text) {
@@ -166,6 +162,7 @@ class Writer {
   }
   void BackToText() {
     dc_->SetMapMode(platform::MM_TEXT);
+    dc_->SetWindowOrg(0, 0);
     dc_->SetBkMode(platform::TRANSPARENT);
   }
 
@@ -175,8 +172,8 @@ class Writer {
                    static_cast<int>(Bottom()));
   }
 
-  // Whether a drawing of this shape shows larger on a landscape page, below text that
-  // takes `textHeight` there and `portraitText` on a portrait page.
+  // Whether a drawing of this shape shows larger on a landscape page than on a portrait
+  // one, below texts as high as given for each.
   bool Landscape(const RECT& area, double portraitText, double landscapeText) const {
     const double w = std::max(1, area.right - area.left), h = std::max(1, area.bottom - area.top);
     const double m = 2 * Pt(kMarginPt);
@@ -187,8 +184,6 @@ class Writer {
 
   // --- The title page.
   void TitlePage() {
-    DC& measure = pdf_.Measuring();
-    measure.SelectFont(doc_.LogFont);
     const render::DrawingLook look = Look();
     RECT area = render::SetBoundRect(doc_);
     const int mx = std::max(4, (area.right - area.left) / 40), my = std::max(4, (area.bottom - area.top) / 40);
@@ -196,7 +191,7 @@ class Writer {
     const double text = Pt(24) * 1.2 + 3 * Pt(10) * 1.2 + Pt(24);
     StartPage({"Title", false}, Landscape(area, text, text));
     pdf_.Mark(kTitlePlace, 0);
-    Line(Left(), BookFont(24, true, unit_), options_.title);
+    Paragraph(Left(), BookFont(24, true, unit_), options_.title);
     Line(Left(), body_, options_.date);
     Line(Left(), body_, CountsText(doc_));
     Gap(24);
@@ -331,6 +326,8 @@ class Writer {
       Paragraph(Left(), body_, e.blob->Comments().str());
       Gap(6);
     }
+    // Texts that leave too little room put the drawing on a page of its own.
+    if (Bottom() - y_ < Pt(kLeastDrawingPt)) StartPage(label_, landscape);
     SelectDrawingTools();
     const platform::IsotropicMapping map = render::FitArea(*dc_, area, DrawingBox(), Pt(kLargestPointsPerUnit));
     render::DrawDecomposition(*dc_, look, d);
@@ -430,6 +427,7 @@ class Writer {
   LogFont body_, bold_, small_, heading_, subheading_;
   DC* dc_ = nullptr;
   PageLabel label_;
+  bool landscape_ = false;
   double pageW_ = 0, pageH_ = 0, y_ = 0;
   Steps steps_;
   std::unordered_map<const TBlob*, int> entryOf_;

@@ -100,7 +100,7 @@ class Writer {
       if (!Step()) return false;
     }
     files.push_back({kGlossaryPage, Glossary()});
-    return Step();
+    return Step() && !failed_;
   }
 
  private:
@@ -163,7 +163,10 @@ class Writer {
       draw(*dc);
       links = overlay(m);
     }
-    if (!surface->Finish()) return {};
+    if (!surface->Finish()) {
+      failed_ = true;
+      return {};
+    }
     std::string svg(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Inline in HTML: no XML declaration; named for readers that read it out.
     if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
@@ -328,6 +331,7 @@ class Writer {
   std::unordered_map<const TBlob*, int> entryOf_;
   std::unordered_map<const TEdge*, std::size_t> edgeOf_;
   std::unordered_set<std::string> placed_;
+  bool failed_ = false;  // a drawing could not be made
   Steps steps_;
 };
 

@@ -86,8 +86,9 @@ const std::string& Usage() {
       "         one decomposition page for every blob that holds others, the glossary\n"
       "           OUT.pdf  one PDF with bookmarks, links and page labels, on A4 paper\n"
       "                    (Letter where the locale, LC_ALL, LC_PAPER or LANG, uses it)\n"
-      "           OUT/     web pages in the folder OUT (also a folder, or a name without\n"
-      "                    an extension): OUT/index.html and one page per decomposition\n"
+      "           OUT/     web pages in the folder OUT (also an existing folder, or a\n"
+      "                    name without an extension): OUT/index.html and one page\n"
+      "                    per decomposition\n"
       "         --show LIST  as above, for the drawings\n"
       "       tessaly --help, tessaly -h\n"
       "       tessaly --version\n";

@@ -42,10 +42,10 @@ const std::vector<ExportFormat>& ExportFormats() {
       {"png", "a PNG", kPicture, "PNG picture (*.png)", true, kLargestPngSide, "pixels", 0, WritePng},
       {"svg", "an SVG", kPicture, "SVG picture (*.svg)", false, kLargestSvgSide, "units", 512, WriteSvg},
       {"pdf", "a PDF page", kPicture, "PDF document (*.pdf)", true, kLargestPdfSide, "points", 0, WritePdf},
-      {"drawio", "a draw.io diagram", "the diagram for draw.io and diagrams.net (uncompressed XML)", nullptr, false, 0,
-       "", 0, WriteDrawio},
-      {"graphml", "a GraphML graph", "GraphML, nested as the blobs are, laid out for yEd", nullptr, false, 0, "", 0,
-       WriteGraphml},
+      {"drawio", "a draw.io diagram", "the diagram for draw.io and diagrams.net (uncompressed XML)",
+       "Diagram for other editors (*.drawio)", false, 0, "", 0, WriteDrawio},
+      {"graphml", "a GraphML graph", "GraphML, nested as the blobs are, laid out for yEd", "GraphML graph (*.graphml)",
+       false, 0, "", 0, WriteGraphml},
   };
   return formats;
 }

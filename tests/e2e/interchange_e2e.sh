@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Interchange in the real editor under Xvfb: Export (Ctrl+E) writes a .drawio and a
-# .graphml as `tessaly --export` does; File > Import List... reads a 3-level list into a
+# .graphml as `tessaly --export` does, and its kind "Diagram for other editors" gives a
+# name typed without extension .drawio; File > Import List... reads a 3-level list into a
 # new, unsaved drawing whose labels are the list's (read back through Copy), a list with
 # a bad row shows the box naming the row, and Save asks for a name for the new drawing.
 # Exit 77 when X tools are missing.
@@ -59,6 +60,23 @@ for ext in drawio graphml; do
   echo "exported .$ext as the converter writes it"
   sleep 0.3
 done
+
+# A name typed without its extension, with "Diagram for other editors" chosen among the
+# kinds (Tab to the kinds, D for its first letter): the name gets .drawio.
+xdotool key ctrl+e
+DIALOG=$(dialog_named '^Export$')
+[ -n "$DIALOG" ] || fail "no Export dialog appeared"
+sleep 0.5
+xdotool key --window "$DIALOG" ctrl+a
+xdotool type --delay 2 "$WORK/typed"
+xdotool key Tab
+sleep 0.3
+xdotool type D
+sleep 0.3
+xdotool key Return
+for _ in $(seq 100); do [ -s "$WORK/typed.drawio" ] && break; sleep 0.1; done
+cmp -s "$WORK/typed.drawio" "$WORK/converted.drawio" || fail "the kind \"Diagram for other editors\" did not write the .drawio"
+echo "the Export dialog's \"Diagram for other editors (*.drawio)\" wrote typed.drawio"
 
 # The drawing's text table, through Select All and Copy, its rows sorted.
 copied_rows() {
