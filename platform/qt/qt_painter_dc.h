@@ -45,6 +45,8 @@ class PainterHost {
   // Where small filled figures drawn once are kept for copying; none where figures and
   // label boxes are always painted.
   virtual FigureStamps* Stamps() { return nullptr; }
+  // Smooth figures drawn by the painter's own antialiasing, all of them, for comparing.
+  virtual bool SmoothByPainter() const { return false; }
   // Printed pages; answers as StartDoc and friends.
   virtual int StartDoc(const std::string&) { return 1; }
   virtual int StartPage() { return 1; }

@@ -100,7 +100,7 @@ QPainter* PainterDC::SmoothPainter() {
 // The picture to blend one-pixel figures of the selected pen into; none where the pen
 // is wider (or the screen's pixels denser) and the painter draws them.
 QImage* PainterDC::SmoothImage() {
-  if (pen_.style != PS_SOLID || pen_.width > 1 || host_.PixelRatio() >= 1.5) return nullptr;
+  if (pen_.style != PS_SOLID || pen_.width > 1 || host_.PixelRatio() >= 1.5 || host_.SmoothByPainter()) return nullptr;
   QImage* image = host_.PaintedImage();
   return image && host_.Acquire(this) ? image : nullptr;
 }
@@ -216,6 +216,10 @@ bool PainterDC::SmoothBox(const RECT& box) {
                        .normalized()
                        .intersected(DeviceBounds());
   if (TooSmallToSmooth(r)) return false;
+  if (host_.SmoothByPainter()) {
+    if (QPainter* p = SmoothPainter()) p->fillRect(r, whiteBrush_);
+    return true;
+  }
   QImage* image = host_.PaintedImage();
   if (!image || !host_.Acquire(this)) return true;
   SmoothPixels(*image, qRgb(255, 255, 255)).Fill(r);
