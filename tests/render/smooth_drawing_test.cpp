@@ -51,17 +51,10 @@ Picture Draw(const Document& doc, double perPixel, bool smooth, bool smoothByPai
   {
     auto dc = surface.CreateDC();
     const int w = static_cast<int>(std::lround(kWidth * perPixel)), h = static_cast<int>(std::lround(kHeight * perPixel));
-    dc->SetMapMode(platform::MM_ISOTROPIC);
-    dc->SetWindowExt(w, h);
-    dc->SetWindowOrg(-20 - w / 2, -40 - h / 2);
-    dc->SetViewportExt(kWidth, kHeight);
-    dc->SelectFont(doc.LogFont);
-    dc->SelectBrush(platform::NULL_BRUSH);
-    int16 charH = 0;
-    std::array<int16, 256> charW{};
-    render::MeasureCharacters(*dc, charH, charW);
+    const RECT world = SetRect(-20 - w / 2, -40 - h / 2, -20 - w / 2 + w, -40 - h / 2 + h);
+    const render::DrawingLook look = MapWorld(*dc, doc, world, kWidth, kHeight);
     dc->SetSmooth(smooth);
-    render::DrawDiagram(*dc, render::DrawingLook{doc.display_state, charH, charW}, doc);
+    render::DrawDiagram(*dc, look, doc);
   }
   Picture p{surface.Pixels()};
   for (std::uint32_t rgb : p.pixels) p.inked += rgb != 0xFFFFFFu;
