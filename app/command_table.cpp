@@ -42,7 +42,7 @@ platform::MenuItemState RedoItem(const TMainWindow& w) {
 
 bool SomethingSelected(const TMainWindow& w) { return !w.doc().SelectList.empty(); }
 bool OneItemSelected(const TMainWindow& w) { return w.doc().SelectList.count() == 1; }
-bool SomethingToPaste(const TMainWindow& w) { return tessaly::ClipboardHoldsItems(w.doc(), w.backend().clipboard()); }
+bool SomethingToPaste(const TMainWindow& w) { return tessaly::ClipboardHoldsItems(w.backend().clipboard()); }
 
 std::vector<CommandRow> Rows() {
   using W = TMainWindow;

@@ -8,7 +8,7 @@ class TDrawWindow;
 
 namespace tessaly {
 // Whether the clipboard holds items Paste can take (the records of a copy).
-bool ClipboardHoldsItems(Document& doc, platform::Clipboard& clipboard);
+bool ClipboardHoldsItems(platform::Clipboard& clipboard);
 void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);
 void CMEditDelete(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow);

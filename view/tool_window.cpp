@@ -1,8 +1,8 @@
 // The tool palette.
 #include "view/tool_window.h"
 
-TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
-    : platform::Window(backend, parent, ""), doc_(&doc) {
+TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent)
+    : platform::Window(backend, parent, "") {
   Attr.child = true;
   Attr.visible = true;
   Attr.border = true;
@@ -36,14 +36,13 @@ void TToolWindow::ChooseTool(PaletteTool t) {
 }
 
 void TToolWindow::MakeCurrent(PaletteTool t) {
-  Document& doc = *doc_;
   const int16 tool = ToolNumber(t);
-  if (tool == doc.CurrentTool) return;
+  if (tool == CurrentTool) return;
   std::unique_ptr<platform::DC> dc = GetDC();
   if (dc) dc->InvertRect(CellRect(tool));
-  doc.PreviousTool = doc.CurrentTool;
-  doc.CurrentTool = tool;
-  if (dc && IsPaletteTool(doc.PreviousTool)) dc->InvertRect(CellRect(doc.PreviousTool));
+  PreviousTool = CurrentTool;
+  CurrentTool = tool;
+  if (dc && IsPaletteTool(PreviousTool)) dc->InvertRect(CellRect(PreviousTool));
   AccessiblePartsChanged();
 }
 
@@ -51,7 +50,7 @@ std::vector<platform::AccessiblePart> TToolWindow::AccessibleParts() const {
   std::vector<platform::AccessiblePart> parts;
   for (const PaletteCell& cell : kPaletteCells) {
     const int tool = ToolNumber(cell.tool);
-    parts.push_back({cell.name, cell.key, SetRect(0, (tool - 1) * kCell, kCell, tool * kCell), tool == doc_->CurrentTool});
+    parts.push_back({cell.name, cell.key, SetRect(0, (tool - 1) * kCell, kCell, tool * kCell), tool == CurrentTool});
   }
   return parts;
 }
@@ -61,11 +60,11 @@ void TToolWindow::PressAccessiblePart(int index) {
 }
 
 void TToolWindow::ZoomOutIfCurrent() {
-  if (doc_->CurrentTool == ToolNumber(PaletteTool::ZoomOut) && ZoomOutChosen) ZoomOutChosen();
+  if (CurrentTool == ToolNumber(PaletteTool::ZoomOut) && ZoomOutChosen) ZoomOutChosen();
 }
 
 void TToolWindow::Paint(platform::DC& dc) {
   for (const PaletteCell& cell : kPaletteCells) DrawIcon(cell.icon, 0, (ToolNumber(cell.tool) - 1) * kCell);
-  const int current = doc_->CurrentTool;
+  const int current = CurrentTool;
   if (IsPaletteTool(current)) dc.InvertRect(CellRect(current));
 }

@@ -69,10 +69,10 @@ TEST_F(ContextMenuTest, ARightPressOnAnItemSelectsItAloneAndChangesNothingElse) 
 TEST_F(ContextMenuTest, OverEmptySpaceItOffersPasteSelectAllAndZoomOut) {
   Select({&Function(1)});
   Choose(cmd::EditCopy);
-  const RECT world = doc().WorldRect;
+  const RECT world = drawing().WorldRect;
   EXPECT_EQ(RightPress(kEmpty), "&Paste\tShift+Ins\n-\nSelect &All\tCtrl+A\nZoom &Out\tCtrl+0");
   EXPECT_EQ(Selected(), (std::vector<Object*>{&Function(1)}));
-  EXPECT_EQ(doc().WorldRect, world);
+  EXPECT_EQ(drawing().WorldRect, world);
   RightPress(kEmpty, cmd::EditSelectAll);
   EXPECT_EQ(Selected().size(), 4u);
   RightPress(kEmpty, cmd::EditPaste);
@@ -187,7 +187,7 @@ TEST_F(ContextMenuTest, ZoomToTheSelectionStaysOnThePlane) {
     Diagram(c.records);
     Choose(cmd::EditSelectAll);
     Choose(cmd::ZoomToSelection);
-    const RECT& w = doc().WorldRect;
+    const RECT& w = drawing().WorldRect;
     EXPECT_LT(w.left, w.right);
     EXPECT_LT(w.top, w.bottom);
     const RECT seen = drawing().VisibleArea();
@@ -208,9 +208,9 @@ TEST_F(ContextMenuTest, ZoomToItemZoomsToThePressedItem) {
   EXPECT_NEAR((seen.top + seen.bottom) / 2.0, 50, 1.0);
   // With nothing selected, Ctrl+2 does nothing.
   Choose(cmd::Cancel);
-  const RECT world = doc().WorldRect;
+  const RECT world = drawing().WorldRect;
   ui.Key('2', false, true);
-  EXPECT_EQ(doc().WorldRect, world);
+  EXPECT_EQ(drawing().WorldRect, world);
 }
 
 TEST_F(ContextMenuTest, CutCopyAndDeleteAreGreyedWithNothingSelectedPasteWithNothingToPaste) {

@@ -321,8 +321,8 @@ TEST_F(OutlinePanelTest, ShowingOrHidingItKeepsTheMiddleOfTheView) {
     drawing().VisibleArea();  // the scroll position folded in
     const RECT client = drawing().GetClientRect();
     const double perPixel = drawing().UnitsPerPixel();
-    return std::array<double, 2>{doc().WorldRect.left + client.right * perPixel / 2,
-                                 doc().WorldRect.top + client.bottom * perPixel / 2};
+    return std::array<double, 2>{drawing().WorldRect.left + client.right * perPixel / 2,
+                                 drawing().WorldRect.top + client.bottom * perPixel / 2};
   };
   ui.Key(platform::VK_F1 + 3);  // hidden again
   ASSERT_FALSE(panel().IsVisible());

@@ -237,11 +237,11 @@ TEST_F(QtEditor, ThePaletteTheDrawingAndTheOutlineHaveAccessibleNames) {
     EXPECT_EQ(tools->child(0)->text(QAccessible::Accelerator), "Space");
     // Pressed, a cell chooses its tool as a click does; the key brings the select tool back.
     tools->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(doc().CurrentTool, 4);
+    EXPECT_EQ(app_->MainWindow()->ToolWindow->CurrentTool, 4);
     EXPECT_TRUE(tools->child(3)->state().checked);
     EXPECT_FALSE(tools->child(0)->state().checked);
     Key(Qt::Key_Space);
-    EXPECT_EQ(doc().CurrentTool, 1);
+    EXPECT_EQ(app_->MainWindow()->ToolWindow->CurrentTool, 1);
 
     auto* canvas = dynamic_cast<platform::qt::QtPeer*>(drawing().peer())->canvas();
     QAccessibleInterface* drawn = QAccessible::queryAccessibleInterface(canvas);
@@ -289,7 +289,7 @@ TEST_F(QtEditor, TheOutlineComingAndGoingKeepsTheMiddleOfTheView) {
       drawing().VisibleArea();
       const RECT client = drawing().GetClientRect();
       const double perPixel = drawing().UnitsPerPixel();
-      return QPointF(doc().WorldRect.left + client.right * perPixel / 2, doc().WorldRect.top + client.bottom * perPixel / 2);
+      return QPointF(drawing().WorldRect.left + client.right * perPixel / 2, drawing().WorldRect.top + client.bottom * perPixel / 2);
     };
     const QPointF before = middle();
     const double scale = drawing().UnitsPerPixel();
