@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/renumber_command.h"
 #include "resources/resources.h"
 
 namespace tessaly {
@@ -39,6 +40,13 @@ platform::MenuItemState RedoItem(const TMainWindow& w) {
   return {"&Redo" + (step.empty() ? "" : " " + step) + "\tCtrl+Y", h.CanRedo()};
 }
 
+constexpr const char* kRenumberText = "Re&number Children";
+
+// Greyed while what it would renumber has no children.
+platform::MenuItemState RenumberItem(const TMainWindow& w) {
+  return {kRenumberText, AnyChildren(SelectedFamilies(w.doc()))};
+}
+
 std::vector<CommandRow> Rows() {
   using W = TMainWindow;
   std::vector<CommandRow> rows{
@@ -70,6 +78,10 @@ std::vector<CommandRow> Rows() {
        .duringGesture = Wait, .run = &W::CMEditSelectAll},
       {.id = cmd::EditFind, .menu = kEdit, .text = "&Find...\tCtrl+F", .keys = {Vk('F', kControl)},
        .run = &W::CMEditFind},
+      {.id = cmd::EditCheck, .menu = kEdit, .text = "Chec&k Diagram\tF7", .separatorBefore = true,
+       .keys = {Vk(platform::VK_F1 + 6)}, .duringGesture = Wait, .run = &W::CMEditCheck},
+      {.id = cmd::EditRenumber, .menu = kEdit, .text = kRenumberText, .state = RenumberItem,
+       .run = &W::CMEditRenumber},
 
       {.id = cmd::EditRedraw, .menu = kOnTheBar, .text = "&Redraw!", .keys = {Ch('r')}, .run = &W::CMEditRedraw},
 

@@ -40,4 +40,6 @@ constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
 constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
 constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
+constexpr int EditCheck = 24413;      // F7: the problems panel
+constexpr int EditRenumber = 24414;   // Renumber Children
 }  // namespace cmd

@@ -21,6 +21,8 @@
 #include "io/in_place_save.h"
 #include "io/state_folder.h"
 #include "io/text_table.h"
+#include "model/diagram_check.h"
+#include "platform/windows1252.h"
 #include "render/export_picture.h"
 
 namespace tessaly {
@@ -48,6 +50,12 @@ constexpr const char* kUsage =
     "                      definition, comments, edge-key, edge-name\n"
     "                      (default hierarchy,key,name,edge-key,edge-name)\n"
     "         options may come before or after the file names\n"
+    "       tessaly --check IN\n"
+    "         read the diagram IN (- for standard input) and print its problems, one a\n"
+    "         line: repeated hierarchy labels, blobs of one kind overlapping without\n"
+    "         nesting, edge ends free or on items that are gone, items without a name,\n"
+    "         Function and Process blobs overlapping; exit status 0 when there are\n"
+    "         none, 1 when there are or IN cannot be read\n"
     "       tessaly --help, tessaly -h\n"
     "       tessaly --version\n";
 
@@ -107,6 +115,8 @@ bool IsStandardStream(const std::string& path) { return path == kStandardStream;
 std::string Named(const std::string& path, const char* stream) { return IsStandardStream(path) ? stream : path; }
 
 struct Request {
+  bool check = false;  // --check: the problems instead of a conversion
+  bool showGiven = false;
   std::string out, in;
   std::optional<Format> format;  // from --format
   PictureOptions picture;
@@ -182,7 +192,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show"};
+constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show", "--check"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -191,7 +201,12 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (IsHelp(word)) {
+    if (word == "--check") {
+      r.check = true;
+    } else if (word.rfind("--check=", 0) == 0) {
+      r.check = true;
+      inputs.push_back(word.substr(8));
+    } else if (IsHelp(word)) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (word == "--version") {
@@ -210,11 +225,19 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
+      r.showGiven = true;
     } else if (word.size() > 1 && word[0] == '-') {
       return BadUsage("unknown option " + word);
     } else {
       inputs.push_back(word);
     }
+  }
+  if (r.check) {
+    if (!r.out.empty()) return BadUsage("--check and --export cannot be used together");
+    if (r.format || r.askedWidth > 0 || r.showGiven) return BadUsage("--check takes no --format, --size or --show");
+    if (inputs.size() != 1) return BadUsage("--check needs exactly one diagram to read");
+    r.in = inputs[0];
+    return std::nullopt;
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
   if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
@@ -369,9 +392,35 @@ void TellRepairs() {
 
 }  // namespace
 
+namespace {
+
+// The problems, one a line as the editor's panel shows them, in UTF-8.
+int Check(const Request& r, Leaving leaving) {
+  TellRepairs();
+  const std::string stage = Named(r.in, "standard input") + ": not enough memory to check the diagram";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    TDiagramCheck check(doc);
+    check.Rebuild();
+    std::string lines;
+    for (std::size_t i = 0; i < check.Count(); ++i) lines += platform::Utf8OfBytes(check.At(i).text) + "\n";
+    std::string error;
+    if (!WriteStandardOutput(lines, &error)) return Leave(Fail("cannot write standard output: " + error), leaving);
+    return Leave(check.Count() == 0 ? 0 : 1, leaving);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
+}
+
+}  // namespace
+
 int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
+  if (r.check) return Check(r, leaving);
   // The format is known before the reading, so that a mistyped name costs nothing.
   const auto format = r.format ? r.format : FormatOfPath(r.out);
   if (!format) return Fail("cannot write " + r.out + kUnknownExtension);

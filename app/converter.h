@@ -6,8 +6,10 @@
 // file names: `--format FORMAT` (tsy, tsv, png, svg, pdf: whatever OUT ends in; needed
 // with OUT "-"), `--size WxH` (PNG pixels, PDF page points) and `--show LIST`
 // (comma-separated among hierarchy, key, name, definition, comments, edge-key,
-// edge-name). `tessaly --help` (or -h) prints the usage, `tessaly --version` the
-// version. Errors go to standard error as one line naming the path.
+// edge-name). `tessaly --check IN` prints the diagram's modelling problems instead, one
+// a line (exit status 0 for none, 1 for some). `tessaly --help` (or -h) prints the
+// usage, `tessaly --version` the version. Errors go to standard error as one line
+// naming the path.
 #include <string>
 
 #include "render/export_picture.h"
@@ -24,7 +26,8 @@ bool IsConverterCall(int argc, char** argv);
 // process holds anyway (the program's own converter in a Release build).
 enum class Leaving { WithTeardown, AtOnce };
 
-// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage).
+// argv[0] is the program; answers the exit status (0 done, 1 failed or problems found,
+// 2 bad usage).
 int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown);
 
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the

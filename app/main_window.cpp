@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 
+#include "app/check_pane.h"
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/command_table.h"
@@ -24,7 +25,11 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   outlinePane_ = std::make_unique<TOutlinePane>(*this);
-  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
+  checkPane_ = std::make_unique<TCheckPane>(*this);
+  DrawWindow->MouseHandled = [this] {
+    outlinePane_->Follow();
+    ShowCommandStates();  // some items follow the selection
+  };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
@@ -42,6 +47,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
+  checkPane_.reset();
   outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();

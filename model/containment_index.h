@@ -19,6 +19,9 @@ struct Box {
 
 // The box of the points a rectangle holds; empty for a rectangle without area.
 Box HoldingBox(const RECT& r);
+// The box a rectangle covers as drawn, whichever way round its corners lie; empty for a
+// rectangle without area.
+Box CoveredBox(const RECT& r);
 // The box of the points within `tol` of a blob's sides, whichever way round its
 // corners lie: an inverted blob can still be touched on its left and right sides.
 Box BorderBox(const RECT& r, int tol);
@@ -85,6 +88,31 @@ class ContainmentIndex {
     return true;
   }
 
+  // Visits every entry whose indexed box shares a point with q, given that box and the
+  // entry. A level whose cells near q outnumber its entries is walked entry by entry.
+  template <class Visit>
+  void ForEachOverlapping(const Box& q, Visit&& visit) const {
+    if (!Holds(q)) return;
+    const auto each = [&](const std::vector<Entry>& entries) {
+      for (const Entry& e : entries)
+        if (e.box.x0 < q.x1 && q.x0 < e.box.x1 && e.box.y0 < q.y1 && q.y0 < e.box.y1) visit(e.box, e.item);
+    };
+    for (int k = 0; k < kLevels; ++k) {
+      if (used_[k] == 0) continue;
+      // A box of this level is at most 2^k wide: one starting a cell further out misses q.
+      const unsigned size = 1u << k;
+      const unsigned x0 = (q.x0 > size ? q.x0 - size : 0) >> k, x1 = (q.x1 - 1) >> k;
+      const unsigned y0 = (q.y0 > size ? q.y0 - size : 0) >> k, y1 = (q.y1 - 1) >> k;
+      const std::uint64_t cells = std::uint64_t{x1 - x0 + 1} * (y1 - y0 + 1);
+      if (cells > cells_[k].size()) {
+        for (const auto& [key, entries] : cells_[k]) each(entries);
+        continue;
+      }
+      for (unsigned cx = x0; cx <= x1; ++cx)
+        for (unsigned cy = y0; cy <= y1; ++cy)
+          if (const auto it = cells_[k].find(Key(cx, cy)); it != cells_[k].end()) each(it->second);
+    }
+  }
 
  private:
   static unsigned Shift(int v) { return static_cast<unsigned>(std::clamp(v + 32768, 0, 65536)); }

@@ -1,6 +1,8 @@
 #pragma once
 // Diagram texts are bytes shown as Windows-1252 characters.
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,6 +30,30 @@ constexpr char16_t ShownCharOfByte(unsigned char b) {
   if (c == 0 || c == '\t') return c;
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return kNoCharacterBox;
   return c;
+}
+
+// A character as UTF-8 (those of the bytes need at most three bytes).
+inline std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// Text bytes as the UTF-8 of their characters, for a terminal or a file of text.
+inline std::string Utf8OfBytes(std::string_view bytes) {
+  std::string s;
+  s.reserve(bytes.size());
+  for (const char b : bytes) s += Utf8(CharOfByte(static_cast<unsigned char>(b)));
+  return s;
 }
 
 }  // namespace platform
