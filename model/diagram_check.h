@@ -15,6 +15,7 @@
 // at what a step touched and what lies around it; a watcher hears of each line that
 // comes and goes.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,7 +84,23 @@ class TDiagramCheck {
   static bool Before(const CheckLine& a, const CheckLine& b);
 
  private:
-  using Owned = std::vector<std::unique_ptr<CheckLine>>;
+  struct BlobState;
+  // The blobs a blob overlaps, as its line names them: the first (the lowest identifier)
+  // and how many.
+  struct Partners {
+    const BlobState* first = nullptr;
+    std::size_t count = 0;
+    void Add(const BlobState& other);
+  };
+  // An item's lines, one place for each kind it can have (an edge's ends, two): in
+  // order of kinds for a blob (label, overlap, name, the other kind's overlap), the
+  // start, the end and the name for an edge. They stay where they are while the item
+  // has its state, so the order points to them.
+  static constexpr int kPlaces = 4;
+  struct Lines {
+    CheckLine line[kPlaces];
+    bool used[kPlaces] = {};
+  };
   struct BlobState {
     const TBlob* blob = nullptr;
     std::uint64_t serial = 0;
@@ -92,14 +109,18 @@ class TDiagramCheck {
     RECT rect{};
     Box box;  // where the index has it
     bool gone = false;  // the step being followed took it away
-    Owned lines;
+    Lines lines;
+    // Of its own kind and of the other, as the sweep of a rebuild found them; the
+    // following looks them up anew.
+    Partners same, other;
+    bool swept = false;
   };
   struct EdgeState {
     std::uint64_t serial = 0;
     int16 id = 0;
     std::uint32_t start = 0, end = 0;  // the items its ends name; 0 for a free end
     bool gone = false;
-    Owned lines;
+    Lines lines;
   };
   // What a step touched, and what that touches in turn: the items whose lines are
   // worked out again.
@@ -107,11 +128,16 @@ class TDiagramCheck {
     std::unordered_set<const TBlob*> blobs;
     std::unordered_set<const TEdge*> edges;
   };
+  // The lines an item has now, by place; an empty text for none.
+  using Fresh = std::array<std::string, kPlaces>;
 
   int ListOf(const TBlob& blob) const;
   // The state takes the item's numbers as they are now.
   void Locate(BlobState& state, const TBlob& blob) const;
   static void Aim(EdgeState& state, const TEdge& edge);
+  // What following needs beyond a rebuild's look: where the blobs lie and what the
+  // edges' ends name, made at the first step followed.
+  void StartFollowing();
   // The blobs that the blob, lying where `state` says, overlaps: of its kind or the other.
   void NoteNeighbours(const TBlob& blob, const BlobState& state, Dirty& dirty) const;
   // The edges whose ends name an item.
@@ -120,35 +146,38 @@ class TDiagramCheck {
   void Unname(const TEdge& edge, const EdgeState& state);
   static std::uint32_t Target(int list, int16 id);  // an item an end may name; 0 for none
   static std::uint32_t EndTarget(int16 kind, int16 id);
+  bool Exists(std::uint32_t target) const { return target < held_.size() && held_[target] > 0; }
+  // An item of the diagram carries the target's identifier (or no longer).
+  void Hold(std::uint32_t target);
+  void Release(std::uint32_t target);
 
   // --- Each item's lines, from the present diagram.
-  std::vector<CheckLine> LinesOf(const TBlob& blob) const;
-  std::vector<CheckLine> LinesOf(const TEdge& edge) const;
-  // The blobs of list `list` that the blob, lying where `state` says, overlaps, as its
-  // line names them: the first (the lowest identifier) and how many.
-  struct Partners {
-    const TBlob* first = nullptr;
-    std::size_t count = 0;
-  };
-  Partners PartnersOf(const TBlob& blob, const BlobState& state, int list) const;
-  bool Exists(std::uint32_t target) const;
+  void LinesOf(const BlobState& state, Fresh& out) const;
+  void LinesOf(const TEdge& edge, Fresh& out) const;
+  // The blobs of list `list` that the blob, lying where `state` says, overlaps.
+  Partners PartnersOf(const BlobState& state, int list) const;
+  // Every blob's partners of both kinds at once, into their states.
+  void SweepPartners();
+  void SameKindByBorders();
 
-  // --- The lines in order.
-  void Replace(Owned& lines, std::vector<CheckLine> fresh, bool quietly);
-  void Insert(std::unique_ptr<CheckLine> line, Owned& into, bool quietly);
-  void Remove(Owned& from, std::size_t i, bool quietly);
-  void SortQuietlyChanged();
+  // --- The lines in order. One by one, the watcher hears of each; quietly, the order
+  // is made anew at the end.
+  void Replace(const Object* item, std::uint64_t serial, Lines& lines, const Fresh& fresh, bool edge,
+               bool quietly);
+  void Insert(const CheckLine& line);
+  void Remove(const CheckLine& line);
+  void Reorder();
 
   const Document* doc_;
   LabelIndex labels_;
   std::unordered_map<const TBlob*, BlobState> blobs_;
   std::unordered_map<const TEdge*, EdgeState> edges_;
+  bool following_ = false;
   ContainmentIndex<BlobState> index_[2];  // where the blobs of FuncList and of ProcList lie
   std::unordered_map<std::uint32_t, std::vector<const TEdge*>> naming_;
+  // How many items of the diagram carry each target's identifier in its list.
+  std::vector<std::uint32_t> held_;
   std::vector<const CheckLine*> order_;
-  // Lines taken out while the order is put right all at once.
-  Owned gone_;
-  bool unsorted_ = false;
   std::uint64_t nextSerial_ = 1;
   Watcher* watcher_ = nullptr;
 };

@@ -18,9 +18,16 @@ bool ByIdentifier(const TBlob* a, const TBlob* b) {
 }  // namespace
 
 std::string ShortLabel(const TBlob& blob, std::size_t most) {
+  std::string label;
+  AppendShortLabel(label, blob, most);
+  return label;
+}
+
+void AppendShortLabel(std::string& out, const TBlob& blob, std::size_t most) {
   const AncestorKeys& keys = blob.Parentage();
-  if (keys.DottedSize() <= most) return blob.HierarchyLabel();
-  return keys.DottedHead(most) + "\x85" + blob.Key().str();
+  if (keys.DottedSize() <= most) keys.AppendDotted(out);
+  else out.append(keys.DottedHead(most)) += '\x85';
+  out += blob.Key().str();
 }
 
 std::uint32_t LabelIndex::Part(std::uint32_t before, std::string_view part) {
@@ -59,15 +66,17 @@ std::uint32_t LabelIndex::ChainNumber(const Link* link, Chains& chains) {
   return n;
 }
 
-std::uint64_t LabelIndex::GroupOf(const TBlob& blob, Chains& chains) {
-  const std::uint64_t list = &blob.HoldingList() == &doc_->FuncList ? 0 : 1;
+std::uint64_t LabelIndex::ListOf(const TBlob& blob) const { return &blob.HoldingList() == &doc_->FuncList ? 0 : 1; }
+
+std::uint64_t LabelIndex::GroupOf(const TBlob& blob, std::uint64_t list, Chains& chains) {
   const std::uint32_t label = Parts(ChainNumber(blob.Parentage().InnermostLink(), chains), blob.Key().str());
   return list << 32 | label;
 }
 
-void LabelIndex::Join(const TBlob& blob, std::uint64_t group) {
+LabelIndex::Group* LabelIndex::Join(const TBlob& blob, std::uint64_t group) {
   Group& members = groups_[group];
   members.insert(std::lower_bound(members.begin(), members.end(), &blob, ByIdentifier), &blob);
+  return &members;
 }
 
 void LabelIndex::Leave(const TBlob& blob, std::uint64_t group) {
@@ -84,11 +93,12 @@ void LabelIndex::Rebuild() {
   groups_.clear();
   groupOf_.reserve(doc_->FuncList.count() + doc_->ProcList.count());
   Chains chains;
-  for (const TBlobList* list : {&doc_->FuncList, &doc_->ProcList})
-    for (const TBlob& b : *list) {
-      const std::uint64_t group = GroupOf(b, chains);
-      groupOf_.emplace(&b, group);
-      groups_[group].push_back(&b);
+  for (const std::uint64_t list : {0, 1})
+    for (const TBlob& b : list == 0 ? doc_->FuncList : doc_->ProcList) {
+      const std::uint64_t group = GroupOf(b, list, chains);
+      Group& members = groups_[group];
+      members.push_back(&b);
+      groupOf_.emplace(&b, Place{group, &members});
     }
   for (auto& [group, members] : groups_)
     if (members.size() > 1) std::sort(members.begin(), members.end(), ByIdentifier);
@@ -114,22 +124,21 @@ std::vector<const TBlob*> LabelIndex::Apply(const TEditReport& step) {
   for (const TBlob* b : step.removedBlobs) {
     const auto it = groupOf_.find(b);
     if (it == groupOf_.end()) continue;
-    const std::uint64_t group = it->second;
+    const std::uint64_t group = it->second.group;
     groupOf_.erase(it);
     Leave(*b, group);
     noteGroup(group);
   }
   Chains chains;
   const auto follow = [&](const TBlob* b) {
-    const std::uint64_t group = GroupOf(*b, chains);
-    const auto [it, fresh] = groupOf_.try_emplace(b, group);
+    const std::uint64_t group = GroupOf(*b, ListOf(*b), chains);
+    const auto [it, fresh] = groupOf_.try_emplace(b);
     if (!fresh) {
       // Left and joined again even within its group: its identifier may have changed.
-      Leave(*b, it->second);
-      noteGroup(it->second);
-      it->second = group;
+      Leave(*b, it->second.group);
+      noteGroup(it->second.group);
     }
-    Join(*b, group);
+    it->second = {group, Join(*b, group)};
     noteGroup(group);
   };
   for (const TBlob* b : step.createdBlobs) follow(b);
@@ -141,9 +150,13 @@ std::vector<const TBlob*> LabelIndex::Apply(const TEditReport& step) {
 
 const LabelIndex::Group* LabelIndex::GroupHolding(const TBlob& blob) const {
   const auto at = groupOf_.find(&blob);
-  if (at == groupOf_.end()) return nullptr;
-  const auto group = groups_.find(at->second);
-  return group == groups_.end() ? nullptr : &group->second;
+  return at == groupOf_.end() ? nullptr : at->second.members;
+}
+
+LabelIndex::Fellows LabelIndex::FellowsOf(const TBlob& blob) const {
+  const Group* g = GroupHolding(blob);
+  if (!g || g->size() < 2) return {nullptr, g ? g->size() : 0};
+  return {(*g)[0] == &blob ? (*g)[1] : (*g)[0], g->size()};
 }
 
 std::size_t LabelIndex::Sharing(const TBlob& blob) const {

@@ -23,6 +23,8 @@ struct TEditReport;
 // The blob's hierarchy label ("1.2.3"); past `most` characters of its ancestors' keys,
 // those first characters, an ellipsis (Windows-1252) and its own key.
 std::string ShortLabel(const TBlob& blob, std::size_t most = 60);
+// The same, after what `out` holds.
+void AppendShortLabel(std::string& out, const TBlob& blob, std::size_t most = 60);
 
 class LabelIndex {
  public:
@@ -40,6 +42,12 @@ class LabelIndex {
   std::size_t Sharing(const TBlob& blob) const;
   // Of the others carrying its label, the one with the lowest identifier; null when none.
   const TBlob* FirstOther(const TBlob& blob) const;
+  // Both at once.
+  struct Fellows {
+    const TBlob* first = nullptr;
+    std::size_t sharing = 0;
+  };
+  Fellows FellowsOf(const TBlob& blob) const;
   // The others carrying its label, by identifier.
   std::vector<const TBlob*> Others(const TBlob& blob) const;
 
@@ -53,8 +61,10 @@ class LabelIndex {
   std::uint32_t Part(std::uint32_t before, std::string_view part);
   std::uint32_t Parts(std::uint32_t before, std::string_view text);
   std::uint32_t ChainNumber(const Link* link, Chains& chains);
-  std::uint64_t GroupOf(const TBlob& blob, Chains& chains);
-  void Join(const TBlob& blob, std::uint64_t group);
+  // Of the blob held by list `list` (0 Functions, 1 Processes).
+  std::uint64_t GroupOf(const TBlob& blob, std::uint64_t list, Chains& chains);
+  std::uint64_t ListOf(const TBlob& blob) const;
+  Group* Join(const TBlob& blob, std::uint64_t group);
   void Leave(const TBlob& blob, std::uint64_t group);
   const Group* GroupHolding(const TBlob& blob) const;
 
@@ -62,7 +72,12 @@ class LabelIndex {
   // Each sequence of parts met so far, as the number of the sequence before its last
   // part (four bytes) followed by that part, numbered from 1; 0 is the empty sequence.
   std::unordered_map<std::string, std::uint32_t> parts_;
-  // Each blob's group: its list (0 Functions, 1 Processes) and its label's number.
-  std::unordered_map<const TBlob*, std::uint64_t> groupOf_;
+  // Each blob's group: its list (0 Functions, 1 Processes) and its label's number, and
+  // the group's members (the map's values stay where they are).
+  struct Place {
+    std::uint64_t group = 0;
+    Group* members = nullptr;
+  };
+  std::unordered_map<const TBlob*, Place> groupOf_;
   std::unordered_map<std::uint64_t, Group> groups_;
 };

@@ -1,5 +1,7 @@
 #include "natural_order.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -16,7 +18,12 @@ std::string_view DigitRun(std::string_view s, std::size_t& i) {
 }  // namespace
 
 int CompareNatural(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  // What both begin with alike compares alike, but for a run of digits it ends in.
+  std::size_t same = 0;
+  const std::size_t both = std::min(a.size(), b.size());
+  while (same < both && a[same] == b[same]) ++same;
+  while (same > 0 && IsDigit(a[same - 1])) --same;
+  std::size_t i = same, j = same;
   while (i < a.size() && j < b.size()) {
     if (IsDigit(a[i]) && IsDigit(b[j])) {
       const std::string_view x = DigitRun(a, i), y = DigitRun(b, j);

@@ -3,6 +3,7 @@
 // and redo, says what a check made afresh says, and its watcher hears of each line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -278,6 +279,46 @@ TEST_F(CheckStory, RandomEditsAreFollowed) {
     ExpectFollowed();
     if (HasFailure()) return;
   }
+}
+
+// A nest 1,100 deep, with the problems of overlaps within it: blobs of one kind meet too
+// often there for the check to look at every pair, and takes their borders instead; and
+// moving the outermost blob away changes every blob, which the check follows at once.
+TEST_F(CheckStory, ANestTooDeepToMeetEveryPairIsCheckedAsAnyOther) {
+  std::vector<TBlob*> nest;
+  for (int done = 0; done < 1100; done += 100)
+    Step([&] {
+      for (int i = done; i < done + 100; ++i)
+        nest.push_back(Add(kind::Function, SetRect(-20000 + i * 10, -20000 + i * 10, 20000 - i * 10, 20000 - i * 10),
+                           std::to_string(i % 7).c_str(), "Nest"));
+    });
+  ExpectFollowed();
+  Step([&] {
+    Add(kind::Function, SetRect(0, 0, 9010, 100), "1", "On the right side");
+    Add(kind::Function, SetRect(-5000, -5000, -4000, -4000), "2", "Crossed");
+    Add(kind::Function, SetRect(-4500, -4500, -3500, -3500), "3", "Crossing");
+    Add(kind::Function, SetRect(-2000, 2000, -1000, 3000), "4", "Turned round")->Resize(SetRect(-1000, 2000, -2000, 3000));
+    Add(kind::Function, SetRect(-1900, 2100, -1100, 2900), "5", "In the turned");
+    Add(kind::Process, SetRect(0, 5000, 100, 5100), "1", "Among them all");
+  });
+  const std::vector<std::string> texts = check.Texts();
+  for (const char* name : {"On the right side", "Crossed", "Crossing", "Turned round", "In the turned"}) {
+    const std::string said = std::string("\"") + name + "\": overlaps Function ";
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& t) {
+                              return t.find(said) != std::string::npos && t.find("neither inside") != std::string::npos;
+                            }),
+              1)
+        << name;
+  }
+  ExpectFollowed();
+  Step([&] { nest.front()->MoveBy({-12000, 0}); });
+  ExpectFollowed();
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_EQ(check.Texts(), texts);
+  ExpectFollowed();
+  ASSERT_NE(doc.History.Redo(), nullptr);
+  ExpectFollowed();
 }
 
 TEST(LabelIndexStory, LabelsAreTheirTextsWhereverTheFullStopsFallBetweenKeys) {
