@@ -22,9 +22,15 @@ bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// A line break (CR LF, or either alone) and any other control character become a blank.
 void OnOneLine(std::string& s) {
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    const auto c = static_cast<unsigned char>(s[i]);
+    s[kept++] = c < 0x20 || c == 0x7F ? ' ' : s[i];
+  }
+  s.resize(kept);
 }
 
 const char* Word(int list) { return list == 0 ? "Function" : "Process"; }

@@ -126,8 +126,19 @@ class QtListPanel : public ListPanel {
 
   void WillInsert(int row) override { ++quiet_, model_.WillInsert(row); }
   void DidInsert() override { model_.DidInsert(), --quiet_; }
-  void WillRemove(int row) override { ++quiet_, model_.WillRemove(row); }
-  void DidRemove() override { model_.DidRemove(), --quiet_; }
+  void WillRemove(int row) override {
+    ++quiet_;
+    const QModelIndex current = lines_->currentIndex();
+    losingCurrent_ = current.isValid() && current.row() == row;
+    model_.WillRemove(row);
+  }
+  // The line the user stood on gone, no other takes its place: it would stand for an
+  // item the user did not choose.
+  void DidRemove() override {
+    model_.DidRemove();
+    if (losingCurrent_) lines_->selectionModel()->clear();
+    --quiet_;
+  }
   void WillReset() override { ++quiet_, model_.WillReset(); }
   void DidReset() override { model_.DidReset(), --quiet_; }
 
@@ -151,7 +162,12 @@ class QtListPanel : public ListPanel {
     if (!dock_) return;
     dock_->show();
     dock_->raise();
+    // The keyboard arriving makes a row current if none is: that is no choice of the user.
+    ++quiet_;
+    if (!lines_->currentIndex().isValid() && model_.rowCount({}) > 0)
+      lines_->selectionModel()->setCurrentIndex(model_.index(0, 0), QItemSelectionModel::NoUpdate);
     lines_->setFocus(Qt::ShortcutFocusReason);
+    --quiet_;
   }
 
  private:
@@ -161,6 +177,7 @@ class QtListPanel : public ListPanel {
   QLabel* status_ = nullptr;
   Lines* lines_ = nullptr;
   int quiet_ = 0;  // the program, not the user, is changing the view
+  bool losingCurrent_ = false;
 };
 
 }  // namespace

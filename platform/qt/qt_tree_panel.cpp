@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -56,6 +57,15 @@ class Tree : public QTreeView {
       return;
     }
     QTreeView::keyPressEvent(e);
+  }
+  // The right button opens the menu of the node under it and leaves the selection,
+  // which follows the drawing's, as it is.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) {
+      e->accept();
+      return;
+    }
+    QTreeView::mousePressEvent(e);
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
     if (e->reason() == QContextMenuEvent::Keyboard) {

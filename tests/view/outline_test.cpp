@@ -244,6 +244,32 @@ TEST_F(OutlineStory, UndoAndRedoTakeTheOutlineBackAndForthTouchingTheSameNodes) 
   EXPECT_FALSE(outline->Expanded(outline->NodeOf(valve)));
 }
 
+// An entry whose label another blob of its hierarchy carries is marked with a warning
+// naming that blob; the marks come and go with every change, its undo and its redo.
+TEST_F(OutlineStory, RepeatedLabelsAreMarkedLiveThroughMovesDeletesUndoAndRedo) {
+  EXPECT_TRUE(panel->Warned().empty());
+  const std::vector<std::string> moved{"1.1 | Intake", "1.1 | Motor", "2 | Pumps", "2 | Office"};
+  Follow([&] { pumps->MoveBy({500, 0}); });  // Motor stays in Plant
+  EXPECT_EQ(panel->Warned(), moved);
+  EXPECT_EQ(panel->WarningOf("2 | Office"), "Same label as 2 | Pumps");
+  EXPECT_EQ(panel->WarningOf("1.1 | Intake"), "Same label as 1.1 | Motor");
+  EXPECT_TRUE(panel->SameAsContent());
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_TRUE(panel->Warned().empty());
+  ASSERT_NE(doc.History.Redo(), nullptr);
+  EXPECT_EQ(panel->Warned(), moved);
+  Follow([&] { Delete(*office); });
+  EXPECT_EQ(panel->Warned(), (std::vector<std::string>{"1.1 | Intake", "1.1 | Motor"}));
+  // A third 1.1, and the others' marks count it.
+  Follow([&] { Add(kind::Function, {-150, -90, -100, -50}, "1", "Valve"); });
+  EXPECT_EQ(panel->WarningOf("1.1 | Motor"), "Same label as 1.1 | Intake and 1 other blob");
+  EXPECT_TRUE(panel->SameAsContent());
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_EQ(panel->Warned(), moved);
+  EXPECT_TRUE(panel->SameAsContent());
+}
+
 TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {
   outline->SetExpanded(outline->NodeOf(pumps), true);
   outline->SetCurrent(outline->NodeOf(motor));
