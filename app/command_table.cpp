@@ -52,11 +52,13 @@ std::vector<CommandRow> Rows() {
   std::vector<CommandRow> rows{
       {.id = cmd::FileNew, .menu = kFile, .text = "&New", .keys = {Vk('N', kControl)}, .run = &W::CMFileNew},
       {.id = cmd::FileOpen, .menu = kFile, .text = "&Open...", .keys = {Vk('O', kControl)}, .run = &W::CMFileOpen},
+      {.id = cmd::FileImportList, .menu = kFile, .text = "&Import List...", .run = &W::CMFileImportList},
       {.id = cmd::FileSave, .menu = kFile, .text = "&Save", .keys = {Vk('S', kControl)}, .run = &W::CMFileSave},
       {.id = cmd::FileSaveAs, .menu = kFile, .text = "Save &As...", .keys = {Vk('S', kShift | kControl)},
        .run = &W::CMFileSaveAs},
       {.id = cmd::FileExport, .menu = kFile, .text = "&Export...\tCtrl+E", .keys = {Vk('E', kControl)},
        .run = &W::CMFileExport},
+      {.id = cmd::FileExportBook, .menu = kFile, .text = "Export &Model Book...", .run = &W::CMFileExportBook},
       {.id = cmd::FilePrint, .menu = kFile, .text = "&Print...", .separatorBefore = true, .keys = {Vk('P', kControl)},
        .run = &W::CMFilePrint},
       {.id = cmd::FileRecentMenu, .menu = kFile, .text = "Recent &Files", .separatorBefore = true, .submenu = true},

@@ -40,6 +40,8 @@ constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
 constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
 constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
-constexpr int EditCheck = 24413;      // F7: the problems panel
-constexpr int EditRenumber = 24414;   // Renumber Children
+constexpr int FileImportList = 24413;  // a new drawing made from a list
+constexpr int FileExportBook = 24430;  // the model book: one PDF or web pages
+constexpr int EditCheck = 24440;     // F7: the problems panel
+constexpr int EditRenumber = 24441;  // Renumber Children
 }  // namespace cmd

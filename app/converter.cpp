@@ -19,92 +19,86 @@
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
 #include "io/in_place_save.h"
+#include "io/list_import.h"
 #include "io/state_folder.h"
-#include "io/text_table.h"
+#include "app/book.h"
+#include "platform/surfaces.h"
+#include "app/export_formats.h"
 #include "model/diagram_check.h"
 #include "platform/windows1252.h"
-#include "render/export_picture.h"
 
 namespace tessaly {
 
 namespace {
 
-using render::PictureFormat;
-using render::PictureOptions;
-
-constexpr const char* kUsage =
-    "usage: tessaly [FILE]\n"
-    "         open the editor, reading the diagram FILE when given\n"
-    "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-    "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-    "         read the diagram IN and write OUT, by its extension:\n"
-    "           .tsy  the diagram file, as Save writes it\n"
-    "           .tsv  the tab-separated text table of every blob and edge\n"
-    "           .png, .svg, .pdf  a picture of the whole diagram\n"
-    "         IN - reads the diagram from standard input, OUT - writes to standard output\n"
-    "         --format FORMAT  tsy, tsv, png, svg or pdf, whatever OUT ends in\n"
-    "                      (needed with OUT -)\n"
-    "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
-    "                      a width alone keeps the height that fits), PDF page size in points\n"
-    "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
-    "                      definition, comments, edge-key, edge-name\n"
-    "                      (default hierarchy,key,name,edge-key,edge-name)\n"
-    "         options may come before or after the file names\n"
-    "       tessaly --check IN\n"
-    "         read the diagram IN (- for standard input) and print its problems, one a\n"
-    "         line: repeated hierarchy labels, blobs of one kind overlapping without\n"
-    "         nesting, edge ends free or on items that are gone, items without a name,\n"
-    "         Function and Process blobs overlapping; exit status 0 when there are\n"
-    "         none, 1 when there are or IN cannot be read\n"
-    "       tessaly --help, tessaly -h\n"
-    "       tessaly --version\n";
-
-// The formats the converter writes: the name --format takes (the extension without its
-// dot) and what messages call a file of it.
-enum class Format { Tsy, Tsv, Png, Svg, Pdf };
-struct FormatName {
-  Format format;
-  const char* name;
-  const char* title;
-};
-constexpr FormatName kFormats[] = {
-    {Format::Tsy, "tsy", "a diagram"}, {Format::Tsv, "tsv", "a text table"}, {Format::Png, "png", "a PNG"},
-    {Format::Svg, "svg", "an SVG"},    {Format::Pdf, "pdf", "a PDF page"},
-};
-
-const char* TitleOf(Format format) {
-  for (const FormatName& f : kFormats)
-    if (f.format == format) return f.title;
-  return "";
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::optional<Format> FormatNamed(const std::string& name) {
-  const std::string lower = Lower(name);
-  for (const FormatName& f : kFormats)
-    if (lower == f.name) return f.format;
-  return std::nullopt;
-}
-
-// By the extension of the file name; a name that is only an extension (".png") counts.
-std::optional<Format> FormatOfPath(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  return FormatNamed(name.substr(dot + 1));
-}
-
-std::optional<PictureFormat> PictureFormatFor(Format format) {
-  switch (format) {
-    case Format::Png: return PictureFormat::Png;
-    case Format::Svg: return PictureFormat::Svg;
-    case Format::Pdf: return PictureFormat::Pdf;
-    default: return std::nullopt;
+// The line broken at 80 columns between words, each line after the first starting
+// with `indent`.
+std::string Wrapped(const std::string& line, const std::string& indent) {
+  constexpr std::size_t kWidth = 80;
+  const std::size_t lead = line.find_first_not_of(' ');
+  std::string text, current = line.substr(0, lead);
+  bool first = true;  // no word on the line yet
+  for (std::size_t at = lead; at < line.size();) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string word = line.substr(at, end - at);
+    if (!first && current.size() + 1 + word.size() > kWidth) {
+      text += current + "\n";
+      current = indent;
+      first = true;
+    }
+    if (!first) current += ' ';
+    current += word;
+    first = false;
+    at = end + 1;
   }
+  return text + current + "\n";
+}
+
+// The usage, with the formats' lines and names from their table.
+const std::string& Usage() {
+  static const std::string usage =
+      "usage: tessaly [FILE]\n"
+      "         open the editor, reading the diagram FILE when given\n"
+      "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+      "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+      "         read the diagram IN and write OUT, by its extension:\n" +
+      ExportFormatUsage("           ") +
+      "         IN - reads the diagram from standard input, OUT - writes to standard output\n" +
+      Wrapped("         --format FORMAT  " + ExportFormatNames() + ", whatever OUT ends in (needed with OUT -)",
+              "                      ") +
+      "         --size WxH   PNG size in pixels (default 2000 wide, the height that fits;\n"
+      "                      a width alone keeps the height that fits), PDF page size in points\n"
+      "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
+      "                      definition, comments, edge-key, edge-name\n"
+      "                      (default hierarchy,key,name,edge-key,edge-name)\n"
+      "         options may come before or after the file names\n"
+      "       tessaly --import OUT IN [--format FORMAT]\n"
+      "         make a diagram from the list IN and write OUT (normally .tsy) as --export\n"
+      "         does; IN is the text table .tsv writes, a table whose header row names\n"
+      "         its columns among label, kind, name, definition and comments (tabs or\n"
+      "         commas between cells), or an indented list (a tab or two blanks a level,\n"
+      "         an optional number such as 1.2 before each name); the blobs are laid\n"
+      "         out nested as the labels or the indentation say. A bad row is told on\n"
+      "         standard error, naming the row, and the rest is imported; the exit\n"
+      "         status is then 3\n"
+      "       tessaly --export OUT --book IN [--show LIST]\n"
+      "         write the model book of the diagram IN: the title page, the node tree,\n"
+      "         one decomposition page for every blob that holds others, the glossary\n"
+      "           OUT.pdf  one PDF with bookmarks, links and page labels, on A4 paper\n"
+      "                    (Letter where the locale, LC_ALL, LC_PAPER or LANG, uses it)\n"
+      "           OUT/     web pages in the folder OUT (also an existing folder, or a\n"
+      "                    name without an extension): OUT/index.html and one page\n"
+      "                    per decomposition\n"
+      "         --show LIST  as above, for the drawings\n"
+      "       tessaly --check IN\n"
+      "         read the diagram IN (- for standard input) and print its problems, one a\n"
+      "         line: repeated hierarchy labels, blobs of one kind overlapping without\n"
+      "         nesting, edge ends free or on items that are gone, items without a name,\n"
+      "         Function and Process blobs overlapping; exit status 0 when there are\n"
+      "         none, 1 when there are or IN cannot be read\n"
+      "       tessaly --help, tessaly -h\n"
+      "       tessaly --version\n";
+  return usage;
 }
 
 constexpr std::string_view kStandardStream = "-";
@@ -118,12 +112,18 @@ struct Request {
   bool check = false;  // --check: the problems instead of a conversion
   bool showGiven = false;
   std::string out, in;
-  std::optional<Format> format;  // from --format
+  bool import = false;  // IN is a list to make the diagram from
+  const ExportFormat* format = nullptr;  // from --format
   PictureOptions picture;
   // What --size asked for, before any clamping: 0 where it gave no side, and as given.
   long long askedWidth = 0, askedHeight = 0;
   std::string askedWidthText, askedHeightText;
+  bool book = false;  // --book: the model book instead of a conversion
+  bool sized = false;  // --size was given
 };
+
+// The exit status of an import that left rows out.
+constexpr int kSomeLeftOut = 3;
 
 int Fail(const std::string& line, int status = 1) {
   std::fprintf(stderr, "tessaly: %s\n", line.c_str());
@@ -131,7 +131,7 @@ int Fail(const std::string& line, int status = 1) {
 }
 
 int BadUsage(const std::string& line) {
-  std::fprintf(stderr, "tessaly: %s\n%s", line.c_str(), kUsage);
+  std::fprintf(stderr, "tessaly: %s\n%s", line.c_str(), Usage().c_str());
   return 2;
 }
 
@@ -192,7 +192,7 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--format", "--size", "--show", "--check"};
+constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show", "--book", "--check"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -207,7 +207,7 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
       r.check = true;
       inputs.push_back(word.substr(8));
     } else if (IsHelp(word)) {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else if (word == "--version") {
       std::printf("tessaly %s\n", VersionText());
@@ -215,13 +215,23 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     } else if (IsOption(word, "--export")) {
       const auto v = Value(word, "--export", i, argc, argv);
       if (!v || v->empty()) return BadUsage("--export needs the file to write");
+      if (r.import) return BadUsage("--export and --import do not go together");
       r.out = *v;
+    } else if (IsOption(word, "--import")) {
+      const auto v = Value(word, "--import", i, argc, argv);
+      if (!v || v->empty()) return BadUsage("--import needs the diagram file to write");
+      if (!r.out.empty()) return BadUsage("--export and --import do not go together");
+      r.out = *v;
+      r.import = true;
     } else if (IsOption(word, "--format")) {
       const auto v = Value(word, "--format", i, argc, argv);
-      if (!v || !(r.format = FormatNamed(*v))) return BadUsage("--format wants tsy, tsv, png, svg or pdf");
+      if (!v || !(r.format = ExportFormatNamed(*v))) return BadUsage("--format wants " + ExportFormatNames());
     } else if (IsOption(word, "--size")) {
       const auto v = Value(word, "--size", i, argc, argv);
       if (!v || !ParseSize(*v, r)) return BadUsage("--size wants WIDTHxHEIGHT or WIDTH, such as 1600x1200");
+      r.sized = true;
+    } else if (word == "--book") {
+      r.book = true;
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
@@ -233,20 +243,28 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
     }
   }
   if (r.check) {
-    if (!r.out.empty()) return BadUsage("--check and --export cannot be used together");
-    if (r.format || r.askedWidth > 0 || r.showGiven) return BadUsage("--check takes no --format, --size or --show");
+    if (!r.out.empty() || r.import || r.book) return BadUsage("--check and --export cannot be used together");
+    if (r.format || r.sized || r.showGiven) return BadUsage("--check takes no --format, --size or --show");
     if (inputs.size() != 1) return BadUsage("--check needs exactly one diagram to read");
     r.in = inputs[0];
     return std::nullopt;
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
-  if (inputs.size() != 1) return BadUsage("--export needs exactly one diagram to read");
-  if (IsStandardStream(r.out) && !r.format) return BadUsage("--export - needs --format tsy, tsv, png, svg or pdf");
+  const char* option = r.import ? "--import" : "--export";
+  if (inputs.size() != 1)
+    return BadUsage(std::string(option) + (r.import ? " needs exactly one list to read" : " needs exactly one diagram to read"));
+  if (r.book && r.import) return BadUsage("--book writes the book of a diagram: it goes with --export");
+  if (r.book && (r.format || r.sized)) return BadUsage("--book takes no --format or --size: OUT says the form, the paper follows the locale");
+  if (r.book && IsStandardStream(r.out)) return BadUsage("--book writes a .pdf file or a folder, not standard output");
+  if (IsStandardStream(r.out) && !r.format) return BadUsage(std::string(option) + " - needs --format " + ExportFormatNames());
   r.in = inputs[0];
   return std::nullopt;
 }
 
-const std::string kUnknownExtension = ": unknown extension (use .tsy, .tsv, .png, .svg or .pdf)";
+const std::string& UnknownExtension() {
+  static const std::string line = ": unknown extension (use " + ExportFormatNames(ExportFormat::All, ".") + ")";
+  return line;
+}
 
 bool Failed(std::string* message, const std::string& line) {
   if (message) *message = line;
@@ -267,44 +285,29 @@ bool WriteStandardOutput(std::string_view bytes, std::string* error) {
   return true;
 }
 
-// Writes the diagram as `format` to OUT ("-": standard output).
-bool Write(const Document& doc, const std::string& out, Format format, const PictureOptions& options,
+// Writes the diagram as `format` to OUT ("-": standard output). A file takes the
+// content as it is made, never held whole.
+bool Write(const Document& doc, const std::string& out, const ExportFormat& format, const PictureOptions& options,
            std::string* message) {
-  std::string text;
-  std::vector<std::uint8_t> picture;
-  std::string_view bytes;
-  const auto pictureFormat = PictureFormatFor(format);
-  if (pictureFormat && !IsStandardStream(out)) {
-    // A picture goes into its file as it is made, never held whole.
-    std::string error;
+  std::string error;
+  if (!IsStandardStream(out)) {
     bool made = true;
     const bool written = io::WriteFileAtomically(
-        out, [&](const io::PieceSink& put) { return render::WritePicture(doc, *pictureFormat, options, put); },
-        &error, nullptr, &made);
+        out, [&](const io::PieceSink& put) { return format.write(doc, options, put); }, &error, nullptr, &made);
     if (!made) return Failed(message, "cannot write " + out + ": the picture could not be made");
     if (!written) return Failed(message, "cannot write " + out + ": " + error);
     return true;
   }
-  if (pictureFormat) {
-    picture = render::PictureBytes(doc, *pictureFormat, options);
-    if (picture.empty()) return Failed(message, "cannot write standard output: the picture could not be made");
-    bytes = std::string_view(reinterpret_cast<const char*>(picture.data()), picture.size());
-  } else {
-    text = format == Format::Tsy ? io::DiagramText(doc) : io::DiagramTable(doc);
-    bytes = text;
-  }
-  std::string error;
-  const bool written =
-      IsStandardStream(out) ? WriteStandardOutput(bytes, &error) : io::WriteFileAtomically(out, bytes, &error);
-  if (!written) return Failed(message, "cannot write " + Named(out, "standard output") + ": " + error);
+  const std::optional<std::string> bytes = ExportBytes(format, doc, options);
+  if (!bytes) return Failed(message, "cannot write standard output: the picture could not be made");
+  if (!WriteStandardOutput(*bytes, &error)) return Failed(message, "cannot write standard output: " + error);
   return true;
 }
 
 // Sides asked for beyond what the format draws are drawn at its largest, and said so.
-void NoteClampedSize(const Request& r, Format format) {
-  const auto pictureFormat = PictureFormatFor(format);
-  if (!pictureFormat) return;
-  const long long largest = render::LargestSide(*pictureFormat);
+void NoteClampedSize(const Request& r, const ExportFormat& format) {
+  if (!format.IsPicture()) return;
+  const long long largest = format.largestSide;
   const struct {
     const char* side;
     long long asked;
@@ -312,13 +315,27 @@ void NoteClampedSize(const Request& r, Format format) {
   } sides[] = {{"wide", r.askedWidth, r.askedWidthText}, {"high", r.askedHeight, r.askedHeightText}};
   for (const auto& s : sides) {
     if (s.asked <= largest) continue;
-    std::fprintf(stderr, "tessaly: --size: %s is at most %lld %s %s; drawing %lld instead of %s\n", TitleOf(format),
-                 largest, render::SizeUnit(*pictureFormat), s.side, largest, s.text.c_str());
+    std::fprintf(stderr, "tessaly: --size: %s is at most %lld %s %s; drawing %lld instead of %s\n", format.title,
+                 largest, format.sizeUnit, s.side, largest, s.text.c_str());
   }
 }
 
-// A binary picture is not shown on a terminal: its bytes would only garble the screen.
-bool IsBinary(Format format) { return format == Format::Png || format == Format::Pdf; }
+// The bytes of IN, "-" reading standard input, as far as anything in it can be kept.
+bool ReadInput(const std::string& in, std::string& bytes, std::string* message) {
+  std::string error;
+  if (!IsStandardStream(in)) {
+    // A special file or one larger than any list could be is refused before reading.
+    switch (io::ReadFileContent(in, bytes, &error)) {
+      case io::ReadResult::Read: return true;
+      case io::ReadResult::Refused: return Failed(message, error);
+      case io::ReadResult::Failed: return Failed(message, "cannot read " + in + ": " + error);
+    }
+  }
+  if (::isatty(STDIN_FILENO))
+    return Failed(message, "cannot read standard input: it is a terminal (pipe a list into it or name the file)");
+  if (!io::ReadStreamBytes(STDIN_FILENO, bytes, &error)) return Failed(message, "cannot read standard input: " + error);
+  return true;
+}
 
 // The diagram IN, "-" reading standard input.
 bool Read(Document& doc, const std::string& in, std::string* message) {
@@ -344,9 +361,24 @@ bool Read(Document& doc, const std::string& in, std::string* message) {
   return true;
 }
 
+// The diagram made from the list IN; its bad rows are told, one line each. Answers
+// the exit status when the import goes no further.
+std::optional<int> Import(Document& doc, const std::string& in, bool& leftOut) {
+  std::string bytes, message;
+  if (!ReadInput(in, bytes, &message)) return Fail(message);
+  const std::string name = Named(in, "standard input");
+  const io::ImportedList list = io::ImportedList::Read(bytes, doc.LogFont, &platform::MeasureFont);
+  if (!list.Refusal().empty()) return Fail("cannot import " + name + ": " + list.Refusal());
+  for (const std::string& line : list.Notes()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  for (const std::string& line : list.Problems()) std::fprintf(stderr, "tessaly: %s: %s\n", name.c_str(), line.c_str());
+  leftOut = !list.Problems().empty();
+  list.Fill(doc);
+  return std::nullopt;
+}
+
 }  // namespace
 
-const char* UsageText() { return kUsage; }
+const char* UsageText() { return Usage().c_str(); }
 
 const char* VersionText() {
 #ifdef TESSALY_VERSION
@@ -368,8 +400,8 @@ bool IsConverterCall(int argc, char** argv) {
 
 bool WriteConversion(const Document& doc, const std::string& out, const PictureOptions& options,
                      std::string* message) {
-  const auto format = FormatOfPath(out);
-  if (!format) return Failed(message, "cannot write " + out + kUnknownExtension);
+  const ExportFormat* format = ExportFormatOfPath(out);
+  if (!format) return Failed(message, "cannot write " + out + UnknownExtension());
   return Write(doc, out, *format, options, message);
 }
 
@@ -394,8 +426,29 @@ void TellRepairs() {
 
 namespace {
 
+// The model book of IN, as OUT names it.
+int RunBook(const Request& r, Leaving leaving) {
+  if (!book::FormOf(r.out)) return Fail("cannot write " + r.out + ": a book is written as a .pdf file or into a folder");
+  TellRepairs();
+  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    stage = r.out + ": not enough memory to write the book";
+    book::Options options = book::OptionsFor(IsStandardStream(r.in) ? std::string() : r.in, IsStandardStream(r.in));
+    if (IsStandardStream(r.in)) options.title = "standard input";
+    options.show = r.picture.show;
+    if (!book::WriteBook(doc, r.out, options, &message)) return Leave(Fail(message), leaving);
+    return Leave(0, leaving);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
+}
+
 // The problems, one a line as the editor's panel shows them, in UTF-8.
-int Check(const Request& r, Leaving leaving) {
+int RunCheck(const Request& r, Leaving leaving) {
   TellRepairs();
   const std::string stage = Named(r.in, "standard input") + ": not enough memory to check the diagram";
   try {
@@ -420,25 +473,33 @@ int Check(const Request& r, Leaving leaving) {
 int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
-  if (r.check) return Check(r, leaving);
+  if (r.check) return RunCheck(r, leaving);
+  if (r.book) return RunBook(r, leaving);
   // The format is known before the reading, so that a mistyped name costs nothing.
-  const auto format = r.format ? r.format : FormatOfPath(r.out);
-  if (!format) return Fail("cannot write " + r.out + kUnknownExtension);
-  if (IsStandardStream(r.out) && IsBinary(*format) && ::isatty(STDOUT_FILENO))
+  const ExportFormat* format = r.format ? r.format : ExportFormatOfPath(r.out);
+  if (!format) return Fail("cannot write " + r.out + UnknownExtension());
+  // A binary picture is not shown on a terminal: its bytes would only garble the screen.
+  if (IsStandardStream(r.out) && format->binary && ::isatty(STDOUT_FILENO))
     return Fail("cannot write standard output: it is a terminal (redirect it to a file or a program)");
   NoteClampedSize(r, *format);
   TellRepairs();
   // Running out of memory is one line and a failure, the output as it was; the line is
   // made beforehand, since saying it must not need more memory.
-  std::string stage = Named(r.in, "standard input") + ": not enough memory to read the diagram";
+  std::string stage = Named(r.in, "standard input") +
+                      (r.import ? ": not enough memory to import the list" : ": not enough memory to read the diagram");
   const std::string writing = Named(r.out, "standard output") + ": not enough memory to write it";
   try {
     Document doc;
     std::string message;
-    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    bool leftOut = false;
+    if (r.import) {
+      if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
+    } else if (!Read(doc, r.in, &message)) {
+      return Leave(Fail(message), leaving);
+    }
     stage = writing;
     if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
-    return Leave(0, leaving);
+    return Leave(leftOut ? kSomeLeftOut : 0, leaving);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
     return 1;

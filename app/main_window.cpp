@@ -64,7 +64,7 @@ void TMainWindow::ApplyTitle() {
 }
 
 bool TMainWindow::CanClose() {
-  if (!SaveQuestion()) return false;
+  if (busy_ > 0 || !SaveQuestion()) return false;
   DrawingIsSafe();  // saved, or its changes given up
   return true;
 }

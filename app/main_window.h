@@ -53,6 +53,8 @@ class TMainWindow : public platform::Window {
   // File menu (main_window_file.cpp).
   void CMFileNew();
   void CMFileOpen();
+  // A new, unsaved drawing made from a list (io/list_import.h).
+  void CMFileImportList();
   void CMFileSave();
   void CMFileSaveAs();
   void CMFilePrint();
@@ -60,6 +62,9 @@ class TMainWindow : public platform::Window {
   // a file that is no diagram leaves everything as it was. Failures show a box.
   io::LoadResult ReadAFile(const std::string& path);
   void CMFileExport();
+  // The model book (app/book.h), as the dialog says: one PDF or web pages in a folder,
+  // with the texts the window shows and a progress bar that can stop it.
+  void CMFileExportBook();
   // Opens a recent diagram (0 the most recent); a file that is gone is reported and
   // leaves the list.
   void CMFileRecent(int n);
@@ -128,6 +133,9 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TOutlinePane> outlinePane_;
   std::unique_ptr<TCheckPane> checkPane_;
   bool lastSaveSucceeded_ = false;
+  // While a long command lets the window system's events through (a progress bar),
+  // nothing that would change or replace the drawing may run.
+  int busy_ = 0;
   // The save question of a changed drawing (Yes saves it first): whether it may be
   // replaced or closed. Nothing is given up yet.
   bool SaveQuestion();

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/book.h"
 #include "app/commands.h"
 #include "app/converter.h"
 #include "app/edit_commands.h"
+#include "app/export_formats.h"
 #include "app/main_window.h"
 #include "app/outline_pane.h"
 #include "app/print_command.h"
@@ -20,6 +22,8 @@
 #include "app/wait_cursor.h"
 #include "io/atomic_file.h"
 #include "io/diagram_file.h"
+#include "io/list_import.h"
+#include "platform/surfaces.h"
 
 namespace {
 
@@ -62,10 +66,21 @@ bool IsDiagramFile(const std::string& path) {
   return ext == ".tsy";
 }
 
-// The diagram's own name with the picture's extension, or nothing for an unnamed one.
+// Where the model book of the diagram goes at first: beside it, by its name, or for an
+// unnamed diagram in the folder the program was started in.
+std::string ProposedBookStem(const Document& doc) {
+  if (HasNoName(doc.FileName)) {
+    std::error_code ec;
+    return (std::filesystem::current_path(ec) / "Untitled").string();
+  }
+  return std::filesystem::path(doc.FileName).replace_extension().string();
+}
+
+// The diagram's own name with the extension of the first kind offered, or nothing for
+// an unnamed one.
 std::string ProposedExportName(const Document& doc) {
   if (HasNoName(doc.FileName)) return "";
-  return std::filesystem::path(doc.FileName).replace_extension(".png").string();
+  return std::filesystem::path(doc.FileName).replace_extension(tessaly::ExportFilters().front().extension).string();
 }
 
 }  // namespace
@@ -90,6 +105,70 @@ void TMainWindow::CMFileOpen() {
   std::string path = kFilePattern;
   if (!backend().GetFileName(this, platform::FileDialogMode::Open, path)) return;
   ReplaceDrawing(path);
+}
+
+namespace {
+
+constexpr const char* kImportCaption = "Import List";
+// The most lines of a list's problems one box shows.
+constexpr std::size_t kProblemsShown = 20;
+
+// What was not taken as the list gives it, and what was taken one of two ways.
+std::string ImportReport(const std::string& path, const io::ImportedList& list) {
+  std::string text = path + "\n\n";
+  std::vector<std::string> lines = list.Problems();
+  if (!lines.empty()) text += "The list was imported, but not every row as it stands:\n";
+  else text += "The list was imported:\n";
+  lines.insert(lines.end(), list.Notes().begin(), list.Notes().end());
+  for (std::size_t i = 0; i < lines.size() && i < kProblemsShown; ++i) text += "\n" + lines[i];
+  if (lines.size() > kProblemsShown) text += "\n... and " + std::to_string(lines.size() - kProblemsShown) + " more";
+  return text;
+}
+
+}  // namespace
+
+void TMainWindow::CMFileImportList() {
+  if (!SaveQuestion()) return;
+  static const std::vector<platform::FileFilter> kFilters{
+      {"Lists and text tables (*.tsv *.csv *.txt)", ".tsv"},
+      {"All files (*)", ""},
+  };
+  std::string path;
+  if (!backend().GetOpenFileName(this, kImportCaption, kFilters, path) || path.empty()) return;
+  std::string bytes, reason;
+  // A pipe, a device or a file larger than any list is refused before it is read.
+  const io::ReadResult read = io::ReadFileContent(path, bytes, &reason);
+  if (read != io::ReadResult::Read) {
+    backend().MessageBox(this, read == io::ReadResult::Refused ? reason : PathAndReason(path, reason), kImportCaption,
+                         platform::MB_OK | platform::MB_ICONSTOP);
+    return;
+  }
+  Document& doc = *doc_;
+  std::optional<io::ImportedList> list;
+  {
+    tessaly::WaitCursor wait(*this);
+    list.emplace(io::ImportedList::Read(bytes, doc.LogFont, &platform::MeasureFont));
+  }
+  if (!list->Refusal().empty()) {
+    backend().MessageBox(this, path + "\n\nThe list cannot be imported: " + list->Refusal() + ".", kImportCaption,
+                         platform::MB_OK | platform::MB_ICONSTOP);
+    return;
+  }
+  // As New, then the list's diagram in it: unsaved, in no file.
+  DrawingIsSafe();
+  doc.Clear();
+  doc.EdgeList.NextId = 1;
+  list->Fill(doc);
+  OutlinePane().Reload();
+  doc.FileName = kUntitled;
+  ApplyTitle();
+  ZoomOut();
+  doc.HasChanged = 1;
+  doc.History.NeverSaved();
+  Know("", std::nullopt);
+  InvalidateRect(true);
+  if (!list->Problems().empty() || !list->Notes().empty())
+    backend().MessageBox(this, ImportReport(path, *list), kImportCaption, platform::MB_OK);
 }
 
 bool TMainWindow::ReplaceDrawing(const std::string& path) {
@@ -216,7 +295,7 @@ bool TMainWindow::ChangedOnDisk() const {
 
 void TMainWindow::WMActivate() {
   // Unsaved changes are asked about at Save instead; a gesture or a box is left alone.
-  if (doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
+  if (busy_ > 0 || doc_->HasChanged != 0 || DrawWindow->InGesture() || !ChangedOnDisk()) return;
   const std::string path = doc_->FileName;
   // Asked once for each change on disk.
   known_.stamp = io::StampOf(path);
@@ -248,15 +327,10 @@ void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
 
 // Writes what `tessaly --export` writes, with the texts the window shows.
 void TMainWindow::CMFileExport() {
-  static const std::vector<platform::FileFilter> kFilters{
-      {"PNG picture (*.png)", ".png"},
-      {"SVG picture (*.svg)", ".svg"},
-      {"PDF document (*.pdf)", ".pdf"},
-      {"Tab-separated text (*.tsv)", ".tsv"},
-  };
+  static const std::vector<platform::FileFilter> kFilters = tessaly::ExportFilters();
   std::string path = ProposedExportName(*doc_);
   if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
-  render::PictureOptions options;
+  tessaly::PictureOptions options;
   options.show = doc_->display_state;
   std::string message;
   bool written = false;
@@ -265,6 +339,51 @@ void TMainWindow::CMFileExport() {
     written = tessaly::WriteConversion(*doc_, path, options, &message);
   }
   if (!written) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void TMainWindow::CMFileExportBook() {
+  constexpr const char* kCaption = "Export Model Book";
+  platform::BookTarget target;
+  const std::string stem = ProposedBookStem(*doc_);
+  target.pdf = stem + ".pdf";
+  target.folder = stem + " book";
+  if (!backend().ChooseBookTarget(this, target)) return;
+  std::string path = target.webPages ? target.folder : target.pdf;
+  if (path.empty()) return;
+  if (target.webPages) {
+    // A folder whatever its name looks like.
+    if (path.back() != '/') path += '/';
+  } else if (tessaly::book::FormOf(path) != tessaly::book::Form::Pdf) {
+    path += ".pdf";
+  }
+  // A folder just made for the book is no earlier one to ask about.
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec) &&
+                      !(std::filesystem::is_directory(path, ec) && std::filesystem::is_empty(path, ec));
+  if (exists && backend().MessageBox(this, path + " already exists.\n\nReplace it?", kCaption,
+                                     platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::ID_YES)
+    return;
+  tessaly::book::Options options =
+      tessaly::book::OptionsFor(HasNoName(doc_->FileName) ? std::string() : doc_->FileName, doc_->HasChanged != 0);
+  options.show = doc_->display_state;
+  std::string message;
+  bool written = false, stopped = false;
+  {
+    tessaly::WaitCursor wait(*this);
+    const std::unique_ptr<platform::Progress> progress =
+        backend().ShowProgress(this, kCaption, "Writing the model book of " + options.title + "...");
+    options.progress = [&](std::size_t done, std::size_t total) {
+      stopped = !progress->Step(done, total);
+      return !stopped;
+    };
+    struct Busy {
+      int& count;
+      explicit Busy(int& c) : count(c) { ++count; }
+      ~Busy() { --count; }
+    } busy(busy_);
+    written = tessaly::book::WriteBook(*doc_, path, options, &message);
+  }
+  if (!written && !stopped) backend().MessageBox(this, message, "Export Error", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 // As Open does with the file chosen.
@@ -307,6 +426,6 @@ bool TMainWindow::WantsDrop(const std::vector<std::string>& paths) const {
 
 void TMainWindow::WMDropFiles(const std::vector<std::string>& paths) {
   const auto diagram = std::find_if(paths.begin(), paths.end(), IsDiagramFile);
-  if (diagram == paths.end() || DrawWindow->InGesture()) return;
+  if (diagram == paths.end() || busy_ > 0 || DrawWindow->InGesture()) return;
   OpenDiagram(*diagram);
 }

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "bench/loaded_diagram.h"
+#include "bench/scratch_folder.h"
 #include "model/document.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
@@ -56,18 +57,7 @@ namespace fs = std::filesystem;
 const char* const kFormats[] = {"tsy", "svg", "pdf", "png"};
 constexpr int kSizes[] = {16000, 64000};
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("tessaly-bench-converter-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Folder(), ec);
-    });
-    return f;
-  }();
-  return folder;
-}
+const fs::path& Folder() { return bench::ScratchFolder("converter"); }
 
 std::string Diagram(int blobs) {
   const fs::path path = Folder() / ("d" + std::to_string(blobs) + ".tsy");

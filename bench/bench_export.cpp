@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "bench/loaded_diagram.h"
 #include "io/diagram_file.h"
 #include "platform/surfaces.h"
@@ -25,7 +25,7 @@ void Export(benchmark::State& state, const char* extension) {
                                .string();
   for (auto _ : state) {
     std::string error;
-    if (!render::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
+    if (!tessaly::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
   }
   state.SetComplexityN(blobs);
   std::error_code ec;
@@ -52,7 +52,7 @@ void ExportNested(benchmark::State& state, const char* extension) {
                                .string();
   for (auto _ : state) {
     std::string error;
-    if (!render::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
+    if (!tessaly::ExportPicture(doc, path, {}, &error)) state.SkipWithError(error.c_str());
   }
   std::error_code ec;
   std::filesystem::remove(path, ec);

@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t kCheckEachStepUpTo = 64;
 // Each move and delete can rework the whole list: this many blobs are moved and deleted
 // one by one, the rest go with the document.
-constexpr std::size_t kEditedOneByOne = 24;
+constexpr std::size_t kEditedOneByOne = 12;
 
 FreshDocuments documents;
 

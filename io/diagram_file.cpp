@@ -54,6 +54,27 @@ std::string NotKeptMessage(std::size_t notKept) {
          " not kept: the diagram has no identifiers left for them.";
 }
 
+namespace {
+
+// Every record into `out`, in the file's order; `flush(last)` may take what `out` holds
+// after each record and answers false to stop.
+template <class Flush>
+bool SaveAll(const Document& doc, std::string& out, const Flush& flush) {
+  SaveFont(out, doc.LogFont);
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) {
+      SaveMe(out, b);
+      if (!flush(false)) return false;
+    }
+  for (const TEdge& e : doc.EdgeList) {
+    SaveMe(out, e);
+    if (!flush(false)) return false;
+  }
+  return flush(true);
+}
+
+}  // namespace
+
 std::string DiagramText(const Document& doc) {
   // Room for the whole text at once: a large diagram's text is never copied on growing.
   std::size_t room = 64;
@@ -65,11 +86,20 @@ std::string DiagramText(const Document& doc) {
   for (const TEdge& e : doc.EdgeList) room += 130 + texts(e) * 9 / 8;
   std::string out;
   out.reserve(room);
-  SaveFont(out, doc.LogFont);
-  for (const TBlob& b : doc.FuncList) SaveMe(out, b);
-  for (const TBlob& b : doc.ProcList) SaveMe(out, b);
-  for (const TEdge& e : doc.EdgeList) SaveMe(out, e);
+  SaveAll(doc, out, [](bool) { return true; });
   return out;
+}
+
+bool WriteDiagramText(const Document& doc, const std::function<bool(std::string_view)>& put) {
+  constexpr std::size_t kPiece = 1 << 18;
+  std::string piece;
+  piece.reserve(kPiece + kLongestEdgeRecord);
+  return SaveAll(doc, piece, [&](bool last) {
+    if (!last && piece.size() < kPiece) return true;
+    const bool taken = put(piece);
+    piece.clear();
+    return taken;
+  });
 }
 
 std::string AbsolutePath(const std::string& path) {

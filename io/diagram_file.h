@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <istream>
 #include <string>
@@ -34,6 +35,9 @@ ReadNotes ReadRecords(Document& doc, std::istream& in);
 std::string NotKeptMessage(std::size_t notKept);
 
 std::string DiagramText(const Document& doc);
+// The same text handed to `put` a piece at a time, so that a large diagram's text is
+// never held whole; false once `put` refuses a piece.
+bool WriteDiagramText(const Document& doc, const std::function<bool(std::string_view)>& put);
 
 // A diagram's path as it is kept for later (its name, the recovery copy's description,
 // the recent files): absolute and normalised, so that it names the same file from any

@@ -129,6 +129,17 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The owner of a copy kept by an earlier version of the program, "previous-OWNER-NAME"
+// (NAME the file's own name): the shortest start that reads as an owner.
+std::optional<ProcessOwner> OwnerOfEarlierCopy(std::string_view name) {
+  constexpr std::string_view kEarlierPrefix = "previous-";
+  if (name.substr(0, kEarlierPrefix.size()) != kEarlierPrefix) return std::nullopt;
+  name.remove_prefix(kEarlierPrefix.size());
+  for (auto dash = name.find('-'); dash != std::string_view::npos; dash = name.find('-', dash + 1))
+    if (const auto owner = ParseOwner(name.substr(0, dash))) return owner;
+  return std::nullopt;
+}
+
 // The owner of a name "saving-OWNER~N.ext"; nothing for names not of this making.
 std::optional<ProcessOwner> OwnerOfName(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
@@ -174,8 +185,9 @@ std::string HandOver(const Journal& j, const std::string& target) {
   return kept;
 }
 
-// Removes the kept copies of finished saves and the temporary files of saves killed
-// while writing into the folder; those of running processes stay.
+// Removes the kept copies of finished saves (also those an earlier version kept and
+// never removed) and the temporary files of saves killed while writing into the folder;
+// those of running processes stay.
 void SweepLeftovers(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -183,7 +195,8 @@ void SweepLeftovers(const std::string& folder) {
   while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
   ::closedir(dir);
   for (const std::string& name : names) {
-    if (IsStaleTemporary(name)) {
+    const auto earlier = OwnerOfEarlierCopy(name);
+    if (IsStaleTemporary(name) || (earlier && !IsRunning(*earlier))) {
       ::unlink((folder + "/" + name).c_str());
       continue;
     }
@@ -265,6 +278,31 @@ bool PutBack(const std::string& path, std::string_view bytes, std::string& why) 
   return true;
 }
 
+// What the file holds now, with its previous content put back where it is torn; the
+// line saying so.
+std::string PutRight(const Journal& j, const Plan& plan) {
+  const std::string& path = plan.path;
+  const std::string cutShort = path + ": a save of it was cut short";
+  const auto now = ContentNow(plan);
+  if (!now) return cutShort + ", and the file has changed since; its previous content is kept in " + HandOver(j, path);
+  const Content is = Describe(*now);
+  if (is == plan.next) {
+    Finish(j);
+    return cutShort + " after it had written the file whole; it holds the new content.";
+  }
+  if (is == plan.previous) {
+    Finish(j);
+    return cutShort + " before it changed the file; it holds its previous content.";
+  }
+  std::string previous, why = "the kept copy is damaged";
+  if (ReadFileBytes(j.Copy(), previous, nullptr) && Describe(previous) == plan.previous && PutBack(path, previous, why)) {
+    Finish(j);
+    return cutShort + " half-way; its previous content has been put back.";
+  }
+  return cutShort + " half-way, and its previous content could not be put back (" + why + "); it is kept in " +
+         HandOver(j, path);
+}
+
 std::optional<std::string> Repair(const Journal& j) {
   // Two programs starting at once: the one holding the lock puts it right.
   const int fd = ::open(j.Announcement().c_str(), O_RDONLY | O_CLOEXEC);
@@ -284,27 +322,7 @@ std::optional<std::string> Repair(const Journal& j) {
     ::close(fd);
     return std::nullopt;
   }
-  const std::string& path = plan->path;
-  std::string said;
-  const auto now = ContentNow(*plan);
-  std::string previous;
-  const bool keptWhole = ReadFileBytes(j.Copy(), previous, nullptr) && Describe(previous) == plan->previous;
-  if (!now) {
-    said = path + ": a save of it was cut short, and the file has changed since; its previous content is kept in " +
-           HandOver(j, path);
-  } else if (Describe(*now) == plan->next) {
-    said = path + ": a save of it was cut short after it had written the file whole; it holds the new content.";
-    Finish(j);
-  } else if (Describe(*now) == plan->previous) {
-    said = path + ": a save of it was cut short before it changed the file; it holds its previous content.";
-    Finish(j);
-  } else if (std::string why = "the kept copy is damaged"; keptWhole && PutBack(path, previous, why)) {
-    said = path + ": a save of it was cut short half-way; its previous content has been put back.";
-    Finish(j);
-  } else {
-    said = path + ": a save of it was cut short half-way, and its previous content could not be put back (" + why +
-           "); it is kept in " + HandOver(j, path);
-  }
+  const std::string said = PutRight(j, *plan);
   ::close(fd);
   return said;
 }

@@ -1,11 +1,19 @@
 #include "io/record_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace io {
 
 namespace {
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The place of the first `c` at or after `from`, or the end.
+std::size_t Find(std::string_view in, std::size_t from, char c) {
+  if (from >= in.size()) return in.size();
+  const void* at = std::memchr(in.data() + from, c, in.size() - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - in.data()) : in.size();
+}
 }  // namespace
 
 long ParseNumber(std::string_view text) {
@@ -53,18 +61,19 @@ std::optional<std::string> RecordReader::ReadTag() {
   }
 }
 
-std::string RecordReader::TakeUntil(char delim, std::size_t capacity) {
+std::string_view RecordReader::ViewUntil(char delim, std::size_t capacity) {
   if (broken_) return {};
-  std::size_t end = pos_;
-  while (end < in_.size() && in_[end] != delim) ++end;
-  std::string out(in_.substr(pos_, std::min(end - pos_, capacity)));
+  const std::size_t end = Find(in_, pos_, delim);
+  const std::string_view out = in_.substr(pos_, std::min(end - pos_, capacity));
   pos_ = end;
   if (AtEnd()) broken_ = true;  // the input ended before the delimiter
   return out;
 }
 
+std::string RecordReader::TakeUntil(char delim, std::size_t capacity) { return std::string(ViewUntil(delim, capacity)); }
+
 std::optional<long> RecordReader::ReadNumber() {
-  const std::string text = TakeUntil(',', kMaxFieldText);
+  const std::string_view text = ViewUntil(',', kMaxFieldText);
   if (broken_ || text.empty()) return std::nullopt;
   return ParseNumber(text);
 }
@@ -92,10 +101,13 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
     }
     out.append(s);
   };
+  std::size_t quote = Find(in_, pos_, '"');  // looked for again only once passed
   while (!AtEnd()) {
-    // A run of plain bytes at once.
-    std::size_t end = pos_;
-    while (end < in_.size() && in_[end] != '"' && in_[end] != '\\') ++end;
+    // A run of plain bytes at once: up to the closing quote or a backslash before it.
+    if (quote < pos_) quote = Find(in_, pos_, '"');
+    std::size_t end = quote;
+    if (const void* slash = std::memchr(in_.data() + pos_, '\\', end - pos_))
+      end = static_cast<std::size_t>(static_cast<const char*>(slash) - in_.data());
     if (end > pos_) keep(in_.substr(pos_, end - pos_));
     pos_ = end;
     if (AtEnd()) break;
@@ -128,10 +140,9 @@ std::string RecordReader::ReadUpToQuote(std::size_t capacity) {
 std::string RecordReader::ReadRestOfLine() {
   std::string out;
   if (broken_) return out;
-  while (!AtEnd() && in_[pos_] != '\n') {
-    if (out.size() < kMaxFieldText) out.push_back(in_[pos_]);
-    ++pos_;
-  }
+  const std::size_t end = Find(in_, pos_, '\n');
+  out.assign(in_.substr(pos_, std::min(end - pos_, kMaxFieldText)));
+  pos_ = end;
   if (!AtEnd()) ++pos_;
   return out;
 }

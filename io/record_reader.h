@@ -71,6 +71,7 @@ class RecordReader {
   // Takes up to (not including) `delim`, keeping at most `capacity` characters and
   // passing over the rest; the end of the input on the way breaks the record.
   std::string TakeUntil(char delim, std::size_t capacity);
+  std::string_view ViewUntil(char delim, std::size_t capacity);  // the same, not copied
   // The record broke at the end of the input inside the quoted text begun at `start`.
   void Unclosed(std::size_t start);
   void SkipLine();

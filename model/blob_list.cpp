@@ -1,6 +1,8 @@
 #include "blob_list.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "blob_list_impl.h"
 #include "document.h"
@@ -65,6 +67,63 @@ void TBlobList::destroy(TBlob& blob) {
   doc_->History.Keep(std::move(owned));
 }
 
+void TBlobList::DeleteAll(const std::vector<TBlob*>& blobs) {
+  std::vector<TBlob*> mine;
+  std::unordered_set<const TBlob*> going;
+  for (TBlob* b : blobs)
+    if (b && PlaceOf(*b).list == this && going.insert(b).second) mine.push_back(b);
+  const bool everyBlobGoes = mine.size() == count();
+  std::vector<TBlob*> together;
+  for (TBlob* b : mine) {
+    doc_->Forget(b);
+    bool innerStays = false;
+    if (!everyBlobGoes)
+      for (const TBlob* inner : impl_->footprints.Inside(b->Rect()))
+        if (!going.count(inner)) innerStays = true;
+    if (!innerStays) {
+      together.push_back(b);
+      continue;
+    }
+    // The hierarchy of the blobs that stay follows from the list as one by one leaves it.
+    DestroyTogether(together);
+    together.clear();
+    RemoveAsParentOf(*b);
+    destroy(*b);
+  }
+  DestroyTogether(together);
+}
+
+// As destroying them one by one does, once their inner blobs have gone or go with them.
+void TBlobList::DestroyTogether(const std::vector<TBlob*>& blobs) {
+  if (blobs.empty()) return;
+  std::unordered_map<const TBlob*, std::unique_ptr<TBlob>> owned;
+  std::vector<int16> levels;
+  for (TBlob* b : blobs) {
+    doc_->History.Touch(*b);
+    owned.emplace(b, nullptr);
+    levels.push_back(PlaceOf(*b).level);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  impl_->levels.TakeOut(levels, [&](const TBlob* b) -> std::unique_ptr<TBlob>* {
+    const auto it = owned.find(b);
+    return it == owned.end() ? nullptr : &it->second;
+  });
+  impl_->levels.DropEmpty();
+  for (TBlob* b : blobs) {
+    impl_->ids.Erase(*b);
+    impl_->footprints.Unindex(*b);
+    impl_->footprints.Give(*b);
+    PlaceOf(*b) = TBlob::ListPlace{};
+  }
+  if (!doc_->History.Recording()) return;  // they die with their owners
+  for (TBlob* b : blobs) {
+    std::unique_ptr<TBlob> blob = std::move(owned.at(b));
+    blob->FreeEdgeEnds();
+    doc_->History.Keep(std::move(blob));
+  }
+}
+
 void TBlobList::flush() {
   if (!doc_->SelectList.empty() || doc_->LastObject)
     impl_->levels.FirstThat([&](TBlob& b) { doc_->Forget(&b); return false; });
@@ -98,19 +157,19 @@ void TBlobList::RectChanged(TBlob& blob) {
 }
 
 void TBlobList::StartsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Holder(id)) b->StartsEdge(edge);
+  if (TBlob* b = Find(id)) b->StartsEdge(edge);
 }
 
 void TBlobList::EndsEdge(int16 id, TEdge* edge) {
-  if (TBlob* b = Holder(id)) b->EndsEdge(edge);
+  if (TBlob* b = Find(id)) b->EndsEdge(edge);
 }
 
 void TBlobList::NoLongerStarts(TEdge& edge, int16 id) {
-  if (TBlob* b = Holder(id != 0 ? id : edge.StartId())) b->NoLongerStarts(&edge);
+  if (TBlob* b = StartHolder(edge, id != 0 ? id : edge.StartId())) b->NoLongerStarts(&edge);
 }
 
 void TBlobList::NoLongerEnds(TEdge& edge, int16 id) {
-  if (TBlob* b = Holder(id != 0 ? id : edge.EndId())) b->NoLongerEnds(&edge);
+  if (TBlob* b = EndHolder(edge, id != 0 ? id : edge.EndId())) b->NoLongerEnds(&edge);
 }
 
 void TBlobList::ForgetEdge(const TEdge& edge, int16 id) {
@@ -132,11 +191,26 @@ TBlob* TBlobList::Find(int16 id) const {
   return first;
 }
 
-TBlob* TBlobList::Holder(int16 id) const {
-  TBlob* oldest = nullptr;
+namespace {
+
+bool Keeps(const EdgeRefArray& refs, const TEdge& edge) {
+  for (const auto& ref : refs)
+    if (ref->Pointer == &edge) return true;
+  return false;
+}
+
+}  // namespace
+
+TBlob* TBlobList::StartHolder(const TEdge& edge, int16 id) const {
   for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
-    if (b->Id() == id) oldest = b;
-  return oldest;
+    if (b->Id() == id && Keeps(b->startingEdges_, edge)) return b;
+  return nullptr;
+}
+
+TBlob* TBlobList::EndHolder(const TEdge& edge, int16 id) const {
+  for (TBlob* b = impl_->ids.First(id); b; b = impl_->ids.Next(*b))
+    if (b->Id() == id && Keeps(b->endingEdges_, edge)) return b;
+  return nullptr;
 }
 
 void TBlobList::Renumber(TBlob& blob, int16 id) {

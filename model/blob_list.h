@@ -37,6 +37,10 @@ class TBlobList {
   // can bring it back; it frees the ends of its edges all the same.
   std::unique_ptr<TBlob> detach(TBlob& blob);
   void destroy(TBlob& blob);
+  // Deletes these blobs of the list as deleting one after the other in that order does
+  // (each first leaving its level to the blobs inside it, RemoveAsParentOf); the ones
+  // none of whose inner blobs stay leave the list together, in one pass a level.
+  void DeleteAll(const std::vector<TBlob*>& blobs);
   void flush();  // deletes every blob
   std::size_t count() const;
   bool empty() const { return count() == 0; }
@@ -70,10 +74,13 @@ class TBlobList {
   void NoLongerEnds(TEdge& edge, int16 id);
 
   TBlob* Find(int16 id) const;  // the first blob, in list order, with this identifier
-  // The blob that edge ends naming this identifier belong to: of the blobs carrying it,
-  // the one that has carried it longest in this list. Registering and looking up an end
-  // both go by it, so they agree while blobs move and levels change.
-  TBlob* Holder(int16 id) const;
+  // The blob an edge's start (end) naming this identifier is registered with: of the
+  // blobs carrying it, the one keeping the edge among its starting (ending) edges; null
+  // when none does. An end is registered with the first blob in list order at the time
+  // (StartsEdge); forgetting and describing it go by this, so they agree with the
+  // registering however blobs move and levels change.
+  TBlob* StartHolder(const TEdge& edge, int16 id) const;
+  TBlob* EndHolder(const TEdge& edge, int16 id) const;
 
   // Identifier for a new blob, taken from NextId; empty when no positive identifier is
   // left unused (the list is full). Never 0, negative or a duplicate.
@@ -112,6 +119,7 @@ class TBlobList {
  private:
   friend class TBlob;
   friend class TEdge;
+  void DestroyTogether(const std::vector<TBlob*>& blobs);
   class Levels;      // blob_levels.h
   class Footprints;  // blob_footprints.h
   struct Impl;       // blob_list_impl.h

@@ -42,9 +42,21 @@ void Document::Delete(Object& item) {
   if (TEdge* edge = AsEdge(&item)) EdgeList.destroy(*edge);
 }
 
+// As deleting the items one by one from the selection's front does, the lists taking
+// theirs out together: the edges, then the blobs of each list, each in the selection's
+// order. (Which of a blob and an edge attached to it goes first leaves the same diagram
+// and the same undo; edges first, no blob has to free the ends of edges going too.)
 void Document::DeleteSelection() {
-  while (!SelectList.empty()) Delete(*SelectList.at(0));
+  std::vector<TBlob*> functions, processes;
+  std::vector<TEdge*> edges;
+  for (Object* item : SelectList) {
+    if (TBlob* blob = AsBlob(item)) (&blob->HoldingList() == &FuncList ? functions : processes).push_back(blob);
+    else if (TEdge* edge = AsEdge(item)) edges.push_back(edge);
+  }
   SelectList.flush();  // its bounds and hotspots go too
+  EdgeList.destroy(edges);
+  FuncList.DeleteAll(functions);
+  ProcList.DeleteAll(processes);
 }
 
 namespace {

@@ -180,17 +180,31 @@ void TEdge::printOn(std::ostream& os) const {
   os << ")\n";
 }
 
-namespace {
-std::string ItemDesc(const Document& doc, int16 kindCode, int16 id) {
-  if (!kind::IsBlob(kindCode)) return "<none>";
-  const TBlob* blob = doc.BlobsOfKind(kindCode).Holder(id);
-  if (!blob) return "";
-  return blob->HierarchyLabel();
+const TBlob* TEdge::StartBlob() const {
+  if (!kind::IsBlob(f_.StartKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.StartKind);
+  const TBlob* holder = list.StartHolder(*this, f_.StartId);
+  return holder ? holder : list.Find(f_.StartId);
 }
-}  // namespace
 
-std::string TEdge::GetStartItemDesc() const { return ItemDesc(*doc_, f_.StartKind, f_.StartId); }
-std::string TEdge::GetEndItemDesc() const { return ItemDesc(*doc_, f_.EndKind, f_.EndId); }
+const TBlob* TEdge::EndBlob() const {
+  if (!kind::IsBlob(f_.EndKind)) return nullptr;
+  const TBlobList& list = doc_->BlobsOfKind(f_.EndKind);
+  const TBlob* holder = list.EndHolder(*this, f_.EndId);
+  return holder ? holder : list.Find(f_.EndId);
+}
+
+std::string TEdge::GetStartItemDesc() const {
+  if (!kind::IsBlob(f_.StartKind)) return "<none>";
+  const TBlob* blob = StartBlob();
+  return blob ? blob->HierarchyLabel() : "";
+}
+
+std::string TEdge::GetEndItemDesc() const {
+  if (!kind::IsBlob(f_.EndKind)) return "<none>";
+  const TBlob* blob = EndBlob();
+  return blob ? blob->HierarchyLabel() : "";
+}
 
 void TEdge::PointsChanged() {
   if (list_) list_->UpdateExtent(*this);
@@ -291,16 +305,19 @@ void BroadArrowOutline(const EdgeFields& f, std::array<POINT, kMaxEdgePoints>& p
 
 void TEdge::ResetSpline() {
   Changing();
-  const int16 s = f_.Style;
-  if (s == style::SolidArrow || s == style::DoubleArrow || s == style::CrowsFoot) {
-    pointCount_ = kPolylinePoints;
-    SetSpline();
-    return;
+  const EdgeStyleRow* row = EdgeStyleOf(f_.Style);
+  if (!row) return;
+  switch (row->curve) {
+    case EdgeCurve::Line:
+      pointCount_ = kPolylinePoints;
+      SetSpline();
+      return;
+    case EdgeCurve::Outline:
+      pointCount_ = kOutlinePoints;
+      BroadArrowOutline(f_, points_);
+      PointsChanged();
+      return;
   }
-  if (s != style::BroadArrow) return;
-  pointCount_ = kOutlinePoints;
-  BroadArrowOutline(f_, points_);
-  PointsChanged();
 }
 
 int TEdge::IsTouchedBy(POINT point, POINT* hitPoint, POINT* direction, int scale) const {

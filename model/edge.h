@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "array.h"
+#include "edge_styles.h"
 #include "geometry.h"
 #include "identifier_index.h"
 #include "object.h"
@@ -16,10 +17,6 @@
 class Document;
 class TBlob;
 class TEdgeList;
-
-namespace style {
-constexpr int16 SolidArrow = 5, DoubleArrow = 6, BroadArrow = 7, CrowsFoot = 8;
-}
 
 constexpr int kMaxEdgePoints = 30;
 
@@ -98,6 +95,11 @@ class TEdge : public Sortable {
 
   std::string GetStartItemDesc() const;
   std::string GetEndItemDesc() const;
+  // The blob the start (end) is registered with; for an end naming a blob it is
+  // registered with none of, the first blob in list order carrying that identifier, as
+  // its description names; null for an end on an edge or on nothing.
+  const TBlob* StartBlob() const;
+  const TBlob* EndBlob() const;
   // 1-based number of the first polyline segment touched, 0 for none.
   int IsTouchedBy(POINT point, POINT* hitPoint = nullptr, POINT* direction = nullptr, int scale = 0) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "document.h"
 
@@ -82,6 +83,35 @@ void TEdgeList::destroy(TEdge& edge) {
   if (!owned || !doc_->History.Recording()) return;  // the edge dies with its owner
   owned->UnregisterEnds();
   doc_->History.Keep(std::move(owned));
+}
+
+void TEdgeList::destroy(const std::vector<TEdge*>& edges) {
+  std::size_t going = 0;
+  for (TEdge* e : edges) {
+    if (!e || e->list_ != this) continue;
+    doc_->Forget(e);
+    doc_->History.Touch(*e);
+    ids_.Erase(*e);
+    extents_.Give(e->slot_);
+    e->list_ = nullptr;
+    ++going;
+  }
+  if (going == 0) return;
+  // One pass takes them out; which is kept first makes no difference to the history.
+  const bool recording = doc_->History.Recording();
+  std::size_t kept = 0;
+  for (auto& e : edges_) {
+    if (e->list_) {
+      if (&e != &edges_[kept]) edges_[kept] = std::move(e);
+      ++kept;
+      continue;
+    }
+    std::unique_ptr<TEdge> dying = std::move(e);
+    if (!recording) continue;  // it dies with its owner
+    dying->UnregisterEnds();
+    doc_->History.Keep(std::move(dying));
+  }
+  edges_.resize(kept);
 }
 
 void TEdgeList::flush() {

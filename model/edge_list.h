@@ -20,6 +20,9 @@ class TEdgeList {
   std::unique_ptr<TEdge> detach(TEdge& edge);
   // While an edit is open, the history keeps a destroyed edge (as TBlobList::destroy).
   void destroy(TEdge& edge);
+  // Destroys these edges of the list as one destroy after the other does, in that order,
+  // taking them out of the list in one pass.
+  void destroy(const std::vector<TEdge*>& edges);
   void flush();
   std::size_t count() const { return edges_.size(); }
   bool empty() const { return edges_.empty(); }

@@ -109,9 +109,7 @@ struct Polyline {
 // stay), when the style computes one: most polylines are that, and a step need not keep
 // them.
 std::optional<Polyline> CurveOf(Document& doc, const EdgeFields& f, const Polyline& base) {
-  if (f.Style != style::SolidArrow && f.Style != style::DoubleArrow && f.Style != style::BroadArrow &&
-      f.Style != style::CrowsFoot)
-    return std::nullopt;
+  if (!EdgeStyleOf(f.Style)) return std::nullopt;
   TEdge scratch(doc);  // never listed, attached to nothing
   EdgeFields& curve = ItemState::Fields(scratch);
   curve.Style = f.Style;
@@ -381,8 +379,10 @@ namespace {
 
 template <class Item>
 void CompactAll(std::vector<Entry<Item>>& entries, Document& doc, RECT& area, std::vector<Replaced>* replaced) {
-  std::vector<Entry<Item>> kept;
-  for (auto& e : entries) {
+  // In place: a step that keeps most of its entries (a delete of everything) moves none.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry<Item>& e = entries[i];
     if (!e.Compact(doc)) {
       // An item taken away and handed over, then never back: nothing refers to it.
       if (e.held && e.item) Dispose(std::move(e.held));
@@ -395,10 +395,12 @@ void CompactAll(std::vector<Entry<Item>>& entries, Document& doc, RECT& area, st
         continue;
       }
     }
-    kept.push_back(std::move(e));
+    if (kept != i) entries[kept] = std::move(e);
+    ++kept;
   }
-  kept.shrink_to_fit();
-  entries = std::move(kept);
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+  // The room left over goes where it is much: giving it back moves every entry.
+  if (entries.capacity() > entries.size() + entries.size() / 4) entries.shrink_to_fit();
 }
 
 // Where each item goes, gathered by list, so that each list takes all its items in

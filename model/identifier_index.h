@@ -1,6 +1,7 @@
 #pragma once
 // The items of one list by identifier, and the search for a free identifier. Each item
 // carries an IdLink; the index chains the items that share an identifier through it.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -18,6 +19,34 @@ struct IdLink {
   bool indexed = false;
 };
 
+// The entries of a table of all 65536 identifiers that may hold something: clearing a
+// list of a few items then resets those entries, not the whole table.
+class TouchedSlots {
+ public:
+  void Note(std::size_t slot) {
+    if (all_) return;
+    if (slots_.size() == kMostKept) {
+      all_ = true;
+      slots_.clear();
+      return;
+    }
+    slots_.push_back(static_cast<std::uint16_t>(slot));
+  }
+  template <class Entry>
+  void Reset(std::vector<Entry>& table, Entry empty) {
+    if (all_) std::fill(table.begin(), table.end(), empty);
+    else
+      for (const std::uint16_t s : slots_) table[s] = empty;
+    slots_.clear();
+    all_ = false;
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 4096;
+  std::vector<std::uint16_t> slots_;
+  bool all_ = false;
+};
+
 // Which of the 65536 identifiers are taken: by an item, or held for items still on
 // their way into the list. The lowest free identifier from a point on is found through
 // a word per 64 identifiers and a summary bit per full word, in a few steps whatever the
@@ -26,7 +55,9 @@ class IdentifierUse {
  public:
   void Take(int16 id) {
     const std::size_t s = Slot(id);
-    if (users_[s]++ == 0) Mark(s, true);
+    if (users_[s]++ != 0) return;
+    Mark(s, true);
+    touched_.Note(s);
   }
   void Give(int16 id) {
     const std::size_t s = Slot(id);
@@ -35,7 +66,7 @@ class IdentifierUse {
   }
   bool Taken(int16 id) const { return users_[Slot(id)] != 0; }
   void Clear() {
-    users_.assign(users_.size(), 0);
+    touched_.Reset(users_, 0u);
     words_.fill(0);
     full_.fill(0);
   }
@@ -81,6 +112,7 @@ class IdentifierUse {
   }
 
   std::vector<std::uint32_t> users_ = std::vector<std::uint32_t>(65536, 0);
+  TouchedSlots touched_;
   std::array<std::uint64_t, kWords> words_{};
   std::array<std::uint64_t, kWords / 64> full_{};
 };
@@ -96,6 +128,7 @@ class IdentifierIndex {
     link.order = nextOrder_++;
     link.indexed = true;
     T*& head = heads_[static_cast<uint16>(id)];
+    if (!head) touched_.Note(static_cast<uint16>(id));
     link.next = head;
     head = &item;
     use_.Take(id);
@@ -109,6 +142,7 @@ class IdentifierIndex {
     link.order = order;
     link.indexed = true;
     T** at = &heads_[static_cast<uint16>(id)];
+    if (!*at) touched_.Note(static_cast<uint16>(id));
     while (*at && LinkOf(**at).order > order) at = &LinkOf(**at).next;
     link.next = *at;
     *at = &item;
@@ -127,7 +161,7 @@ class IdentifierIndex {
   }
 
   void Clear() {
-    std::fill(heads_.begin(), heads_.end(), nullptr);
+    touched_.Reset(heads_, static_cast<T*>(nullptr));
     use_.Clear();
   }
 
@@ -162,6 +196,7 @@ class IdentifierIndex {
 
  private:
   std::vector<T*> heads_ = std::vector<T*>(65536, nullptr);
+  TouchedSlots touched_;
   IdentifierUse use_;
   std::uint64_t nextOrder_ = 1;
 };

@@ -7,38 +7,48 @@
 
 void TSelList::printOn(std::ostream& os) const {
   os << nameOf() << " { ";
-  for (std::size_t i = 0; i < items_.size(); ++i) {
+  for (std::size_t i = 0; i < count(); ++i) {
     if (i) os << ",\n    ";
-    items_[i]->printOn(os);
+    at(i)->printOn(os);
   }
   os << " }\n";
 }
 
-bool TSelList::contains(const Object* item) const {
-  return std::find(items_.begin(), items_.end(), item) != items_.end();
+const std::vector<Object*>& TSelList::Items() const {
+  if (!holes_) return items_;
+  std::erase(items_, nullptr);
+  for (std::size_t i = 0; i < items_.size(); ++i) where_[items_[i]] = i;
+  holes_ = false;
+  return items_;
 }
+
+bool TSelList::contains(const Object* item) const { return where_.count(item) != 0; }
 
 // An item is selected once: removing it once must leave no reference behind.
 void TSelList::add(Object* item) {
-  if (!item || contains(item)) return;
+  if (!item || !where_.emplace(item, items_.size()).second) return;
   items_.push_back(item);
 }
 
 bool TSelList::detach(const Object* item) {
-  auto it = std::find(items_.begin(), items_.end(), item);
-  if (it == items_.end()) return false;
-  items_.erase(it);
+  const auto it = where_.find(item);
+  if (it == where_.end()) return false;
+  items_[it->second] = nullptr;
+  where_.erase(it);
+  holes_ = true;
   return true;
 }
 
 void TSelList::flush() {
   SetBounds({});
   items_.clear();
+  where_.clear();
+  holes_ = false;
 }
 
 TEdge* TSelList::FirstEdge() const {
-  if (items_.empty()) return nullptr;
-  return AsEdge(items_.front());
+  if (empty()) return nullptr;
+  return AsEdge(at(0));
 }
 
 void TSelList::SetBounds(const RECT& r) {

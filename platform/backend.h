@@ -44,6 +44,24 @@ struct FileFilter {
   std::string extension;
 };
 
+// Where the model book goes, as its dialog settles it: the two forms' places are
+// proposed on entry; on OK `webPages` tells the form chosen and its field the place.
+struct BookTarget {
+  bool webPages = false;  // web pages in a folder; else one PDF file
+  std::string pdf;        // the PDF file
+  std::string folder;     // the folder of web pages
+};
+
+// A bar telling how far a long task has come, over the window that started it. It
+// shows only once the task has taken a moment, so that a short one shows nothing, and
+// goes when it is destroyed.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  // Answers false once the user asked to stop.
+  virtual bool Step(std::size_t done, std::size_t total) = 0;
+};
+
 // Clipboard formats.
 constexpr int CF_TEXT = 1;
 constexpr int CF_METAFILEPICT = 3;  // the picture: vector drawing (SVG bytes)
@@ -123,7 +141,14 @@ class Backend {
   // chosen path on OK, with the chosen filter's extension when none was typed.
   virtual bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                                std::string& path) = 0;
+  // An open dialog for an existing file of one of `filters` (the first shown first);
+  // `path` holds the chosen path on OK.
+  virtual bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                               std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
+  // The model book's dialog: one PDF or web pages in a folder, and where.
+  virtual bool ChooseBookTarget(Window* owner, BookTarget& target) = 0;
+  virtual std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) = 0;
   virtual int ExecDialog(Dialog& dialog) = 0;
   virtual std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) = 0;
   virtual void WinHelp(Window* owner, const std::string& file, int command, int data) = 0;

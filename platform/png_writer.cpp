@@ -150,7 +150,7 @@ std::size_t BeginChunk(std::vector<std::uint8_t>& out, const char* type) {
 
 // Room zlib keeps for each piece: a smaller history and hash than its default, for a
 // picture's rows, whose repeats lie a row or two apart.
-constexpr int kWindowBits = 14, kMemLevel = 6;
+constexpr int kWindowBits = 13, kMemLevel = 5;
 
 // One piece of the rows, each packed and compressed in turn, as an IDAT chunk of its
 // own; the first piece carries the stream's header. False when memory runs out.
@@ -194,7 +194,8 @@ void ForEachPiece(int pieces, const std::function<void(int)>& job) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride,
+                                    const std::function<void(int top, int bottom)>& encoded) {
   if (width <= 0 || height <= 0 || !pixels) return {};
   const Picture picture{pixels, width, height, stride};
   const int pieces = (height + kPieceRows - 1) / kPieceRows;
@@ -235,6 +236,8 @@ std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int 
         if (!CompressPiece(picture, top(i), bottom(i), kind, palette, rowBytes, i == 0, i == pieces - 1,
                            chunks[static_cast<std::size_t>(i)], adlers[static_cast<std::size_t>(i)]))
           failed = true;
+        else if (encoded)
+          encoded(top(i), bottom(i));
       } catch (const std::bad_alloc&) {
         failed = true;
       }

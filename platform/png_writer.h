@@ -5,12 +5,16 @@
 // not on how many processors wrote them.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform {
 
 // The picture of `width` x `height` pixels, each a 32-bit word 0x..RRGGBB (the top byte
 // is ignored), rows `stride` words apart. Empty when a side is not positive.
-std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride);
+// `encoded(top, bottom)`, when given, is told (on any thread) each run of rows that will
+// not be read again, so that a picture no longer wanted can be given up as it goes.
+std::vector<std::uint8_t> EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride,
+                                    const std::function<void(int top, int bottom)>& encoded = {});
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/log_font.h"
 #include "platform/dc.h"
+#include "platform/text_metrics.h"
 
 namespace platform {
 
@@ -16,6 +18,10 @@ namespace platform {
 // the program has none yet (tests, the command-line converter). Does nothing when the
 // editor already made its application.
 void EnsureGui();
+
+// The measures every surface draws a font's text with, for what sizes boxes to their
+// texts without drawing them. Makes sure fonts can be used first, as EnsureGui does.
+const TextMetrics& MeasureFont(const LogFont& description);
 
 // An image of Width x Height device pixels (window client pixels); with a device pixel
 // ratio above 1 it holds that many more image pixels per device pixel.
@@ -36,6 +42,9 @@ class RasterSurface {
   virtual void Resize(int w, int h, double dpr = 1.0) = 0;
   // The picture as a PNG file's bytes; empty when it cannot be encoded.
   virtual std::vector<std::uint8_t> PngBytes() const = 0;
+  // The same for a picture wanted only as a file (an export): its memory is given up as
+  // it is encoded, and the surface is 1 x 1 afterwards.
+  virtual std::vector<std::uint8_t> TakePngBytes() { return PngBytes(); }
   // A device context painting into this image, in MM_TEXT with the default font, the
   // black pen, the white brush and copy-pen. Several may exist at once; each keeps its
   // own settings.

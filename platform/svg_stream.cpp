@@ -10,6 +10,12 @@
 namespace platform {
 namespace {
 
+std::string Utf8(char32_t c) {
+  std::string s;
+  AppendUtf8(s, c);
+  return s;
+}
+
 std::string Reference(char32_t c) {
   char digits[8];
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(c), 16).ptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Diagram texts are bytes shown as Windows-1252 characters.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,27 +33,33 @@ constexpr char16_t ShownCharOfByte(unsigned char b) {
   return c;
 }
 
-// A character as UTF-8 (those of the bytes need at most three bytes).
-inline std::string Utf8(char32_t c) {
-  std::string s;
+// The UTF-8 of a character of the Basic Multilingual Plane, where every byte's is.
+inline void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
-    s += static_cast<char>(c);
+    out += static_cast<char>(c);
   } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return s;
+}
+
+// The byte showing a character, or -1 for a character no byte shows.
+constexpr int ByteOfCharacter(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kWindows1252High[static_cast<std::size_t>(i)] == c) return 0x80 + i;
+  return -1;
 }
 
 // Text bytes as the UTF-8 of their characters, for a terminal or a file of text.
 inline std::string Utf8OfBytes(std::string_view bytes) {
   std::string s;
   s.reserve(bytes.size());
-  for (const char b : bytes) s += Utf8(CharOfByte(static_cast<unsigned char>(b)));
+  for (const char b : bytes) AppendUtf8(s, CharOfByte(static_cast<unsigned char>(b)));
   return s;
 }
 

@@ -15,16 +15,6 @@ int Span(const RECT& r) { return std::abs(static_cast<int>(Wrap16(Wrap16(r.right
 
 int Inset(const TBlob& blob) { return blob.Kind() == kind::Function ? 2 : Span(blob.Rect()) / 20; }
 
-void DrawOutline(platform::DC& dc, const TBlob& blob) {
-  const RECT& r = blob.Rect();
-  if (blob.Kind() == kind::Function) {
-    dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    return;
-  }
-  const int e = Span(r) / 10;
-  dc.RoundRect(r.left, r.top, r.right, r.bottom, e, e);
-}
-
 // A blob's title with the hierarchy prefix left in the ancestors' keys: under thousands
 // of ancestors it is far longer than anything drawing shows, and only the rest is built.
 struct Title {
@@ -107,6 +97,16 @@ std::string Body(const TBlob& blob, const std::array<int16, 7>& show) {
 }
 
 }  // namespace
+
+void DrawOutline(platform::DC& dc, const TBlob& blob) {
+  const RECT& r = blob.Rect();
+  if (blob.Kind() == kind::Function) {
+    dc.Rectangle(r.left, r.top, r.right, r.bottom);
+    return;
+  }
+  const int e = Span(r) / 10;
+  dc.RoundRect(r.left, r.top, r.right, r.bottom, e, e);
+}
 
 bool TitleMemo::AddPrefix(platform::DC& dc, const DrawingLook& look, const AncestorKeys::Link* tail, double& sum) {
   const bool measuring = dc.CanMeasureText();

@@ -48,6 +48,10 @@ std::string BlobTitle(const TBlob& blob, const std::array<int16, 7>& display_sta
 std::string BlobTitle(const AncestorKeys& ancestors, const std::string& key, const std::string& name,
                       const std::array<int16, 7>& display_state);
 
+// The blob's outline alone, as DrawMe draws it: a rectangle, or for a Process blob one
+// with rounded corners.
+void DrawOutline(platform::DC& dc, const TBlob& blob);
+
 // Draws the blob with the caller's pen, brush, font and raster operation.
 void DrawMe(platform::DC& dc, const DrawingLook& look, const TBlob& blob);
 inline void DrawMe(platform::DC& dc, const Document& doc, const TBlob& blob) { DrawMe(dc, DrawingLook::Of(doc), blob); }

@@ -1,16 +1,11 @@
 #include "render/diagram_drawing.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <condition_variable>
 #include <cstdlib>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +13,7 @@
 #include "platform/processors.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
+#include "render/workers.h"
 
 namespace render {
 namespace {
@@ -164,95 +160,6 @@ ItemRows RowsOf(const std::optional<Reach>& reach, const RECT& visible) {
   return {ItemRows::Rows, reach->top, reach->bottom};
 }
 
-// Threads kept waiting for the bands of the next repaint. The jobs of a run are taken
-// in turn by whichever thread is free, so that a thread the machine keeps waiting
-// holds up no more than the job it has.
-class Workers {
- public:
-  Workers() = default;
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
-  ~Workers() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  // job(i) for every i below count, on the calling thread and up to `helpers` others;
-  // returns when all are done.
-  void Run(int count, int helpers, const std::function<void(int)>& job) {
-    if (count <= 0) return;
-    helpers = std::clamp(helpers, 0, count - 1);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      // A machine short of threads or memory draws with the helpers it could start.
-      try {
-        while (static_cast<int>(threads_.size()) < helpers) {
-          const int index = static_cast<int>(threads_.size());
-          threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
-        }
-      } catch (const std::exception&) {
-        helpers = static_cast<int>(threads_.size());
-      }
-      job_ = &job;
-      count_ = count;
-      helpers_ = helpers;
-      pending_ = helpers;
-      next_.store(0, std::memory_order_relaxed);
-      ++generation_;
-    }
-    wake_.notify_all();
-    Take(job);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return pending_ == 0; });
-    job_ = nullptr;
-    // A job that failed (out of memory, say) fails the whole run, on the calling thread.
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  }
-
- private:
-  // Runs jobs until none is left; after a failure the rest are passed over.
-  void Take(const std::function<void(int)>& job) {
-    for (int i = next_.fetch_add(1, std::memory_order_relaxed); i < count_; i = next_.fetch_add(1, std::memory_order_relaxed)) {
-      try {
-        job(i);
-      } catch (...) {
-        next_.store(count_, std::memory_order_relaxed);
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!failure_) failure_ = std::current_exception();
-      }
-    }
-  }
-
-  void Serve(int index, std::uint64_t seen) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      if (index >= helpers_) continue;
-      const std::function<void(int)>* job = job_;
-      lock.unlock();
-      Take(*job);
-      lock.lock();
-      if (--pending_ == 0) done_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::vector<std::thread> threads_;
-  const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0, helpers_ = 0, pending_ = 0;
-  std::atomic<int> next_{0};
-  std::uint64_t generation_ = 0;
-  bool stop_ = false;
-  std::exception_ptr failure_;
-};
-
 }  // namespace
 
 struct RepaintCache::Kept {
@@ -289,7 +196,8 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
     if (b->Kind() != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect().bottom} - b->Rect().top));
   for (const TEdge* edge : items.edges) {
     const TEdge& e = *edge;
-    if (e.Style() != style::BroadArrow) continue;
+    const EdgeStyleRow* row = EdgeStyleOf(e.Style());
+    if (!row || row->curve != EdgeCurve::Outline) continue;
     long top = e.End().y, bottom = e.End().y;
     const int count = std::clamp<int>(e.PointCount(), 0, kMaxEdgePoints);
     for (int i = 0; i < count; ++i) {

@@ -77,28 +77,9 @@ void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop,
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
   // An end lying on another edge gets no decoration.
-  const bool decorated = edge.EndKind() < kFirstEdgeEndKind;
-  switch (edge.Style()) {
-    case style::SolidArrow:
-      dc.Polyline(edge.Points().data(), count);
-      if (decorated) SolidArrow(dc, edge);
-      break;
-    case style::DoubleArrow:
-      dc.Polyline(edge.Points().data(), count);
-      if (decorated) DoubleArrow(dc, edge);
-      break;
-    case style::BroadArrow: {
-      const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
-      dc.Polygon(edge.Points().data(), count);
-      dc.SelectBrush(oldBrush);
-      break;
-    }
-    case style::CrowsFoot:
-      dc.Polyline(edge.Points().data(), count);
-      if (decorated) CrowsFoot(dc, edge);
-      break;
-    default:
-      break;
+  if (const EdgeStyleRow* row = EdgeStyleOf(edge.Style())) {
+    DrawBody(dc, *row, edge.Points().data(), count);
+    if (edge.EndKind() < kFirstEdgeEndKind) DrawEndMarks(dc, *row, edge);
   }
   if (look.display_state[display::EdgeKey] || look.display_state[display::EdgeName]) {
     if (placed) {
@@ -142,23 +123,32 @@ float EndDirection(const TEdge& edge) {
   return static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
 }
 
-void SolidArrow(platform::DC& dc, const TEdge& edge) {
-  const auto head = Placed<3>({POINT{-8, -3}, POINT{0, 0}, POINT{-8, 3}}, edge);
-  const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
-  dc.Polygon(head.data(), 3);
-  dc.SelectBrush(oldBrush);
+void DrawBody(platform::DC& dc, const EdgeStyleRow& style, const POINT* points, int count) {
+  switch (style.curve) {
+    case EdgeCurve::Line:
+      dc.Polyline(points, count);
+      return;
+    case EdgeCurve::Outline: {
+      const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+      dc.Polygon(points, count);
+      dc.SelectBrush(oldBrush);
+      return;
+    }
+  }
 }
 
-void DoubleArrow(platform::DC& dc, const TEdge& edge) {
-  const auto first = Placed<3>({POINT{-4, -4}, POINT{0, 0}, POINT{-4, 4}}, edge);
-  const auto second = Placed<3>({POINT{-9, -4}, POINT{-5, 0}, POINT{-9, 4}}, edge);
-  dc.Polyline(first.data(), 3);
-  dc.Polyline(second.data(), 3);
-}
-
-void CrowsFoot(platform::DC& dc, const TEdge& edge) {
-  const auto foot = Placed<3>({POINT{0, -8}, POINT{-8, 0}, POINT{0, 8}}, edge);
-  dc.Polyline(foot.data(), 3);
+void DrawEndMarks(platform::DC& dc, const EdgeStyleRow& style, const TEdge& edge) {
+  for (std::size_t i = 0; i < style.markCount; ++i) {
+    const EndMark& mark = style.marks[i];
+    const auto shape = Placed(mark.points, edge);
+    if (!mark.filled) {
+      dc.Polyline(shape.data(), static_cast<int>(shape.size()));
+      continue;
+    }
+    const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
+    dc.Polygon(shape.data(), static_cast<int>(shape.size()));
+    dc.SelectBrush(oldBrush);
+  }
 }
 
 void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start()); }

@@ -34,10 +34,10 @@ inline void DrawMe(platform::DC& dc, const Document& doc, const TEdge& edge, int
 // The direction in which the edge arrives at End, in radians (single precision).
 float EndDirection(const TEdge& edge);
 
-// End decorations, drawn at End along the end direction.
-void SolidArrow(platform::DC& dc, const TEdge& edge);
-void DoubleArrow(platform::DC& dc, const TEdge& edge);
-void CrowsFoot(platform::DC& dc, const TEdge& edge);
+// The edge's line or outline as its style draws it, through `count` points.
+void DrawBody(platform::DC& dc, const EdgeStyleRow& style, const POINT* points, int count);
+// The style's end marks, drawn at End along the end direction.
+void DrawEndMarks(platform::DC& dc, const EdgeStyleRow& style, const TEdge& edge);
 
 // The cross on the start point, inverted, so a second drawing removes it.
 void DrawMeSelected(platform::DC& dc, const TEdge& edge);

@@ -12,7 +12,11 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils xclip imagemagick poppler-utils qpdf librsvg2-bin
+  # The web book is looked at in a real browser.
+  chromium
   dbus at-spi2-core python3-dbus
+  # Reads the GraphML exports back as a plain graph library sees them.
+  python3-networkx
   appstream desktop-file-utils man-db groff-base dpkg-dev file
 )
 missing=()

@@ -210,6 +210,6 @@ void TDrawWindow::ShowStep(const TEdit& step) {
   d.LastObject = nullptr;
   if (auto dc = GetDC()) {
     SetView(*dc);
-    for (Object* item : step.Present()) selection::addnShow(d, item, *dc);
+    selection::Join(d, step.Present(), *dc);
   }
 }

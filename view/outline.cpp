@@ -219,18 +219,25 @@ bool Outline::Below(const Item& item, const Item& ancestor) {
 // --- Building everything.
 
 void Outline::Rebuild() {
+  expandedGone_.clear();
+  current_ = nullptr;
+  Build(nullptr);
+}
+
+void Outline::Build(const std::unordered_set<const TBlob*>* open) {
   const LabelScope labels(*this);
   if (watcher_) watcher_->WillReset();
   repeated_.Rebuild();
   nodes_.clear();
-  expandedGone_.clear();
-  current_ = nullptr;
   functions_->children.clear();
   processes_->children.clear();
   for (const TBlobList* list : {&doc_->FuncList, &doc_->ProcList})
     for (const TBlob& b : *list) {
       auto item = MakeItem(b);
       Refresh(*item);
+      if (open && (open->count(&b) ||
+                   (!expandedGone_.empty() && expandedGone_.erase(GoneKey(b.Id(), list == &doc_->FuncList)))))
+        item->expanded = true;
       nodes_.emplace(&b, std::move(item));
     }
   for (auto& [blob, item] : nodes_) {
@@ -297,6 +304,8 @@ void Outline::ShowNoDeeperThanTheDeepest() {
 // --- Following a change.
 
 void Outline::Apply(const TEditReport& step) {
+  const std::size_t touched = step.createdBlobs.size() + step.removedBlobs.size() + step.changedBlobs.size();
+  if (touched > kLargeStep && touched * 4 > nodes_.size()) return Reload(step);
   const LabelScope labels(*this);
   const std::vector<const TBlob*> fellows = repeated_.Apply(step);
   std::vector<Item*> gone;
@@ -337,6 +346,27 @@ void Outline::Apply(const TEditReport& step) {
   for (Item* g : gone)
     if (g->state == Item::State::Gone) nodes_.erase(g->blob);
   Rewarn(fellows);
+}
+
+// A step touching much of the outline (a delete of everything, its undo) is followed by
+// building it anew, at once: node by node, each among thousands of siblings, would take
+// time growing with their square. The nodes stay as expanded as they were, the removed
+// ones are remembered so for an undo, and the current node stays, or its nearest
+// ancestor that stays.
+void Outline::Reload(const TEditReport& step) {
+  std::unordered_set<const TBlob*> removed(step.removedBlobs.begin(), step.removedBlobs.end());
+  std::unordered_set<const TBlob*> open;
+  for (auto& [blob, item] : nodes_) {
+    if (!item->expanded) continue;
+    if (!removed.count(blob)) open.insert(blob);
+    else expandedGone_.insert(GoneKey(item->id, &TopFor(*blob) == functions_.get()));
+  }
+  const Item* current = ItemOf(current_);
+  while (current && current->blob && removed.count(current->blob)) current = current->parent;
+  const TBlob* currentBlob = current ? current->blob : nullptr;
+  const Item* currentTop = current && !current->blob ? current : nullptr;
+  Build(&open);
+  current_ = currentBlob ? NodeOf(currentBlob) : const_cast<Item*>(currentTop);
 }
 
 // Puts a pending item under the parent its blob names, its parent placed first.

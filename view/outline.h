@@ -97,6 +97,10 @@ class Outline : public platform::TreeContent {
   // Adds `change` to the blobs found at and below `from` and every node above it.
   static void CountFound(Item* from, std::int64_t change);
   void RecountFound();
+  static constexpr std::size_t kLargeStep = 1000;
+  // Every node anew, those of `open` and those remembered as removed expanded opening.
+  void Build(const std::unordered_set<const TBlob*>* open);
+  void Reload(const TEditReport& step);
   void ShowNoDeeperThanTheDeepest();
   bool FindsIn(const TBlob& blob) const;
   void Place(Item& item);

@@ -1,5 +1,7 @@
 #include "view/palette.h"
 
+#include <utility>
+
 #include "model/edge.h"
 #include "view/tools/blob_tool.h"
 #include "view/tools/edge_tool.h"
@@ -13,17 +15,31 @@ std::unique_ptr<tools::Tool> Make() {
   return std::make_unique<T>(args...);
 }
 
-}  // namespace
-
-const std::array<PaletteCell, 9> kPaletteCells{{
+constexpr std::array<PaletteCell, kShapeTools> kShapeCells{{
     {PaletteTool::Select, "ICON_1", Make<tools::SelectTool>},
     {PaletteTool::ZoomIn, "ICON_2", Make<tools::ZoomInTool>},
     // Choosing zoom-out zooms out at once; it has no gesture of its own.
     {PaletteTool::ZoomOut, "ICON_3", Make<tools::NoTool>},
     {PaletteTool::Function, "ICON_4", Make<tools::BlobTool, kind::Function>},
     {PaletteTool::Process, "ICON_5", Make<tools::BlobTool, kind::Process>},
-    {PaletteTool::SolidEdge, "ICON_6", Make<tools::EdgeTool, style::SolidArrow>},
-    {PaletteTool::DoubleEdge, "ICON_7", Make<tools::EdgeTool, style::DoubleArrow>},
-    {PaletteTool::BroadEdge, "ICON_8", Make<tools::EdgeTool, style::BroadArrow>},
-    {PaletteTool::CrowsFoot, "ICON_9", Make<tools::EdgeTool, style::CrowsFoot>},
 }};
+
+// Each style's cell is the one after the style before: a style is its tool's number less one.
+constexpr bool EdgeCellsFollowTheBlobTools() {
+  for (std::size_t i = 0; i < kEdgeStyles.size(); ++i)
+    if (ToolNumber(ToolOfStyle(kEdgeStyles[i].style)) != static_cast<int>(kShapeTools + 1 + i)) return false;
+  return true;
+}
+static_assert(EdgeCellsFollowTheBlobTools());
+
+template <std::size_t... I>
+constexpr std::array<PaletteCell, kShapeTools + sizeof...(I)> WithEdgeTools(std::index_sequence<I...>) {
+  return {kShapeCells[0], kShapeCells[1], kShapeCells[2], kShapeCells[3], kShapeCells[4],
+          PaletteCell{ToolOfStyle(kEdgeStyles[I].style), kEdgeStyles[I].icon,
+                      Make<tools::EdgeTool, kEdgeStyles[I].style>}...};
+}
+
+}  // namespace
+
+const std::array<PaletteCell, kShapeTools + kEdgeStyles.size()> kPaletteCells =
+    WithEdgeTools(std::make_index_sequence<kEdgeStyles.size()>{});

@@ -1,9 +1,11 @@
 #pragma once
 // The palette's tools and the one table that gives each its cell, its icon and the
-// tool that runs its gestures.
+// tool that runs its gestures: the select, zoom and blob tools, then an edge tool for
+// each edge style, with the style's icon (model/edge_styles.h).
 #include <array>
 #include <memory>
 
+#include "model/edge_styles.h"
 #include "model/geometry.h"
 
 namespace tools {
@@ -32,8 +34,13 @@ struct PaletteCell {
   std::unique_ptr<tools::Tool> (*make)();  // the tool that runs the cell's gestures
 };
 
+constexpr std::size_t kShapeTools = 5;  // the cells before the edge tools
+
 // The cells from the top, the first being cell 1.
-extern const std::array<PaletteCell, 9> kPaletteCells;
+extern const std::array<PaletteCell, kShapeTools + kEdgeStyles.size()> kPaletteCells;
+
+// The palette tool that draws edges of a style, and the style of an edge tool.
+constexpr PaletteTool ToolOfStyle(int16 style) { return static_cast<PaletteTool>(style + 1); }
 
 // Whether `number` (a CurrentTool) names a cell of the palette.
 constexpr bool IsPaletteTool(int number) { return number >= 1 && number <= static_cast<int>(kPaletteCells.size()); }

@@ -167,20 +167,33 @@ void flushnShow(Document& doc, DC& dc) {
   sel.SetBounds({});
 }
 
-// The overlay ends as adding the items one by one would leave it, drawn once: adding
-// them one by one would search the growing selection for each.
+// The items join the selection, as adding them one by one would leave it (the last
+// one pressed, a lone edge's handles, the bounds and their hotspots), with nothing drawn
+// but a lone edge's handles.
+void Join(Document& doc, const std::vector<Object*>& items, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  for (Object* item : items) sel.add(item);
+  sel.Action = items.empty() ? sel.Action : action::Added;
+  if (sel.empty()) return;
+  doc.LastObject = items.empty() ? doc.LastObject : items.back();
+  if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
+  sel.SetBounds(BoundsOf(sel));
+  sel.HotSpots = HotspotSquares(sel.Bounds, doc.HotSpotSize);
+}
+
+// The overlay ends as adding the items one by one would leave it, drawn once.
 void SelectAll(Document& doc, DC& dc) {
   flushnShow(doc, dc);
-  TSelList& sel = doc.SelectList;
+  std::vector<Object*> all;
+  all.reserve(doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count());
   for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
-    for (TBlob& b : *list) sel.add(&b);
-  for (TEdge& e : doc.EdgeList) sel.add(&e);
+    for (TBlob& b : *list) all.push_back(&b);
+  for (TEdge& e : doc.EdgeList) all.push_back(&e);
+  Join(doc, all, dc);
+  TSelList& sel = doc.SelectList;
   sel.Action = action::None;
-  if (sel.empty()) return;
-  doc.LastObject = sel.at(sel.count() - 1);
-  if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
+  if (sel.empty() || IsSingleEdge(sel)) return;
   for (Object* item : sel) ToggleMark(*item, dc);
-  sel.SetBounds(BoundsOf(sel));
   DrawHotspots(doc, dc);
 }
 

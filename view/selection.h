@@ -2,6 +2,8 @@
 // The selection as the user sees it: adding, removing and emptying the selection keep
 // the overlay on screen in step, by toggling marks in not-xor-pen, so that outside a
 // gesture the window always shows what a repaint would draw.
+#include <vector>
+
 #include "model/document.h"
 #include "platform/dc.h"
 
@@ -26,6 +28,10 @@ void flushnShow(Document& doc, platform::DC& dc);
 // Empties the selection, then selects every Function blob, every Process blob and every
 // edge, in list order, as a band round the whole diagram would.
 void SelectAll(Document& doc, platform::DC& dc);
+// The items join the selection as adding them one by one leaves it (its bounds, their
+// hotspots, the last one pressed), without drawing the marks: for a repaint that draws
+// the overlay whole. A lone edge's handles are drawn.
+void Join(Document& doc, const std::vector<Object*>& items, platform::DC& dc);
 // Toggles the eight hotspot squares around Bounds and stores them; nothing when the
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);

@@ -370,6 +370,12 @@ bool HeadlessBackend::GetFileName(Window*, FileDialogMode mode, std::string& pat
   return NextFileAnswer(path);
 }
 
+bool HeadlessBackend::GetOpenFileName(Window*, const std::string& caption, const std::vector<FileFilter>& filters,
+                                      std::string& path) {
+  fileDialogs.push_back(FileDialogCall{FileDialogMode::Open, path, caption, filters});
+  return NextFileAnswer(path);
+}
+
 bool HeadlessBackend::GetSaveFileName(Window*, const std::string& caption, const std::vector<FileFilter>& filters,
                                       std::string& path) {
   fileDialogs.push_back(FileDialogCall{FileDialogMode::Save, path, caption, filters});
@@ -379,6 +385,43 @@ bool HeadlessBackend::GetSaveFileName(Window*, const std::string& caption, const
 bool HeadlessBackend::ChooseFont(Window*, LogFont& font) {
   ++fontDialogs;
   return onChooseFont_ ? onChooseFont_(font) : false;
+}
+
+bool HeadlessBackend::ChooseBookTarget(Window*, BookTarget& target) {
+  bookDialogs.push_back(target);
+  if (bookAnswers_.empty()) return false;
+  const std::optional<BookTarget> answer = bookAnswers_.front();
+  bookAnswers_.pop_front();
+  if (!answer) return false;
+  const bool proposed = answer->pdf.empty() && answer->folder.empty();
+  target.webPages = answer->webPages;
+  if (!proposed) target = *answer;
+  return true;
+}
+
+namespace {
+
+class RecordedProgress : public Progress {
+ public:
+  RecordedProgress(HeadlessBackend::ProgressCall& call, int& steps, int stopAt)
+      : call_(call), steps_(steps), stopAt_(stopAt) {}
+  ~RecordedProgress() override { call_.closed = true; }
+  bool Step(std::size_t done, std::size_t total) override {
+    call_.steps.emplace_back(done, total);
+    return ++steps_ != stopAt_;
+  }
+
+ private:
+  HeadlessBackend::ProgressCall& call_;
+  int& steps_;
+  int stopAt_;
+};
+
+}  // namespace
+
+std::unique_ptr<Progress> HeadlessBackend::ShowProgress(Window*, const std::string& caption, const std::string& text) {
+  progressBars.push_back({caption, text, {}, false});
+  return std::make_unique<RecordedProgress>(progressBars.back(), progressSteps_, stopAtStep_);
 }
 
 int HeadlessBackend::ExecDialog(Dialog& dialog) {

@@ -210,6 +210,12 @@ class HeadlessBackend : public Backend {
   void AnswerDialog(int answer) { dialogAnswers_.push_back(answer); }  // used before OnDialog
   void OnChooseFont(std::function<bool(LogFont&)> f) { onChooseFont_ = std::move(f); }
   void OnPrintDlg(std::function<std::optional<PrintJob>(Window*)> f) { onPrint_ = std::move(f); }
+  // The model book's dialog answers with `target` (the proposals as given when it holds
+  // none), or is cancelled.
+  void AnswerBookDialog(const BookTarget& target) { bookAnswers_.push_back(target); }
+  void CancelBookDialog() { bookAnswers_.push_back(std::nullopt); }
+  // Progress bars: the user asks to stop at the step given (counted from 1 over all bars).
+  void StopProgressAtStep(int step) { stopAtStep_ = step; }
 
   // --- What happened. Unscripted boxes answer OK, Cancel, No or Cancel by their style;
   // unscripted file, font, print and template dialogs are cancelled.
@@ -218,6 +224,13 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> dialogTemplates;
   std::vector<HelpCall> helpCalls;
   int fontDialogs = 0;
+  std::vector<BookTarget> bookDialogs;  // the proposals each showed
+  struct ProgressCall {
+    std::string caption, text;
+    std::vector<std::pair<std::size_t, std::size_t>> steps;  // done, total
+    bool closed = false;
+  };
+  std::deque<ProgressCall> progressBars;  // a deque: the bars keep theirs
   int printDialogs = 0;
   PrintRequest lastPrintRequest;
   const MessageBoxCall& LastMessageBox() const;
@@ -228,9 +241,13 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<WindowPeer> CreatePeer(Window& window) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
+  bool ChooseBookTarget(Window* owner, BookTarget& target) override;
+  std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
   std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;
   void WinHelp(Window* owner, const std::string& file, int command, int data) override;
@@ -264,6 +281,8 @@ class HeadlessBackend : public Backend {
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<int> dialogAnswers_;
+  std::deque<std::optional<BookTarget>> bookAnswers_;
+  int stopAtStep_ = 0, progressSteps_ = 0;
   std::function<int(Dialog&)> onDialog_;
   std::function<bool(LogFont&)> onChooseFont_;
   std::function<std::optional<PrintJob>(Window*)> onPrint_;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_book_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
@@ -186,6 +187,11 @@ bool QtBackend::GetFileName(Window* owner, FileDialogMode mode, std::string& pat
   return RunFileDialog(Owner(owner), mode, path);
 }
 
+bool QtBackend::GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                                std::string& path) {
+  return RunOpenFileDialog(Owner(owner), caption, filters, path);
+}
+
 bool QtBackend::ChooseFont(Window* owner, LogFont& font) { return RunFontDialog(Owner(owner), font); }
 
 int QtBackend::ExecDialog(Dialog& dialog) {
@@ -195,6 +201,16 @@ int QtBackend::ExecDialog(Dialog& dialog) {
   const int answer = RunTemplateDialog(Owner(dialog.parent()), dialog, *tmpl);
   ShowBackBuffers();
   return answer;
+}
+
+bool QtBackend::ChooseBookTarget(Window* owner, BookTarget& target) {
+  const bool chosen = RunBookDialog(Owner(owner), target);
+  ShowBackBuffers();
+  return chosen;
+}
+
+std::unique_ptr<Progress> QtBackend::ShowProgress(Window* owner, const std::string& caption, const std::string& text) {
+  return StartProgress(Owner(owner), caption, text);
 }
 
 bool QtBackend::GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,

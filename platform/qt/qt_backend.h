@@ -29,7 +29,11 @@ class QtBackend : public Backend {
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
+  bool ChooseBookTarget(Window* owner, BookTarget& target) override;
+  std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
+  bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) override;
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   std::optional<PrintJob> PrintDlg(Window* owner, const PrintRequest& request) override;

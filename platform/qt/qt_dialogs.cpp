@@ -109,16 +109,42 @@ bool RunFileDialog(QWidget* owner, FileDialogMode mode, std::string& path) {
   return true;
 }
 
-bool RunSaveFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
-                       std::string& path) {
-  QFileDialog dialog(owner, QString::fromStdString(caption));
+namespace {
+
+// A file dialog offering `filters` by their labels; answers the labels.
+QStringList OfferFilters(QFileDialog& dialog, QWidget* owner, const std::vector<FileFilter>& filters) {
   GiveReadableSize(dialog, owner);
   QStringList labels;
   for (const FileFilter& f : filters) labels << QString::fromStdString(f.label);
   dialog.setNameFilters(labels);
+  if (QGuiApplication::platformName() == "offscreen") dialog.setOption(QFileDialog::DontUseNativeDialog);
+  return labels;
+}
+
+// Runs the dialog; on OK `path` is the file chosen.
+bool ChosenFile(QFileDialog& dialog, std::string& path) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  return true;
+}
+
+}  // namespace
+
+bool RunOpenFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) {
+  QFileDialog dialog(owner, QString::fromStdString(caption));
+  OfferFilters(dialog, owner, filters);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return ChosenFile(dialog, path);
+}
+
+bool RunSaveFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path) {
+  QFileDialog dialog(owner, QString::fromStdString(caption));
+  const QStringList labels = OfferFilters(dialog, owner, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  if (QGuiApplication::platformName() == "offscreen") dialog.setOption(QFileDialog::DontUseNativeDialog);
   // A name typed without an extension gets the one of the filter shown.
   auto suffixOf = [&filters](int index) {
     return index >= 0 && index < static_cast<int>(filters.size()) ? QString::fromStdString(filters[index].extension).mid(1)
@@ -129,9 +155,7 @@ bool RunSaveFileDialog(QWidget* owner, const std::string& caption, const std::ve
                    [&](const QString& label) { dialog.setDefaultSuffix(suffixOf(static_cast<int>(labels.indexOf(label)))); });
   const QString given = QFile::decodeName(QByteArray::fromStdString(path));
   if (!given.isEmpty()) dialog.selectFile(given);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
-  return true;
+  return ChosenFile(dialog, path);
 }
 
 // --- Font chooser. Drawing units are taken as pixels at 96 per inch.

@@ -14,6 +14,8 @@ namespace platform::qt {
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned style);
 bool RunFileDialog(QWidget* owner, FileDialogMode mode, std::string& path);
+bool RunOpenFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
+                       std::string& path);
 bool RunSaveFileDialog(QWidget* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path);
 bool RunFontDialog(QWidget* owner, LogFont& font);

@@ -136,9 +136,12 @@ class PainterDC : public DC {
   bool PutStamp(FigureStamps& stamps, const FigureStamps::Shape& shape, const QRect& box, QPoint at,
                 const QPen& pen, const QBrush& brush, const std::function<void(QPainter&, QPoint)>& figure);
   QRectF OutlineOf(const QRectF& r) const;
-  // Paints onto white scratch pixels covering `bounds` (painter units), then inverts with them.
+  // Paints onto white scratch pixels covering `bounds` (device pixels), then inverts the
+  // picture with them (qt_painter_inversion.h).
   template <class Paint>
-  void InvertOnScratch(const QRect& bounds, const Paint& paint);
+  void Invert(const QRect& bounds, QPainter& target, const Paint& paint);
+  // A solid one-pixel pen that stays one pixel on the device.
+  bool PlainPen() const;
   QPen QtPen() const;
   const QBrush& QtBrush() const;
   // Draws a figure covering `bounds` (painter units) with the current raster operation.

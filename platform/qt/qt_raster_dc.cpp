@@ -1,7 +1,11 @@
 #include "platform/qt/qt_raster_dc.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -134,6 +138,27 @@ std::vector<std::uint8_t> QtRasterSurface::PngBytes() const {
   }
   return EncodePng(reinterpret_cast<const std::uint32_t*>(image_.constBits()), image_.width(), image_.height(),
                    static_cast<std::size_t>(image_.bytesPerLine()) / 4);
+}
+
+// Each piece of rows encoded gives its whole pages back to the system at once: the
+// encoder then never holds memory beside the whole picture.
+std::vector<std::uint8_t> QtRasterSurface::TakePngBytes() {
+  EndPainting();
+  if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32) return PngBytes();
+  const uchar* bits = image_.bits();  // this surface's own pixels, not shared
+  const qsizetype stride = image_.bytesPerLine();
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<std::uint8_t> png = EncodePng(
+      reinterpret_cast<const std::uint32_t*>(bits), image_.width(), image_.height(), static_cast<std::size_t>(stride) / 4,
+      [&](int top, int bottom) {
+        const auto from = (reinterpret_cast<std::uintptr_t>(bits + top * stride) + page - 1) / page * page;
+        const auto to = reinterpret_cast<std::uintptr_t>(bits + bottom * stride) / page * page;
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+      });
+  w_ = h_ = 1;
+  image_ = MakeImage(1, 1, 1.0);
+  dpr_ = 1.0;
+  return png;
 }
 
 void QtRasterSurface::Adopt(QImage image) {

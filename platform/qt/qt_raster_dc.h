@@ -26,6 +26,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   void Fill(Color c) override;
   void Resize(int w, int h, double dpr) override;
   std::vector<std::uint8_t> PngBytes() const override;
+  std::vector<std::uint8_t> TakePngBytes() override;
   std::unique_ptr<DC> CreateDC() override;
 
   // The picture for showing on screen: PixelWidth x PixelHeight pixels at ratio 1, to be

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include "platform/pdf/pdf_book.h"
 #include "platform/pdf/pdf_surface.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/surfaces.h"
@@ -145,6 +146,11 @@ std::unique_ptr<DocumentSurface> CreateSvgSurface(ByteSink sink, int w, int h, b
   return MakeSvg(std::string(), std::move(sink), w, h, pictureTechnology);
 }
 
+const TextMetrics& MeasureFont(const LogFont& description) {
+  EnsureGui();
+  return qt::QtTextMetrics(description);
+}
+
 std::unique_ptr<DocumentSurface> CreatePdfSurface(const std::string& path, double pageWidthPt, double pageHeightPt) {
   EnsureGui();
   return CreatePdfStreamSurface(path, pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
@@ -159,6 +165,11 @@ std::unique_ptr<DocumentSurface> CreatePdfSurface(std::vector<std::uint8_t>* sin
 std::unique_ptr<DocumentSurface> CreatePdfSurface(ByteSink sink, double pageWidthPt, double pageHeightPt) {
   EnsureGui();
   return CreatePdfStreamSurface(std::move(sink), pageWidthPt, pageHeightPt, &qt::QtTextMetrics);
+}
+
+std::unique_ptr<PagedDocument> CreatePdfBook(ByteSink sink) {
+  EnsureGui();
+  return CreatePdfBookStream(std::move(sink), &qt::QtTextMetrics);
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "tests/common/document_invariants.h"
 #include "view/palette.h"
 #include "view/tool_window.h"
+#include "tests/common/edge_tools.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +96,7 @@ class CommandSoak : public EditorTest {
     if (r < 58) return PaletteTool::ZoomIn;
     if (r < 70) return PaletteTool::Function;
     if (r < 80) return PaletteTool::Process;
-    return static_cast<PaletteTool>(Uniform(ToolNumber(PaletteTool::SolidEdge), ToolNumber(PaletteTool::CrowsFoot)));
+    return RandomEdgeTool([this](int lo, int hi) { return Uniform(lo, hi); });
   }
 
   void Gesture() {

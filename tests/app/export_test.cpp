@@ -41,7 +41,7 @@ class ExportTest : public EditorTest {
 }  // namespace
 
 TEST_F(ExportTest, EachFormatIsWhatTheConverterWrites) {
-  for (const std::string ext : {".png", ".svg", ".pdf", ".tsv"}) {
+  for (const std::string ext : {".png", ".svg", ".pdf", ".tsv", ".drawio", ".graphml"}) {
     SCOPED_TRACE(ext);
     const std::string out = TempPath(("exported" + ext).c_str());
     ui.AnswerFileDialog(out);
@@ -53,12 +53,13 @@ TEST_F(ExportTest, EachFormatIsWhatTheConverterWrites) {
   }
   EXPECT_TRUE(ui.messageBoxes.empty());
   EXPECT_EQ(doc().HasChanged, 0u);
-  // The dialog offers the four kinds and proposes the diagram's name as a picture.
+  // The dialog offers the six kinds and proposes the diagram's name as a picture.
   const platform::headless::FileDialogCall& dialog = ui.fileDialogs.back();
   EXPECT_EQ(dialog.caption, "Export");
   std::vector<std::string> extensions;
   for (const platform::FileFilter& f : dialog.filters) extensions.push_back(f.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{".png", ".svg", ".pdf", ".tsv"}));
+  EXPECT_EQ(extensions, (std::vector<std::string>{".png", ".svg", ".pdf", ".tsv", ".drawio", ".graphml"}));
+  EXPECT_EQ(dialog.filters[4].label, "Diagram for other editors (*.drawio)");
   EXPECT_EQ(dialog.pattern, fs::path(Data("small.tsy")).replace_extension(".png").string());
 }
 

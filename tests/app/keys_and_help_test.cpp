@@ -80,7 +80,7 @@ TEST_F(KeysAndHelpTest, F1OpensTheHelpAtItsIndex) {
 
 TEST_F(KeysAndHelpTest, TheHelpPageTellsOfTheNavigationAndTheAddedCommands) {
   const std::string& help = tessaly::AppResources().HelpHtml("tessaly.hlp");
-  for (const char* term : {"Select All", "Export...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
+  for (const char* term : {"Select All", "Export...", "Export Model Book...", "Recent Files", "Ctrl+A", "Ctrl+E", "Ctrl+=", "Ctrl+-",
                            "Ctrl+0", "mouse wheel", "middle button", "arrow keys", "Page Up", "Page Down",
                            "Dropping a", "--version", "recovery copy", "Tessaly Recovery",
                            "$XDG_STATE_HOME/tessaly/recovery", "Recover the unsaved changes?"})
@@ -143,9 +143,10 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
     return t;
   };
   EXPECT_EQ(texts(tessaly::CommandsMenu()[0]),
-            (std::vector<std::string>{"&New", "&Open...", "&Save", "Save &As...", "&Export...\tCtrl+E", "-",
-                                      "&Print...", "-", "Recent &Files", "E&xit"}));
-  EXPECT_TRUE(tessaly::CommandsMenu()[0].items[8].IsPopup());
+            (std::vector<std::string>{"&New", "&Open...", "&Import List...", "&Save", "Save &As...",
+                                      "&Export...\tCtrl+E", "Export &Model Book...", "-", "&Print...", "-",
+                                      "Recent &Files", "E&xit"}));
+  EXPECT_TRUE(tessaly::CommandsMenu()[0].items[10].IsPopup());
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
                                       "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",

@@ -67,11 +67,11 @@ inline std::string BrokenAttachment(const Document& doc) {
   for (const TEdge& e : doc.EdgeList) {
     const std::string who = "edge " + std::to_string(e.Id()) + ": ";
     if (kind::IsBlob(e.StartKind()) && e.StartId() != 0) {
-      const TBlob* b = doc.BlobsOfKind(e.StartKind()).Holder(e.StartId());
+      const TBlob* b = doc.BlobsOfKind(e.StartKind()).StartHolder(e, e.StartId());
       if (b && RefsTo(b->StartingEdges(), &e) > 1) return who + "its start is registered twice";
     }
     if (kind::IsBlob(e.EndKind()) && e.EndId() != 0) {
-      const TBlob* b = doc.BlobsOfKind(e.EndKind()).Holder(e.EndId());
+      const TBlob* b = doc.BlobsOfKind(e.EndKind()).EndHolder(e, e.EndId());
       if (b && RefsTo(b->EndingEdges(), &e) > 1) return who + "its end is registered twice";
     }
   }
@@ -79,9 +79,11 @@ inline std::string BrokenAttachment(const Document& doc) {
     for (const TBlob& b : *list) {
       const std::string who = "blob " + std::to_string(b.Id()) + ": ";
       for (const auto& r : b.StartingEdges())
-        if (doc.BlobsOfKind(r->Pointer->StartKind()).Holder(r->Pointer->StartId()) != &b) return who + "keeps an edge that left it";
+        if (doc.BlobsOfKind(r->Pointer->StartKind()).StartHolder(*r->Pointer, r->Pointer->StartId()) != &b)
+          return who + "keeps an edge that left it";
       for (const auto& r : b.EndingEdges())
-        if (doc.BlobsOfKind(r->Pointer->EndKind()).Holder(r->Pointer->EndId()) != &b) return who + "keeps an edge that left it";
+        if (doc.BlobsOfKind(r->Pointer->EndKind()).EndHolder(*r->Pointer, r->Pointer->EndId()) != &b)
+          return who + "keeps an edge that left it";
     }
   return {};
 }

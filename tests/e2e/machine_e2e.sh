@@ -38,22 +38,6 @@ main_window() {
   WID=$(window_shown "$EDITOR_PID" '^Tessaly Drawing Tool- ')
   [ -n "$WID" ] || fail "the editor's window did not appear"
 }
-# Waits for a box of process $1 captioned $2, and answers it with key $3.
-answer_box() {
-  local box
-  box=$(window_shown "$1" "$2")
-  [ -n "$box" ] || fail "no box '$2' appeared"
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$box")"  # X, Y, WIDTH, HEIGHT
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key "$3"
-  for _ in $(seq 50); do
-    [ -z "$(window_of "$1" "$2")" ] && return 0
-    sleep 0.1
-  done
-  fail "the box '$2' did not close"
-}
 # No box of process $1 captioned $2 shows within two seconds.
 no_box() {
   for _ in $(seq 20); do

@@ -75,6 +75,25 @@ window_shown() {
   echo "$wid"
 }
 
+# Waits for a box of process $1 captioned $2, and answers it with key $3, given to the
+# box with the pointer over it (a box that just showed may not have the keyboard yet);
+# fails (with the caller's fail) when it does not show or does not close.
+answer_box() {
+  local box
+  box=$(window_shown "$1" "$2")
+  [ -n "$box" ] || fail "no box '$2' appeared"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$box")"  # X, Y, WIDTH, HEIGHT
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key "$3"
+  for _ in $(seq 50); do
+    [ -z "$(window_of "$1" "$2")" ] && return 0
+    sleep 0.1
+  done
+  fail "the box '$2' did not close"
+}
+
 # The main window of the editor process $1 once it shows.
 main_window_of() { window_shown "$1" '^Tessaly Drawing Tool- '; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/diagram_file.h"
+#include "io/text_table.h"
 
 namespace {
 
@@ -111,6 +112,43 @@ TEST(Loading, EdgeEndsAttachToTheItemsReadBefore) {
   EXPECT_EQ(first.PointCount(), 20) << "the curve is computed on reading";
 }
 
+// Two blobs carrying one identifier at one level, both read before the edge: the newer
+// comes first in the list, and the edge's ends attach to it; the text table and every
+// look-up name it, whatever moves afterwards, and it alone carries the edge along.
+TEST(Loading, AnEdgeEndOnARepeatedIdentifierAttachesToTheFirstBlobInListOrder) {
+  Document doc;
+  io::ReadRecords(doc, Func(5, {0, 0, 100, 100}, "a") + Func(5, {300, 0, 400, 100}, "b") + Edge(5, 1, 5, 1, 1));
+  ASSERT_EQ(doc.FuncList.count(), 2u);
+  TBlob& newer = doc.FuncList.at(0);
+  TBlob& older = doc.FuncList.at(1);
+  ASSERT_EQ(newer.Key(), "b");
+  TEdge& e = *doc.EdgeList.Find(1);
+  EXPECT_EQ(doc.FuncList.StartHolder(e, 5), &newer);
+  EXPECT_EQ(doc.FuncList.EndHolder(e, 5), &newer);
+  EXPECT_TRUE(older.StartingEdges().empty());
+  EXPECT_TRUE(older.EndingEdges().empty());
+  EXPECT_EQ(e.GetStartItemDesc(), "b");
+  EXPECT_NE(io::DiagramTable(doc).find("\nEdge (5)\t1\t\"b -> b\""), std::string::npos) << io::DiagramTable(doc);
+  const POINT start = e.Start();
+  {
+    TStep move(doc.History, "Move");
+    older.MoveBy({0, 500});  // now placed again, it does not come first
+  }
+  EXPECT_EQ(e.Start(), start);
+  EXPECT_EQ(e.GetStartItemDesc(), "b");
+  {
+    TStep move(doc.History, "Move");
+    newer.MoveBy({0, 500});
+  }
+  EXPECT_EQ(e.Start(), (POINT{start.x, static_cast<int16>(start.y + 500)}));
+  {
+    TStep del(doc.History, "Delete");
+    doc.Delete(newer);
+  }
+  EXPECT_EQ(e.StartId(), 0) << "the blob it was attached to went, and freed it";
+  EXPECT_TRUE(older.StartingEdges().empty());
+}
+
 // A blob read later with the same identifier comes first in the list; the edge stays
 // with the blob it was attached to, and every look-up of its end finds that one.
 TEST(Loading, AnEdgeEndOnARepeatedBlobIdentifierStaysWithTheBlobItWasAttachedTo) {
@@ -122,7 +160,7 @@ TEST(Loading, AnEdgeEndOnARepeatedBlobIdentifierStaysWithTheBlobItWasAttachedTo)
   ASSERT_EQ(first.Key(), "a");
   TEdge& e = *doc.EdgeList.Find(1);
 
-  EXPECT_EQ(doc.FuncList.Holder(5), &first);
+  EXPECT_EQ(doc.FuncList.StartHolder(e, 5), &first);
   ASSERT_EQ(first.StartingEdges().count(), 1u);
   EXPECT_EQ(first.StartingEdges()[0].Pointer, &e);
   EXPECT_TRUE(second.StartingEdges().empty());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/atomic_file.h"
+#include "io/in_place_save.h"
 #include "io/process_owner.h"
 #include "tests/common/file_text.h"
 #include "tests/common/unprivileged.h"
@@ -176,6 +177,29 @@ TEST_F(SafeSave, TheNextSaveRemovesTheTemporaryFilesOfSavesWhoseProcessHasGone) 
   std::vector<std::string> expected{live, otherLive, otherMachine, prefix + "AbC123", "notes.txt", "plan.tsy", "state"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(dir), expected);
+}
+
+// The recovery folder loses what finished or abandoned saves left in it: copies kept by
+// saves whose process has gone, an earlier version's copies among them, and temporary
+// files; those of running processes and of other machines, and the copies handed over
+// to the user, stay.
+TEST_F(SafeSave, StartingUpSweepsWhatFinishedSavesLeftInTheRecoveryFolder) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path folder = dir / "state" / "tessaly" / "recovery";
+  fs::create_directories(folder);
+  const std::string gone = io::OwnerText({child, 4711}), me = io::OwnerText(io::ThisProcess());
+  const std::string elsewhere = io::OwnerText({child, 4711, "other-host.example"});
+  const std::vector<std::string> swept{"previous-" + gone + "-plan.tsy", "previous-" + gone + "-my-plan-2.1-x.tsy",
+                                       "saving-" + gone + "~0.tsy", std::string(io::kTemporaryPrefix) + gone + "-0x1"};
+  std::vector<std::string> kept{"previous-" + me + "-plan.tsy", "previous-" + elsewhere + "-plan.tsy",
+                                "saving-" + me + "~0.tsy", "previous content of plan.tsy 1700000000", "notes.txt"};
+  for (const auto& name : swept) Spit(folder / name, "x");
+  for (const auto& name : kept) Spit(folder / name, "x");
+  EXPECT_TRUE(io::RepairInterruptedSaves(folder.string()).empty());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(folder), kept);
 }
 
 }  // namespace

@@ -36,6 +36,23 @@ TEST(Document, ClearingEmptiesEverythingButKeepsIdentifiers) {
   EXPECT_EQ(doc.EdgeList.NextId, 2);
 }
 
+// Clearing frees every identifier the lists used, whether they held a few (only those
+// entries are reset) or more than the tables keep track of (the whole tables are).
+TEST(Document, ClearingFreesEveryIdentifierThatWasUsed) {
+  for (const int count : {3, 5000}) {
+    Document doc;
+    std::vector<int16> ids;
+    for (int i = 0; i < count; ++i) {
+      const int16 x = static_cast<int16>(i % 100 * 20 - 1000), y = static_cast<int16>(i / 100 * 20 - 1000);
+      ids.push_back(Draw(doc, kind::Function, SetRect(x, y, x + 10, y + 10), "k").Id());
+    }
+    doc.Clear();
+    for (const int16 id : ids) EXPECT_EQ(doc.FuncList.Find(id), nullptr) << count << ": " << id;
+    doc.FuncList.NextId = 1;
+    for (int i = 1; i <= count; ++i) ASSERT_EQ(doc.FuncList.TakeNextId(), static_cast<int16>(i)) << count;
+  }
+}
+
 TEST(Document, DestroyingWithEdgesBetweenBothKindsIsClean) {
   auto doc = std::make_unique<Document>();
   TBlob& a = Draw(*doc, kind::Function, SetRect(0, 0, 100, 100), "1");

@@ -279,7 +279,8 @@ class RandomDiagram {
 
   void CheckEnd(const TEdge& e, int16 kindCode, int16 id, const EdgeRefArray& (TBlob::*refs)() const) {
     if (!kind::IsBlob(kindCode) || id == 0) return;
-    const TBlob* b = doc.BlobsOfKind(kindCode).Holder(id);
+    const TBlobList& list = doc.BlobsOfKind(kindCode);
+    const TBlob* b = refs == &TBlob::StartingEdges ? list.StartHolder(e, id) : list.EndHolder(e, id);
     ASSERT_NE(b, nullptr) << "an attached end names a blob that is gone";
     const auto n = std::count_if((b->*refs)().begin(), (b->*refs)().end(), [&](const auto& r) { return r->Pointer == &e; });
     EXPECT_EQ(n, 1) << "edge " << e.Id() << " registered once";
@@ -304,7 +305,7 @@ std::string Everything(const Document& doc) {
       os << &b << " " << b.ParentId() << " " << b.Id() << " " << b.Level() << " " << b.Kind() << " " << b.Rect() << " "
          << b.Key().str() << "|" << b.Name().str() << "|" << b.Definition().str() << "|" << b.Comments().str() << " [";
       for (const std::string& k : Keys(b.Parentage())) os << k << ".";
-      os << "] " << (list->Holder(b.Id()) == &b) << (list->Find(b.Id()) == &b) << " s";
+      os << "] " << (list->Find(b.Id()) == &b) << " s";
       refs(b.StartingEdges());
       os << " e";
       refs(b.EndingEdges());
@@ -508,5 +509,86 @@ TEST(RandomDiagrams, DeepNestsAndPilesGiveThePlainWalksHierarchy) {
     }
     EXPECT_EQ(BrokenHierarchy(nest.list()), "");
     for (int i = 0; i < 100; ++i) nest.CompareLevel(nest.NearBlob());
+  }
+}
+
+namespace {
+
+// The diagram as its items' fields and attachments, by identifier and list order: two
+// documents built alike compare equal.
+std::string Fields(const Document& doc) {
+  std::ostringstream os;
+  auto ids = [&](const EdgeRefArray& a) {
+    for (const auto& r : a) os << " " << r->Pointer->Id();
+  };
+  for (const TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (const TBlob& b : *list) {
+      os << b.ParentId() << " " << b.Id() << " " << b.Level() << " " << b.Rect() << " " << b.Key().str() << " [";
+      for (const std::string& k : Keys(b.Parentage())) os << k << ".";
+      os << "] s";
+      ids(b.StartingEdges());
+      os << " e";
+      ids(b.EndingEdges());
+      os << "\n";
+    }
+  for (const TEdge& e : doc.EdgeList)
+    os << e.StartId() << " " << e.StartKind() << " " << e.EndId() << " " << e.EndKind() << " " << e.Id() << " "
+       << e.Start() << e.End() << "\n";
+  return os.str();
+}
+
+// The same items of two documents built alike: every `every`th blob and edge in list
+// order, from `offset`.
+std::vector<Object*> Pick(Document& doc, int every, int offset) {
+  std::vector<Object*> items;
+  int i = 0;
+  for (TBlobList* list : {&doc.FuncList, &doc.ProcList})
+    for (TBlob& b : *list)
+      if (i++ % every == offset) items.push_back(&b);
+  for (TEdge& e : doc.EdgeList)
+    if (i++ % every == offset) items.push_back(&e);
+  return items;
+}
+
+}  // namespace
+
+// Deleting the selection takes the lists' items out together: the diagram it leaves, and
+// what its undo and redo bring, are those of deleting the items one by one in the
+// selection's order, whichever part of the diagram goes (containers whose inner blobs
+// stay among them).
+TEST(RandomDiagrams, DeletingTheSelectionAtOnceIsDeletingItsItemsOneByOne) {
+  for (const bool overlapping : {false, true}) {
+    for (unsigned seed : {31u, 32u, 33u}) {
+      for (const auto& [every, offset] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 0}, std::pair{7, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << (overlapping ? " overlapping" : "") << ", every "
+                                          << every << " from " << offset);
+        RandomDiagram together(seed, overlapping), oneByOne(seed, overlapping);
+        for (int step = 0; step < 400; ++step) together.Step(), oneByOne.Step();
+        const std::string before = Fields(together.doc);
+        ASSERT_EQ(before, Fields(oneByOne.doc));
+        const std::vector<Object*> mine = Pick(together.doc, every, offset);
+        const std::vector<Object*> theirs = Pick(oneByOne.doc, every, offset);
+        ASSERT_FALSE(mine.empty());
+        for (Object* item : mine) together.doc.SelectList.add(item);
+        {
+          TStep del(together.doc.History, "Delete");
+          together.doc.DeleteSelection();
+        }
+        {
+          TStep del(oneByOne.doc.History, "Delete");
+          for (Object* item : theirs) oneByOne.doc.Delete(*item);
+        }
+        const std::string after = Fields(oneByOne.doc);
+        EXPECT_EQ(Fields(together.doc), after);
+        EXPECT_TRUE(together.doc.SelectList.empty());
+        together.CheckHierarchy();
+        ASSERT_NE(together.doc.History.Undo(), nullptr);
+        EXPECT_EQ(Fields(together.doc), before);
+        ASSERT_NE(together.doc.History.Redo(), nullptr);
+        EXPECT_EQ(Fields(together.doc), after);
+        together.CheckHierarchy();
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
   }
 }

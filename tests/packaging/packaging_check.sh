@@ -50,7 +50,8 @@ offered=$(complete_words tessaly -)
 for option in $OPTIONS; do
   grep -qx -- "$option" <<<"$offered" || fail "the completion does not offer $option"
 done
-[ "$(complete_words tessaly --format '' | tr '\n' ' ')" = "tsy tsv png svg pdf " ] || fail "--format completes other values"
+[ "$(complete_words tessaly --format '' | tr '\n' ' ')" = "tsy tsv png svg pdf drawio graphml " ] ||
+  fail "--format completes other values"
 [ "$(complete_words tessaly --show 'name,edge-' | tr '\n' ' ')" = "name,edge-key name,edge-name " ] ||
   fail "--show does not complete the next name of its list"
 mkdir -p "$WORK/files/folder"
@@ -59,6 +60,9 @@ touch "$WORK/files/plan.tsy" "$WORK/files/OLD.TSY" "$WORK/files/plan.png" "$WORK
   fail "the editor's file is not completed among folders and diagrams"
 [ "$(cd "$WORK/files" && complete_words tessaly --export = '' | sort | tr '\n' ' ')" = "OLD.TSY folder plan.png plan.tsy " ] ||
   fail "--export= does not complete the kinds it writes"
+touch "$WORK/files/list.csv"
+[ "$(cd "$WORK/files" && complete_words tessaly --import out.tsy '' | sort | tr '\n' ' ')" = "folder list.csv notes.txt " ] ||
+  fail "--import does not complete the lists it reads"
 echo "completion: options, formats, texts, file kinds"
 
 # The desktop entry and the metainfo, without a remark.

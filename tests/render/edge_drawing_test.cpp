@@ -86,7 +86,7 @@ TEST(EdgeDrawing, DirectionStepsBackOverPointsOnEnd) {
   ItemState::Points(edge)[18] = edge.End();
   ItemState::Points(edge)[17] = edge.End();
   RecordingDC dc;
-  SolidArrow(dc, edge);
+  DrawEndMarks(dc, *EdgeStyleOf(style::SolidArrow), edge);
   EXPECT_EQ(dc.Drawn(), (Lines{"Polygon 7,3 0,0 8,-2"}));
 }
 
@@ -99,7 +99,7 @@ TEST(EdgeDrawing, DirectionWithEveryPointOnEndFollowsTheEndTangent) {
   EXPECT_FLOAT_EQ(EndDirection(edge), static_cast<float>(std::atan2(50.0, 50.0)));
   ItemState::Fields(edge).Start = edge.End();
   RecordingDC dc;
-  CrowsFoot(dc, edge);  // nothing left to point along: still drawn, without failing
+  DrawEndMarks(dc, *EdgeStyleOf(style::CrowsFoot), edge);  // nothing left to point along: still drawn, without failing
   EXPECT_EQ(dc.Drawn().size(), 1u);
 }
 

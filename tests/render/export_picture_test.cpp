@@ -10,13 +10,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "platform/surfaces.h"
 #include "render_test_support.h"
 
 namespace fs = std::filesystem;
-using render::ExportPicture;
-using render::PictureOptions;
+using tessaly::ExportPicture;
+using tessaly::PictureOptions;
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <QImage>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_glyph_masks.h"
 #include "platform/surfaces.h"
@@ -150,12 +150,12 @@ TEST(LargeText, HugeFontsExportAsEveryPicture) {
                     {"o.pdf", 96, 72}, {"o.pdf", 0, 0}};
     for (const auto& p : pictures) {
       SCOPED_TRACE(std::to_string(height) + " " + p.name + " " + std::to_string(p.w));
-      render::PictureOptions options;
+      tessaly::PictureOptions options;
       options.width = p.w;
       options.height = p.h;
       std::string error;
       const std::string path = (dir / p.name).string();
-      EXPECT_TRUE(render::ExportPicture(doc, path, options, &error)) << error;
+      EXPECT_TRUE(tessaly::ExportPicture(doc, path, options, &error)) << error;
       EXPECT_GT(fs::file_size(path), 0u);
     }
   }

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "platform/surfaces.h"
 #include "render_test_support.h"
 #include "tests/common/pixels.h"
@@ -65,11 +65,11 @@ class PdfPage : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   void Export(const std::string& name, int width = 0) {
-    render::PictureOptions options;
+    tessaly::PictureOptions options;
     options.show = doc_.display_state;
     options.width = width;
     std::string error;
-    ASSERT_TRUE(render::ExportPicture(doc_, Path(name), options, &error)) << error;
+    ASSERT_TRUE(tessaly::ExportPicture(doc_, Path(name), options, &error)) << error;
   }
 
   Document doc_;

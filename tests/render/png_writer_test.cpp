@@ -133,3 +133,18 @@ TEST(PngWriter, WritesTheSameBytesOnAnyNumberOfProcessors) {
   sched_setaffinity(0, sizeof before, &before);
   EXPECT_EQ(single, all);
 }
+
+// An export takes the picture's file and gives its memory up on the way: the same bytes
+// as the picture kept, and a surface of one pixel afterwards.
+TEST(PngWriter, ATakenPictureIsTheSameFile) {
+  auto surface = platform::CreateRasterSurface(700, 300);
+  auto dc = surface->CreateDC();
+  dc->Rectangle(10, 10, 690, 290);
+  dc->TextOut(20, 20, "Orders and stock");
+  dc.reset();
+  const std::vector<std::uint8_t> kept = surface->PngBytes();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(surface->TakePngBytes(), kept);
+  EXPECT_EQ(surface->Width(), 1);
+  EXPECT_EQ(surface->Height(), 1);
+}

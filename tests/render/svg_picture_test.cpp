@@ -17,7 +17,7 @@
 #include <memory>
 #include <sstream>
 
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 #include "platform/surfaces.h"
 #include "platform/svg_surface.h"
 #include "platform/windows1252.h"
@@ -108,12 +108,12 @@ class SvgPicture : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   QByteArray Export(const std::string& name, int width = 0) {
-    render::PictureOptions options;
+    tessaly::PictureOptions options;
     options.show = doc_.display_state;
     options.width = width;
     const std::string path = (dir_ / name).string();
     std::string error;
-    EXPECT_TRUE(render::ExportPicture(doc_, path, options, &error)) << error;
+    EXPECT_TRUE(tessaly::ExportPicture(doc_, path, options, &error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -8,6 +8,7 @@
 #include "drawing_window_fixture.h"
 #include "io/diagram_file.h"
 #include "tests/common/document_invariants.h"
+#include "tests/common/edge_tools.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ class Soak : public DrawingWindow {
     if (r < 53) return PaletteTool::ZoomIn;
     if (r < 65) return PaletteTool::Function;
     if (r < 75) return PaletteTool::Process;
-    return static_cast<PaletteTool>(
-        Uniform(ToolNumber(PaletteTool::SolidEdge), ToolNumber(PaletteTool::CrowsFoot)));
+    return RandomEdgeTool([this](int lo, int hi) { return Uniform(lo, hi); });
   }
 
   void RandomGesture() {
@@ -169,11 +169,11 @@ class Soak : public DrawingWindow {
   std::string BrokenAttachment() const {
     for (const TEdge& e : doc.EdgeList) {
       if (kind::IsBlob(e.StartKind()) && e.StartId() != 0) {
-        const TBlob* b = doc.BlobsOfKind(e.StartKind()).Holder(e.StartId());
+        const TBlob* b = doc.BlobsOfKind(e.StartKind()).StartHolder(e, e.StartId());
         if (!b || RefsTo(b->StartingEdges(), &e) != 1) return "an edge start is not registered once with its blob";
       }
       if (kind::IsBlob(e.EndKind()) && e.EndId() != 0) {
-        const TBlob* b = doc.BlobsOfKind(e.EndKind()).Holder(e.EndId());
+        const TBlob* b = doc.BlobsOfKind(e.EndKind()).EndHolder(e, e.EndId());
         if (!b || RefsTo(b->EndingEdges(), &e) != 1) return "an edge end is not registered once with its blob";
       }
     }

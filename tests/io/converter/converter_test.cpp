@@ -98,6 +98,17 @@ TEST_F(Converter, ExportingToTsvWritesTheTextTable) {
             "Edge (6)\tf\t\"<none> -> <none>\"\t\"free\"\t\"\"\t\"\"\n");
 }
 
+// Two blobs of one identifier side by side, both before the edge: the table names the
+// one the edge attached to, the first in list order when it was read (the later one).
+TEST_F(Converter, AnEdgeOnARepeatedIdentifierIsTabledWithTheFirstBlobInListOrder) {
+  Spit(in, "\"<Function>\",0,5,1,1,0,0,100,100,\"a\",\"Older\",\"\",\"\",0\n"
+           "\"<Function>\",0,5,1,1,300,0,400,100,\"b\",\"Newer\",\"\",\"\",0\n"
+           "\"<Edge>\",5,1,0,0,1,5,100,50,300,50,10,0,10,0,\"e\",\"flow\",\"\",\"\",0\n");
+  const fs::path out = dir / "out.tsv";
+  EXPECT_EQ(Run({"--export", out.string(), in.string()}), 0) << err;
+  EXPECT_NE(Slurp(out).find("Edge (5)\te\t\"b -> <none>\"\t\"flow\""), std::string::npos) << Slurp(out);
+}
+
 TEST_F(Converter, PicturesAreWrittenByTheirExtension) {
   struct Case {
     std::string name;
@@ -161,9 +172,43 @@ TEST_F(Converter, HelpShowsBothTheEditorAndTheConverterForms) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("tessaly [FILE]"), std::string::npos) << args.back();
     EXPECT_NE(out.find("tessaly --export OUT IN"), std::string::npos) << args.back();
+    EXPECT_NE(out.find("tessaly --export OUT --book IN"), std::string::npos) << args.back();
     EXPECT_EQ(err, "");
   }
   EXPECT_FALSE(fs::exists("a.png"));
+}
+
+// The model book: one PDF, or web pages in a folder named by a trailing "/", an existing
+// folder or a name without an extension.
+TEST_F(Converter, TheBookIsOnePdfOrWebPagesInAFolder) {
+  EXPECT_EQ(Run({"--export", (dir / "b.pdf").string(), "--book", in.string()}), 0) << err;
+  EXPECT_EQ(Slurp(dir / "b.pdf").rfind("%PDF", 0), 0u);
+  for (const std::string out : {(dir / "web").string() + "/", (dir / "pages").string()}) {
+    EXPECT_EQ(Run({"--book", in.string(), "--export", out, "--show", "name"}), 0) << out << ": " << err;
+    EXPECT_NE(Slurp(fs::path(out) / "index.html").find("<!DOCTYPE html>"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(fs::path(out) / "f1.html")) << "the blob holding another has its page";
+  }
+  EXPECT_EQ(Run({"--export", (dir / "pages").string(), "--book", in.string()}), 0) << "an earlier book is replaced";
+}
+
+TEST_F(Converter, BookMistakesAreToldAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"--export", (dir / "b.png").string(), "--book", in.string()}, 1, "a book is written as a .pdf file or into a folder"},
+      {{"--export", "-", "--book", in.string()}, 2, "not standard output"},
+      {{"--export", (dir / "b.pdf").string(), "--book", "--size", "100x100", in.string()}, 2, "no --format or --size"},
+      {{"--export", (dir / "b.pdf").string(), "--book", "--format", "pdf", in.string()}, 2, "no --format or --size"},
+      {{"--export", (dir / "b.pdf").string(), "--book", (dir / "missing.tsy").string()}, 1, "cannot read"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), c.status) << c.says;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "b.pdf"));
+  EXPECT_FALSE(fs::exists(dir / "b.png"));
 }
 
 // The file names and the options in any order.

@@ -297,6 +297,29 @@ TEST_F(RealConverter, AKilledSaveInPlaceLeavesThePreviousOrTheNewContent) {
   }
 }
 
+// A file replaced by another program after its save in place was killed is left as it
+// is now; the previous content the save kept is handed to the user, by name.
+TEST_F(RealConverter, AFileReplacedAfterAKilledSaveInPlaceIsLeftAndThePreviousContentKept) {
+  const fs::path target = dir / "plan.tsy", newer = dir / "newer.tsy";
+  const std::string previous = Diagram(40, 100, 'p');
+  Spit(target, previous);
+  fs::create_hard_link(target, dir / "alias.tsy");
+  Spit(newer, Diagram(50, 100, 'q'));
+  EXPECT_EQ(Run(Export(target, newer), "TESSALY_SAVE_FAULT=rewrite@1000"), 128 + 9) << said;
+  Spit(dir / "theirs.tsy", "their own diagram");
+  fs::rename(dir / "theirs.tsy", target);
+  EXPECT_EQ(Run(Export(dir / "other.tsv", in)), 0) << said;
+  const std::string folder = (dir / "state" / "tessaly" / "recovery").string();
+  const std::string prefix = "tessaly: " + target.string() +
+                             ": a save of it was cut short, and the file has changed since; its previous content is "
+                             "kept in " + folder + "/previous content of plan.tsy ";
+  ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+  const std::size_t at = said.find(folder + "/previous content");
+  EXPECT_EQ(Slurp(said.substr(at, said.size() - at - 1)), previous);
+  EXPECT_EQ(Slurp(target), "their own diagram");
+  EXPECT_EQ(RecoveryFolder().size(), 1u) << "only the handed-over copy";
+}
+
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Where a row of the picture crosses from white into ink, at the row crossing most: each

@@ -1,28 +1,24 @@
 // Pictures of the whole diagram, drawn as the print command draws its page.
-#include "render/export_picture.h"
+#include "app/export_picture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "app/export_formats.h"
 #include "io/atomic_file.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
 
-namespace render {
+namespace tessaly {
 namespace {
 
 constexpr int kDefaultPngWidth = 2000;
-constexpr int kMaxPixels = 16000;  // per side: keeps a mistyped size from exhausting memory
-constexpr int kMaxSvgSide = kMaxPixels * 4;
 constexpr double kA4WidthPt = 595.276;
 constexpr double kA4HeightPt = 841.89;
-constexpr double kMaxPagePt = 14400;  // 200 inches, the largest page PDF readers accept
 
 // The drawing plane's extent that fills the picture: the bounds and the 5 % margin.
 struct Extent {
@@ -53,7 +49,7 @@ void DrawPage(platform::DC& dc, const Document& doc, const Extent& e, const Pict
   dc.SelectBrush(platform::WHITE_BRUSH);
   dc.Rectangle(-1, -1, w + 2, h + 2);
   dc.SelectPen(oldPen);
-  DrawPage(dc, doc, e.bounds, options.show, Metrics::MeasuredOnPage);
+  render::DrawPage(dc, doc, e.bounds, options.show, render::Metrics::MeasuredOnPage);
 }
 
 using Bytes = std::vector<std::uint8_t>;
@@ -63,7 +59,7 @@ using Bytes = std::vector<std::uint8_t>;
 // made or `put` refuses a piece.
 bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, const platform::ByteSink& put) {
   double w = o.width, h = o.height;
-  FitSize(e, w, h, kDefaultPngWidth, kMaxPixels);
+  FitSize(e, w, h, kDefaultPngWidth, kLargestPngSide);
   Bytes bytes;
   {
     auto surface = platform::CreateRasterSurface(static_cast<int>(w), static_cast<int>(h));
@@ -71,7 +67,7 @@ bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, c
       auto dc = surface->CreateDC();
       DrawPage(*dc, doc, e, o);
     }
-    bytes = surface->PngBytes();
+    bytes = surface->TakePngBytes();
   }
   return !bytes.empty() && put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -79,7 +75,7 @@ bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, c
 // SVG units are drawing units by default: the picture shows the diagram at 100 %.
 bool SvgPicture(const Document& doc, const Extent& e, const PictureOptions& o, const platform::ByteSink& put) {
   double w = o.width, h = o.height;
-  FitSize(e, w, h, e.w, kMaxSvgSide);
+  FitSize(e, w, h, e.w, kLargestSvgSide);
   auto surface = platform::CreateSvgSurface(put, static_cast<int>(w), static_cast<int>(h), false);
   {
     auto dc = surface->CreateDC();
@@ -95,7 +91,7 @@ bool PdfPicture(const Document& doc, const Extent& e, const PictureOptions& o, c
     w = kA4WidthPt;
     h = kA4HeightPt;
   }
-  FitSize(e, w, h, kA4WidthPt, kMaxPagePt);
+  FitSize(e, w, h, kA4WidthPt, kLargestPdfSide);
   auto surface = platform::CreatePdfSurface(put, w, h);
   {
     auto dc = surface->CreateDC();
@@ -110,76 +106,32 @@ void Fail(std::string* error, const std::string& message) {
 
 }  // namespace
 
-std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string ext = name.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (ext == ".png") return PictureFormat::Png;
-  if (ext == ".svg") return PictureFormat::Svg;
-  if (ext == ".pdf") return PictureFormat::Pdf;
-  return std::nullopt;
-}
-
-int LargestSide(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Png: return kMaxPixels;
-    case PictureFormat::Svg: return kMaxSvgSide;
-    case PictureFormat::Pdf: return static_cast<int>(kMaxPagePt);
-  }
-  return kMaxPixels;
-}
-
-const char* SizeUnit(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Png: return "pixels";
-    case PictureFormat::Svg: return "units";
-    case PictureFormat::Pdf: return "points";
-  }
-  return "pixels";
-}
-
-bool WritePicture(const Document& doc, PictureFormat format, const PictureOptions& options,
-                  const platform::ByteSink& put) {
+bool WritePng(const Document& doc, const PictureOptions& options, const platform::ByteSink& put) {
   platform::EnsureGui();
-  const Extent extent = ExtentOf(doc);
-  switch (format) {
-    case PictureFormat::Png: return PngPicture(doc, extent, options, put);
-    case PictureFormat::Svg: return SvgPicture(doc, extent, options, put);
-    case PictureFormat::Pdf: return PdfPicture(doc, extent, options, put);
-  }
-  return false;
+  return PngPicture(doc, ExtentOf(doc), options, put);
 }
 
-std::vector<std::uint8_t> PictureBytes(const Document& doc, PictureFormat format, const PictureOptions& options) {
-  Bytes bytes;
-  if (format == PictureFormat::Svg) {
-    // Room for the usual few hundred bytes an item, taken at once: growing by doubling
-    // would hold the old and the new copy together at the end. Pages never written cost nothing.
-    const std::size_t items = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
-    bytes.reserve(std::min<std::size_t>(items * 512 + (1 << 20), std::size_t{1} << 28));
-  }
-  const bool made = WritePicture(doc, format, options, [&bytes](std::string_view piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return true;
-  });
-  if (!made) bytes.clear();
-  return bytes;
+bool WriteSvg(const Document& doc, const PictureOptions& options, const platform::ByteSink& put) {
+  platform::EnsureGui();
+  return SvgPicture(doc, ExtentOf(doc), options, put);
+}
+
+bool WritePdf(const Document& doc, const PictureOptions& options, const platform::ByteSink& put) {
+  platform::EnsureGui();
+  return PdfPicture(doc, ExtentOf(doc), options, put);
 }
 
 bool ExportPicture(const Document& doc, const std::string& outPath, const PictureOptions& options,
                    std::string* error) {
-  const auto format = PictureFormatOf(outPath);
-  if (!format) {
-    Fail(error, outPath + ": pictures are written as .png, .svg or .pdf");
+  const ExportFormat* format = ExportFormatOfPath(outPath);
+  if (!format || !format->IsPicture()) {
+    Fail(error, outPath + ": pictures are written as " + ExportFormatNames(ExportFormat::Pictures, "."));
     return false;
   }
   std::string why;
   bool produced = true;
   const bool written = io::WriteFileAtomically(
-      outPath, [&](const io::PieceSink& put) { return WritePicture(doc, *format, options, put); }, &why, nullptr,
-      &produced);
+      outPath, [&](const io::PieceSink& put) { return format->write(doc, options, put); }, &why, nullptr, &produced);
   if (!produced) {
     Fail(error, outPath + ": the picture could not be made");
     return false;
@@ -191,4 +143,4 @@ bool ExportPicture(const Document& doc, const std::string& outPath, const Pictur
   return true;
 }
 
-}  // namespace render
+}  // namespace tessaly
