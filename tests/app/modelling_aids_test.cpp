@@ -15,21 +15,11 @@
 #include "model/blob_list.h"
 #include "model/diagram_check.h"
 #include "tests/common/item_edits.h"
+#include "tests/common/problem_lines.h"
 
 namespace {
 
-const std::vector<std::string> kProblems{
-    "Function 2 \"Depot\": same label as Function 2 \"Office\"",
-    "Function 2 \"Office\": same label as Function 2 \"Depot\"",
-    "Process 1 \"Order\": overlaps Process 2 \"Ship\", neither inside the other",
-    "Process 2 \"Ship\": overlaps Process 1 \"Order\", neither inside the other",
-    "Edge 1 \"flow\": the end is free",
-    "Edge 2 \"feed\": the start is on a Function blob that no longer exists",
-    "Edge 3: no name",
-    "Function 1.2: no name",
-    "Function 3 \"Store\": overlaps Process 3 \"Bill\"",
-    "Process 3 \"Bill\": overlaps Function 3 \"Store\"",
-};
+const std::vector<std::string>& kProblems = ProblemLines();
 
 class ModellingAidsTest : public EditorTest {
  protected:

@@ -15,6 +15,7 @@
 #include "model/label_index.h"
 #include "model_test_support.h"
 #include "tests/common/item_edits.h"
+#include "tests/common/problem_lines.h"
 
 namespace {
 
@@ -24,18 +25,7 @@ namespace {
 //   Processes: 1 Order and 2 Ship overlapping; 3 Bill.
 //   Edges: 1 "flow" from Plant to nowhere; 2 "feed" from a Function blob that is gone to
 //   Plant; 3 from Plant to Office, without a name.
-const std::vector<std::string> kLines{
-    "Function 2 \"Depot\": same label as Function 2 \"Office\"",
-    "Function 2 \"Office\": same label as Function 2 \"Depot\"",
-    "Process 1 \"Order\": overlaps Process 2 \"Ship\", neither inside the other",
-    "Process 2 \"Ship\": overlaps Process 1 \"Order\", neither inside the other",
-    "Edge 1 \"flow\": the end is free",
-    "Edge 2 \"feed\": the start is on a Function blob that no longer exists",
-    "Edge 3: no name",
-    "Function 1.2: no name",
-    "Function 3 \"Store\": overlaps Process 3 \"Bill\"",
-    "Process 3 \"Bill\": overlaps Function 3 \"Store\"",
-};
+const std::vector<std::string>& kLines = ProblemLines();
 
 // The watcher's copy of the lines, kept only from what it is told.
 class Mirror : public TDiagramCheck::Watcher {

@@ -17,6 +17,7 @@
 #include "app/converter.h"
 #include "io/diagram_file.h"
 #include "tests/common/file_text.h"
+#include "tests/common/problem_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -374,17 +375,8 @@ TEST_F(RealProgram, CheckPrintsTheProblemsOneALineAndFailsWhenThereAreAny) {
   // The editor's stories hold the diagram with each problem once.
   fs::copy_file(fs::path(TESSALY_TEST_DATA).parent_path().parent_path().parent_path() / "app/data/problems.tsy",
                 dir / "problems.tsy");
-  const std::string problems =
-      "Function 2 \"Depot\": same label as Function 2 \"Office\"\n"
-      "Function 2 \"Office\": same label as Function 2 \"Depot\"\n"
-      "Process 1 \"Order\": overlaps Process 2 \"Ship\", neither inside the other\n"
-      "Process 2 \"Ship\": overlaps Process 1 \"Order\", neither inside the other\n"
-      "Edge 1 \"flow\": the end is free\n"
-      "Edge 2 \"feed\": the start is on a Function blob that no longer exists\n"
-      "Edge 3: no name\n"
-      "Function 1.2: no name\n"
-      "Function 3 \"Store\": overlaps Process 3 \"Bill\"\n"
-      "Process 3 \"Bill\": overlaps Function 3 \"Store\"\n";
+  std::string problems;
+  for (const std::string& line : ProblemLines()) problems += line + "\n";
   for (const char* words : {" --check problems.tsy", " --check=problems.tsy", " problems.tsy --check",
                             " --check - <problems.tsy"}) {
     EXPECT_EQ(Shell(Tessaly() + words), 1) << words << ": " << err;
