@@ -43,6 +43,7 @@
 
 #include "bench/loaded_diagram.h"
 #include "bench/scratch_folder.h"
+#include "io/diagram_file.h"
 #include "model/document.h"
 #include "platform/surfaces.h"
 #include "render/diagram_drawing.h"
@@ -193,6 +194,28 @@ void BM_FloorParse(benchmark::State& state) {
   for (auto _ : state) {
     const std::string bytes = ReadAll(path);
     benchmark::DoNotOptimize(PlainParse(bytes).size());
+  }
+}
+
+// This build's own parts of the .tsy export, in process, beside the floors: the file's
+// bytes read into a new diagram, and the diagram written back as text.
+void BM_PartLoad(benchmark::State& state) {
+  const std::string bytes = ReadAll(Diagram(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    auto doc = std::make_unique<Document>();
+    io::ReadRecords(*doc, bytes);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_PartText(benchmark::State& state) {
+  const Document& doc = bench::LoadedLargeDiagram(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::size_t written = 0;
+    io::WriteDiagramText(doc, [&](std::string_view piece) { return written += piece.size(), true; });
+    benchmark::DoNotOptimize(written);
   }
 }
 
@@ -435,5 +458,7 @@ const bool kRegistered = [] {
 
 BENCHMARK(BM_FloorParse)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorText)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartLoad)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartText)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDraw)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorEncode)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "io/escape.h"
 
+#include <array>
+#include <cstring>
+
 namespace io {
 
 std::string EscStr(std::string_view text) {
@@ -10,33 +13,42 @@ std::string EscStr(std::string_view text) {
 }
 
 namespace {
-constexpr bool IsSpecial(unsigned char c) { return c == '\r' || c == '\n' || c == '"' || c == ',' || c == '\\'; }
+
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const unsigned char c : {'\r', '\n', '"', ',', '\\'}) special[c] = true;
+  return special;
+}();
+
 }  // namespace
 
-void AppendEscStr(std::string& out, std::string_view text) {
+char* EscapeInto(char* out, std::string_view text) {
   // Runs of plain bytes go in at once; only the five special bytes are looked at.
-  while (!text.empty()) {
-    std::size_t plain = 0;
-    while (plain < text.size() && !IsSpecial(static_cast<unsigned char>(text[plain]))) ++plain;
-    out.append(text.data(), plain);
-    if (plain == text.size()) return;
-    const char c = text[plain];
-    text.remove_prefix(plain + 1);
-    switch (c) {
-      case '\r':
-        if (!text.empty() && text.front() == '\n') {
-          text.remove_prefix(1);
-          out += "\\n";  // a line break
-        } else {
-          out += "\\\r";
-        }
-        break;
-      case '\n': out += "\\\n"; break;  // a line feed without its carriage return
-      case '"': out += "\\\""; break;
-      case ',': out += "\\,"; break;
-      case '\\': out += "\\\\"; break;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const char* plain = at;
+    while (plain < end && !kSpecial[static_cast<unsigned char>(*plain)]) ++plain;
+    std::memcpy(out, at, static_cast<std::size_t>(plain - at));
+    out += plain - at;
+    if (plain == end) break;
+    const char c = *plain;
+    at = plain + 1;
+    *out++ = '\\';
+    if (c == '\r' && at < end && *at == '\n') {
+      ++at;
+      *out++ = 'n';  // a line break
+    } else {
+      *out++ = c;  // a lone carriage return or line feed, a quote, a comma, a backslash
     }
   }
+  return out;
+}
+
+void AppendEscStr(std::string& out, std::string_view text) {
+  const std::size_t was = out.size();
+  out.resize(was + EscapedRoom(text.size()));
+  out.resize(static_cast<std::size_t>(EscapeInto(out.data() + was, text) - out.data()));
 }
 
 }  // namespace io

@@ -6,6 +6,8 @@
 namespace io {
 
 namespace {
+constexpr std::size_t kFewDigits = 16;  // a longer run of digits reads the general way
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The place of the first `c` at or after `from`, or the end.
@@ -78,6 +80,31 @@ std::optional<long> RecordReader::ReadNumber() {
   return ParseNumber(text);
 }
 
+std::optional<long> RecordReader::ReadNumberAndComma() {
+  // Nearly every number is a few digits, perhaps with a minus, right before its comma:
+  // read at once. Anything else goes the general way.
+  if (!broken_) {
+    const char* const begin = in_.data();
+    const char* const end = begin + in_.size();
+    const char* at = begin + pos_;
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    const char* const digits = at;
+    const char* const most = end - digits > static_cast<std::ptrdiff_t>(kFewDigits) ? digits + kFewDigits : end;
+    std::uint32_t value = 0;
+    for (; at < most && static_cast<unsigned char>(*at - '0') < 10; ++at)
+      value = value * 10u + static_cast<std::uint32_t>(*at - '0');
+    if (at > digits && at < end && *at == ',') {
+      pos_ = static_cast<std::size_t>(at + 1 - begin);
+      if (negative) value = 0u - value;
+      return static_cast<long>(static_cast<std::int32_t>(value));
+    }
+  }
+  const std::optional<long> v = ReadNumber();
+  Consume(1);
+  return v;
+}
+
 void RecordReader::Consume(std::size_t n) {
   if (broken_) return;
   if (n > in_.size() - pos_) {
@@ -102,6 +129,9 @@ std::string RecordReader::ReadEscStr(std::size_t capacity) {
     out.append(s);
   };
   std::size_t quote = Find(in_, pos_, '"');  // looked for again only once passed
+  // Escapes only shorten a text, so what lies before the first quote is room enough
+  // for all of it but texts holding escaped quotes: one allocation for most texts.
+  out.reserve(std::min(quote - pos_, capacity));
   while (!AtEnd()) {
     // A run of plain bytes at once: up to the closing quote or a backslash before it.
     if (quote < pos_) quote = Find(in_, pos_, '"');

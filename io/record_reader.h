@@ -49,6 +49,8 @@ class RecordReader {
   // Fields of the current record. After the record broke they take nothing.
   // A number up to the next comma, which stays unread; nothing when the field was empty.
   std::optional<long> ReadNumber();
+  // The same, and then the comma (or whatever character stands there) consumed.
+  std::optional<long> ReadNumberAndComma();
   // Consumes n characters whatever they are (a line feed among them breaks the record).
   void Consume(std::size_t n);
   // An escaped text up to its closing quote, which stays unread; at most `capacity`

@@ -1,8 +1,10 @@
 #include "io/records.h"
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "io/escape.h"
 
@@ -21,12 +23,6 @@ void Number(std::string& out, long v, char after) {
   out.push_back(after);
 }
 
-// An escaped text with its closing quote and what follows it.
-void Field(std::string& out, std::string_view text, std::string_view after) {
-  AppendEscStr(out, text);
-  out += after;
-}
-
 // The typeface is written without escaping; a quote or line end in it would derail
 // the reading of the record, so the name stops there (reading cuts it there anyway).
 std::string_view WritableFace(std::string_view face) {
@@ -34,44 +30,99 @@ std::string_view WritableFace(std::string_view face) {
   return face.substr(0, kFaceNameCapacity);
 }
 
+// A record is made in a block of room enough and appended at once: large diagrams write
+// a hundred thousand records, and appending each number to a string on its own costs
+// more than making it.
+class RecordText {
+ public:
+  explicit RecordText(std::size_t room) : at_(room <= sizeof stack_ ? stack_ : (heap_ = std::make_unique<char[]>(room)).get()), begin_(at_) {}
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view s) {
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  // Fields hold 16-bit numbers: their digits are made by hand, faster than the general
+  // conversion; anything wider takes that.
+  void Number(long v) {
+    if (v < -99999 || v > 99999) {
+      at_ = std::to_chars(at_, at_ + kNumberRoom, v).ptr;
+      return;
+    }
+    if (v < 0) *at_++ = '-', v = -v;
+    char digits[5];
+    int n = 0;
+    for (unsigned u = static_cast<unsigned>(v);; u /= 10) {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      if (u < 10) break;
+    }
+    while (n > 0) *at_++ = digits[--n];
+  }
+  void Escaped(std::string_view text) { at_ = EscapeInto(at_, text); }
+  void AppendTo(std::string& out) const { out.append(begin_, at_); }
+
+  static constexpr std::size_t kNumberRoom = 12;  // a sign and ten digits, and its comma
+
+ private:
+  char stack_[4608];  // any record but one with long texts
+  std::unique_ptr<char[]> heap_;
+  char* at_;
+  char* const begin_;
+};
+
 // A record's fields are an item's fields (BlobFields, EdgeFields), in their order, each
 // followed by a comma but the last: numbers in decimal, points and rectangles as their
 // numbers, the four texts escaped between quotes.
-void WriteField(std::string& out, int16 v) { Number(out, v); }
-void WriteField(std::string& out, uint16 v) { Number(out, v); }
-void WriteField(std::string& out, POINT p) {
-  Number(out, p.x, ',');
-  Number(out, p.y);
+void WriteField(RecordText& out, int16 v) { out.Number(v); }
+void WriteField(RecordText& out, uint16 v) { out.Number(v); }
+void WriteField(RecordText& out, POINT p) {
+  out.Number(p.x), out.Put(',');
+  out.Number(p.y);
 }
-void WriteField(std::string& out, const RECT& r) {
-  Number(out, r.left, ',');
-  Number(out, r.top, ',');
-  Number(out, r.right, ',');
-  Number(out, r.bottom);
+void WriteField(RecordText& out, const RECT& r) {
+  out.Number(r.left), out.Put(',');
+  out.Number(r.top), out.Put(',');
+  out.Number(r.right), out.Put(',');
+  out.Number(r.bottom);
 }
-void WriteField(std::string& out, const ItemTexts& t) {
-  out += '"';
-  Field(out, t.Key.str(), "\",\"");
-  Field(out, t.Name.str(), "\",\"");
-  Field(out, t.Definition.str(), "\",\"");
-  Field(out, t.Comments.str(), "\"");
+void WriteField(RecordText& out, const ItemTexts& t) {
+  out.Put('"');
+  out.Escaped(t.Key.str()), out.Put("\",\"");
+  out.Escaped(t.Name.str()), out.Put("\",\"");
+  out.Escaped(t.Definition.str()), out.Put("\",\"");
+  out.Escaped(t.Comments.str()), out.Put('"');
+}
+
+// The room a field takes at most.
+constexpr std::size_t RoomOf(int16) { return RecordText::kNumberRoom; }
+constexpr std::size_t RoomOf(uint16) { return RecordText::kNumberRoom; }
+constexpr std::size_t RoomOf(POINT) { return 2 * RecordText::kNumberRoom; }
+constexpr std::size_t RoomOf(const RECT&) { return 4 * RecordText::kNumberRoom; }
+std::size_t RoomOf(const ItemTexts& t) {
+  return 16 + EscapedRoom(t.Key.size() + t.Name.size() + t.Definition.size() + t.Comments.size());
 }
 
 template <class Fields>
-void WriteFields(std::string& out, const Fields& fields, std::string_view lineEnd) {
+void WriteFields(std::string& out, std::string_view tag, const Fields& fields, std::string_view lineEnd) {
+  const auto all = Tie(fields);
+  const std::size_t room =
+      tag.size() + lineEnd.size() + std::apply([](const auto&... f) { return (RoomOf(f) + ...); }, all);
+  RecordText record(room);
+  record.Put(tag);
   std::apply(
       [&](const auto& first, const auto&... rest) {
-        WriteField(out, first);
-        ((out += ',', WriteField(out, rest)), ...);
+        WriteField(record, first);
+        ((record.Put(','), WriteField(record, rest)), ...);
       },
-      Tie(fields));
-  out += lineEnd;
+      all);
+  record.Put(lineEnd);
+  record.AppendTo(out);
 }
 
 // One number field and its comma; an empty field leaves the value at 0.
 int16 ReadField16(RecordReader& in) {
-  const auto v = in.ReadNumber();
-  in.Consume(1);
+  const auto v = in.ReadNumberAndComma();
   return v ? Wrap16(*v) : int16{0};
 }
 
@@ -124,13 +175,11 @@ void SaveFont(std::string& out, const LogFont& font, std::string_view lineEnd) {
 
 void SaveMe(std::string& out, const TBlob& blob, std::string_view lineEnd) {
   // A kind other than 1 or 2 (only from a hand-made file) keeps to the Function tag.
-  out += blob.Kind() == kind::Process ? "\"<Process>\"," : "\"<Function>\",";
-  WriteFields(out, blob.Fields(), lineEnd);
+  WriteFields(out, blob.Kind() == kind::Process ? "\"<Process>\"," : "\"<Function>\",", blob.Fields(), lineEnd);
 }
 
 void SaveMe(std::string& out, const TEdge& edge, std::string_view lineEnd) {
-  out += "\"<Edge>\",";
-  WriteFields(out, edge.Fields(), lineEnd);
+  WriteFields(out, "\"<Edge>\",", edge.Fields(), lineEnd);
 }
 
 LogFont FontAsSaved(const LogFont& font) {
@@ -160,7 +209,7 @@ TBlob* LoadABlob(RecordReader& in, Document& doc, TBlobList& list) {
   if (!ReadFields(in, fields)) return nullptr;
   list.NoteIdentifier(fields.Id);
   // The stored hierarchy only counts where the geometry agrees with it.
-  return &list.AddAsRead(std::make_unique<TBlob>(doc, fields));
+  return &list.AddAsRead(std::make_unique<TBlob>(doc, std::move(fields)));
 }
 
 namespace {
@@ -189,7 +238,7 @@ TEdge* LoadAnEdge(RecordReader& in, Document& doc) {
     fields.Id = *fresh;
   }
   edges.NoteIdentifier(fields.Id);
-  TEdge& added = edges.add(std::make_unique<TEdge>(doc, fields));
+  TEdge& added = edges.add(std::make_unique<TEdge>(doc, std::move(fields)));
   AttachStart(doc, added);
   AttachEnd(doc, added);
   return &added;

@@ -1,6 +1,7 @@
 #include "blob.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "blob_list.h"
 #include "document.h"
@@ -12,7 +13,7 @@ TBlob::TBlob(Document& doc, int16 parentId, int16 id, int16 level, int16 kind, R
              std::string_view comments)
     : doc_(&doc), f_{parentId, id, level, kind, rect, {key, name, definition, comments}} {}
 
-TBlob::TBlob(Document& doc, const BlobFields& fields) : doc_(&doc), f_(fields) {}
+TBlob::TBlob(Document& doc, BlobFields fields) : doc_(&doc), f_(std::move(fields)) {}
 
 void TBlob::Changing() { doc_->History.Touch(*this); }
 

@@ -57,7 +57,7 @@ class TBlob : public Sortable {
         std::string_view key, std::string_view name, std::string_view definition,
         std::string_view comments);
   // A blob with the fields its record holds; nothing is computed or registered.
-  TBlob(Document& doc, const BlobFields& fields);
+  TBlob(Document& doc, BlobFields fields);
   ~TBlob() override;  // frees the ends of attached edges
   TBlob(const TBlob&) = delete;
   TBlob& operator=(const TBlob&) = delete;

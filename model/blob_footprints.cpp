@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 std::uint64_t TBlobList::Footprints::RectKey(const RECT& r) {
   return static_cast<std::uint64_t>(static_cast<uint16>(r.left)) << 48 |
@@ -9,9 +10,52 @@ std::uint64_t TBlobList::Footprints::RectKey(const RECT& r) {
          static_cast<std::uint64_t>(static_cast<uint16>(r.right)) << 16 | static_cast<uint16>(r.bottom);
 }
 
+void TBlobList::Footprints::Footprint::Insert(TBlob* b) {
+  if (!more) {
+    if (!one) {
+      one = b;
+      return;
+    }
+    more = std::make_unique<std::set<TBlob*, Levels::ListOrder>>();
+    more->insert(std::exchange(one, nullptr));
+  }
+  more->insert(b);
+}
+
+void TBlobList::Footprints::Footprint::Erase(TBlob* b) {
+  if (!more) {
+    if (one == b) one = nullptr;
+    return;
+  }
+  more->erase(b);
+  if (more->size() > 1) return;
+  one = more->empty() ? nullptr : *more->begin();
+  more.reset();
+}
+
+TBlobList::Footprints::Footprint* TBlobList::Footprints::NewFootprint() {
+  if (!freeFootprints_.empty()) {
+    Footprint* f = freeFootprints_.back();
+    freeFootprints_.pop_back();
+    return f;
+  }
+  // Blocks grow with the diagram: a small one costs little, a large one few blocks.
+  const std::size_t room = blocks_.empty() ? 0 : std::size_t{16} << std::min<std::size_t>(blocks_.size() - 1, 8);
+  if (usedInBlock_ == room) {
+    blocks_.push_back(std::make_unique<Footprint[]>(std::size_t{16} << std::min<std::size_t>(blocks_.size(), 8)));
+    usedInBlock_ = 0;
+  }
+  return &blocks_.back()[usedInBlock_++];
+}
+
+void TBlobList::Footprints::FreeFootprint(Footprint* f) {
+  *f = Footprint{};
+  freeFootprints_.push_back(f);
+}
+
 const TBlobList::Footprints::SideSets& TBlobList::Footprints::Sides() const {
   if (!sidesKept_) {
-    for (const auto& [key, f] : footprints_) AddSides(f.get());
+    footprints_.ForEach([&](std::uint64_t, Footprint* f) { AddSides(f); });
     sidesKept_ = true;
   }
   return sides_;
@@ -26,29 +70,30 @@ void TBlobList::Footprints::Index(TBlob& blob) {
   TBlob::ListPlace& place = PlaceOf(blob);
   place.rect = blob.Rect();
   place.indexed = true;
-  std::unique_ptr<Footprint>& f = footprints_[RectKey(place.rect)];
+  Footprint*& f = footprints_.Get(RectKey(place.rect));
   if (!f) {
-    f = std::make_unique<Footprint>();
+    f = NewFootprint();
     f->rect = place.rect;
-    index_.Insert(f.get(), HoldingBox(place.rect));
-    if (sidesKept_) AddSides(f.get());
+    index_.Insert(f, HoldingBox(place.rect));
+    if (sidesKept_) AddSides(f);
   }
-  f->blobs.insert(&blob);
+  f->Insert(&blob);
   if (borderTol_ >= 0) borders_.Insert(&blob, BorderBox(place.rect, borderTol_));
-  extents_[place.slot] = f.get();
+  extents_[place.slot] = f;
 }
 
 void TBlobList::Footprints::Unindex(TBlob& blob) {
   TBlob::ListPlace& place = PlaceOf(blob);
   if (place.indexed) {
     Footprint* f = extents_[place.slot];
-    f->blobs.erase(&blob);
-    if (f->blobs.empty()) {
+    f->Erase(&blob);
+    if (f->Size() == 0) {
       index_.Erase(f, HoldingBox(f->rect));
       const auto at = SidesOf(f->rect);
       if (sidesKept_)
         for (int s = 0; s < 4; ++s) sides_[s].erase({at[s], f});
-      footprints_.erase(RectKey(f->rect));
+      footprints_.Erase(RectKey(f->rect));
+      FreeFootprint(f);
     }
     if (borderTol_ >= 0) borders_.Erase(&blob, BorderBox(place.rect, borderTol_));
   }
@@ -59,14 +104,17 @@ void TBlobList::Footprints::Unindex(TBlob& blob) {
 bool TBlobList::Footprints::LeaveOrder(TBlob& blob) {
   if (!PlaceOf(blob).indexed) return false;
   Footprint* f = extents_[PlaceOf(blob).slot];
-  if (f->blobs.size() == 1) return false;
-  f->blobs.erase(&blob);
+  if (f->Size() == 1) return false;
+  f->Erase(&blob);
   return true;
 }
 
 void TBlobList::Footprints::Clear() {
   index_.Clear();
-  footprints_.clear();
+  footprints_.Clear();
+  blocks_.clear();
+  usedInBlock_ = 0;
+  freeFootprints_.clear();
   for (auto& side : sides_) side.clear();
   sidesKept_ = false;
   borders_.Clear();
@@ -177,7 +225,7 @@ std::optional<const TBlob*> TBlobList::Footprints::NestedContainer(RECT r, const
 std::vector<TBlob*> TBlobList::Footprints::Inside(RECT r) const {
   std::vector<TBlob*> inside;
   ForEachInside(r, [&](const Footprint& f) {
-    inside.insert(inside.end(), f.blobs.begin(), f.blobs.end());
+    f.AppendTo(inside);
     return false;
   });
   levels_.SortInListOrder(inside);

@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "blob_levels.h"
 #include "containment_index.h"
+#include "flat_table.h"
 
 class TBlobList::Footprints {
  public:
@@ -30,7 +30,7 @@ class TBlobList::Footprints {
   // A blob about to change its place in the list leaves its footprint's order first,
   // unless it is alone there; true when it left. It joins again once placed.
   bool LeaveOrder(TBlob& blob);
-  void JoinOrder(TBlob& blob) { extents_[PlaceOf(blob).slot]->blobs.insert(&blob); }
+  void JoinOrder(TBlob& blob) { extents_[PlaceOf(blob).slot]->Insert(&blob); }
   void Clear();
 
   // The first blob in list order whose border `pt` touches at tolerance `tol`.
@@ -47,15 +47,26 @@ class TBlobList::Footprints {
  private:
   // The blobs lying on one rectangle, in list order. No blob lies inside another of the
   // same rectangle, so of these only the first in list order can ever be taken as a
-  // container: the containment queries look at one entry per rectangle.
+  // container: the containment queries look at one entry per rectangle. Nearly every
+  // rectangle holds one blob, kept in place; a set is made only for more.
   struct Footprint {
     RECT rect{};
-    std::set<TBlob*, Levels::ListOrder> blobs;
+    TBlob* one = nullptr;  // the only blob while there is no set
+    std::unique_ptr<std::set<TBlob*, Levels::ListOrder>> more;  // two blobs or more
+
+    void Insert(TBlob* b);
+    void Erase(TBlob* b);
+    std::size_t Size() const { return more ? more->size() : one ? 1 : 0; }
     // The first in list order other than `gone`; null when there is none.
     TBlob* First(const TBlob* gone) const {
-      for (TBlob* b : blobs)
+      if (!more) return one != gone ? one : nullptr;
+      for (TBlob* b : *more)
         if (b != gone) return b;
       return nullptr;
+    }
+    void AppendTo(std::vector<TBlob*>& out) const {
+      if (more) out.insert(out.end(), more->begin(), more->end());
+      else if (one) out.push_back(one);
     }
   };
 
@@ -90,8 +101,15 @@ class TBlobList::Footprints {
   static std::array<int, 4> SidesOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
   static std::uint64_t RectKey(const RECT& r);
 
+  // Footprints live in blocks that never move; one given up is taken again first.
+  Footprint* NewFootprint();
+  void FreeFootprint(Footprint* f);
+
   const Levels& levels_;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Footprint>> footprints_;  // by rectangle
+  FlatTable<Footprint*> footprints_;  // by rectangle
+  std::vector<std::unique_ptr<Footprint[]>> blocks_;
+  std::size_t usedInBlock_ = 0;
+  std::vector<Footprint*> freeFootprints_;
   ContainmentIndex<Footprint> index_;
   mutable SideSets sides_;
   mutable bool sidesKept_ = false;
@@ -120,6 +138,7 @@ bool TBlobList::Footprints::ForEachInside(RECT r, Visit&& visit) const {
 template <class Wanted>
 bool TBlobList::Footprints::AnyInside(RECT r, Wanted&& wanted) const {
   return ForEachInside(r, [&](const Footprint& f) {
-    return std::any_of(f.blobs.begin(), f.blobs.end(), [&](TBlob* b) { return wanted(*b); });
+    if (f.more) return std::any_of(f.more->begin(), f.more->end(), [&](TBlob* b) { return wanted(*b); });
+    return f.one && wanted(*f.one);
   });
 }

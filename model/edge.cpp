@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "blob_list.h"
 #include "document.h"
@@ -18,17 +19,45 @@ constexpr int kHeadHalfWidth = 8;
 
 }  // namespace
 
-int s_val_edge(int a, int b, int c, int d, float t) {
-  // Twice the tangents in 16-bit arithmetic; the powers of t rounded to single.
-  const int16 c2 = Wrap16(2 * c);
-  const int16 d2 = Wrap16(2 * d);
+namespace {
+
+// The weights of the curve's four numbers at t, in the precision and order of the sum
+// below; a polyline takes the same parameters every time, so their weights are kept.
+struct Weights {
+  double start, end, startTangent, endTangent;
+};
+
+Weights WeightsAt(float t) {
   const double td = t;
   const float t2 = static_cast<float>(td * td);
   const float t3 = static_cast<float>(td * td * td);
-  const double sum = a * (2.0 * t3 - 3.0 * t2 + 1.0) + b * (-2.0 * t3 + 3.0 * t2) +
-                     c2 * (static_cast<double>(t3) - 2.0 * t2 + td) + d2 * (static_cast<double>(t3) - t2);
-  return Trunc16(sum);
+  return {2.0 * t3 - 3.0 * t2 + 1.0, -2.0 * t3 + 3.0 * t2, static_cast<double>(t3) - 2.0 * t2 + td,
+          static_cast<double>(t3) - t2};
 }
+
+// Twice the tangents in 16-bit arithmetic.
+int Evaluate(int a, int b, int c, int d, const Weights& w) {
+  const int16 c2 = Wrap16(2 * c);
+  const int16 d2 = Wrap16(2 * d);
+  return Trunc16(a * w.start + b * w.end + c2 * w.startTangent + d2 * w.endTangent);
+}
+
+// The weights along a run of `count` parameters from `first`, each the last plus `step`
+// rounded to single precision.
+template <std::size_t N>
+std::array<Weights, N> WeightsAlong(float first, double step) {
+  std::array<Weights, N> w{};
+  float t = first;
+  for (std::size_t i = 0; i < N; ++i) {
+    w[i] = WeightsAt(t);
+    t = static_cast<float>(t + step);
+  }
+  return w;
+}
+
+}  // namespace
+
+int s_val_edge(int a, int b, int c, int d, float t) { return Evaluate(a, b, c, d, WeightsAt(t)); }
 
 void Rotate(POINT* points, int count, float angle) {
   const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
@@ -41,7 +70,7 @@ void Rotate(POINT* points, int count, float angle) {
 
 TEdge::TEdge(Document& doc) : doc_(&doc) {}
 
-TEdge::TEdge(Document& doc, const EdgeFields& fields) : doc_(&doc), f_(fields) { ResetSpline(); }
+TEdge::TEdge(Document& doc, EdgeFields fields) : doc_(&doc), f_(std::move(fields)) { ResetSpline(); }
 
 TEdge::TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 endKind, int16 id,
              int16 style, POINT start, POINT end, POINT startTangent, POINT endTangent,
@@ -250,12 +279,13 @@ void TEdge::SetSpline() {
   if (n < 2 || n > kMaxEdgePoints) return;
   Changing();
   const POINT start = f_.Start, end = f_.End, st = f_.StartTangent, et = f_.EndTangent;
+  static const std::array<Weights, kPolylinePoints> kPolyline = WeightsAlong<kPolylinePoints>(0.0f, 1.0 / (kPolylinePoints - 1));
   const double step = 1.0 / (n - 1);
   float t = 0.0f;
   for (int i = 0; i < n; ++i) {
-    points_[static_cast<std::size_t>(i)] = {
-        static_cast<int16>(s_val_edge(start.x, end.x, st.x, et.x, t)),
-        static_cast<int16>(s_val_edge(start.y, end.y, st.y, et.y, t))};
+    const Weights w = n == kPolylinePoints ? kPolyline[static_cast<std::size_t>(i)] : WeightsAt(t);
+    points_[static_cast<std::size_t>(i)] = {static_cast<int16>(Evaluate(start.x, end.x, st.x, et.x, w)),
+                                            static_cast<int16>(Evaluate(start.y, end.y, st.y, et.y, w))};
     t = static_cast<float>(t + step);  // the parameter is held in single precision
   }
   PointsChanged();
@@ -278,27 +308,23 @@ namespace {
 void BroadArrowOutline(const EdgeFields& f, std::array<POINT, kMaxEdgePoints>& points) {
   const POINT o0 = OutlineOffset(f.StartTangent);
   const POINT o1 = OutlineOffset(f.EndTangent);
-  auto line = [&](std::size_t i, int sx, int sy, int ex, int ey, float t) {
-    points[i] = {static_cast<int16>(s_val_edge(Wrap16(sx), Wrap16(ex), f.StartTangent.x, f.EndTangent.x, t)),
-                 static_cast<int16>(s_val_edge(Wrap16(sy), Wrap16(ey), f.StartTangent.y, f.EndTangent.y, t))};
+  auto line = [&](std::size_t i, int sx, int sy, int ex, int ey, const Weights& w) {
+    points[i] = {static_cast<int16>(Evaluate(Wrap16(sx), Wrap16(ex), f.StartTangent.x, f.EndTangent.x, w)),
+                 static_cast<int16>(Evaluate(Wrap16(sy), Wrap16(ey), f.StartTangent.y, f.EndTangent.y, w))};
   };
-  float t = 0.0f;
-  for (std::size_t i = 0; i <= 9; ++i) {
-    line(i, f.Start.x + o0.x, f.Start.y - o0.y, f.End.x + o1.x, f.End.y - o1.y, t);
-    t = static_cast<float>(t + kOutlineStep);
-  }
+  // Out along the left line from 0, back along the right one from the head's base.
+  static const std::array<Weights, 10> kOut = WeightsAlong<10>(0.0f, kOutlineStep);
+  static const std::array<Weights, 10> kBack = WeightsAlong<10>(kHeadBase, -kOutlineStep);
+  for (std::size_t i = 0; i <= 9; ++i) line(i, f.Start.x + o0.x, f.Start.y - o0.y, f.End.x + o1.x, f.End.y - o1.y, kOut[i]);
   const float headAngle = static_cast<float>(std::atan2(static_cast<double>(f.EndTangent.y), static_cast<double>(f.EndTangent.x)));
-  const int cx = s_val_edge(f.Start.x, f.End.x, f.StartTangent.x, f.EndTangent.x, kHeadBase);
-  const int cy = s_val_edge(f.Start.y, f.End.y, f.StartTangent.y, f.EndTangent.y, kHeadBase);
+  const Weights base = WeightsAt(kHeadBase);
+  const int cx = Evaluate(f.Start.x, f.End.x, f.StartTangent.x, f.EndTangent.x, base);
+  const int cy = Evaluate(f.Start.y, f.End.y, f.StartTangent.y, f.EndTangent.y, base);
   const int16 len = Trunc16(std::hypot(static_cast<double>(Wrap16(f.End.x - cx)), static_cast<double>(Wrap16(f.End.y - cy))));
   POINT head[3] = {{Wrap16(-len), static_cast<int16>(-kHeadHalfWidth)}, {0, 0}, {Wrap16(-len), static_cast<int16>(kHeadHalfWidth)}};
   Rotate(head, 3, headAngle);
   for (std::size_t i = 0; i < 3; ++i) points[10 + i] = head[i] + f.End;
-  t = kHeadBase;
-  for (std::size_t i = 13; i <= 22; ++i) {
-    line(i, f.Start.x - o0.x, f.Start.y + o0.y, f.End.x - o1.x, f.End.y + o1.y, t);
-    t = static_cast<float>(t - kOutlineStep);
-  }
+  for (std::size_t i = 13; i <= 22; ++i) line(i, f.Start.x - o0.x, f.Start.y + o0.y, f.End.x - o1.x, f.End.y + o1.y, kBack[i - 13]);
 }
 
 }  // namespace

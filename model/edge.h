@@ -52,7 +52,7 @@ class TEdge : public Sortable {
   explicit TEdge(Document& doc);
   // An edge as its record holds it, with its curve computed; its ends are not registered
   // (loading attaches them itself once the edge is listed).
-  TEdge(Document& doc, const EdgeFields& fields);
+  TEdge(Document& doc, EdgeFields fields);
   // A complete edge: computes its curve and registers both ends with their items.
   TEdge(Document& doc, int16 startId, int16 startKind, int16 endId, int16 endKind, int16 id,
         int16 style, POINT start, POINT end, POINT startTangent, POINT endTangent,

@@ -21,6 +21,14 @@ inline std::string FitText(std::string_view s, std::size_t cap) {
   return std::string(s);
 }
 
+// The same in place, for a text already made.
+inline std::string FitText(std::string&& s, std::size_t cap) {
+  const std::size_t nul = s.find('\0');
+  if (nul < s.size()) s.resize(nul);
+  if (s.size() > cap) s.resize(cap);
+  return std::move(s);
+}
+
 // Removes the carriage returns of line breaks. The character after a removed one is not
 // looked at, so of two in a row only the first goes; nor is one in the last place.
 // One pass, keeping characters in place.
@@ -42,7 +50,9 @@ class Text {
   Text() = default;
   Text(std::string_view s) : s_(FitText(s, N)) {}  // NOLINT: texts convert freely
   Text(const char* s) : s_(FitText(s ? std::string_view(s) : std::string_view(), N)) {}  // NOLINT
+  Text(std::string&& s) : s_(FitText(std::move(s), N)) {}  // NOLINT: a read text is kept, not copied
   Text& operator=(std::string_view s) { s_ = FitText(s, N); return *this; }
+  Text& operator=(std::string&& s) { s_ = FitText(std::move(s), N); return *this; }
   Text& operator=(const char* s) { s_ = FitText(s ? std::string_view(s) : std::string_view(), N); return *this; }
   const std::string& str() const { return s_; }
   operator const std::string&() const { return s_; }  // NOLINT
