@@ -26,12 +26,9 @@ constexpr int kLargestBitmapSide = 4096;
 
 platform::Clipboard& ClipboardOf(platform::Window& mainWindow) { return mainWindow.backend().clipboard(); }
 
-// The private format is registered at start-up; a document made elsewhere registers it
-// on first use.
-int PrivateFormat(Document& doc, platform::Clipboard& clipboard) {
-  if (doc.ClipFormat == 0) doc.ClipFormat = static_cast<uint16>(clipboard.RegisterFormat(io::kClipFormatName));
-  return doc.ClipFormat;
-}
+// The private format's number: registering its name again answers the number it was
+// registered under at start-up.
+int PrivateFormat(platform::Clipboard& clipboard) { return clipboard.RegisterFormat(io::kClipFormatName); }
 
 // The selected items drawn as on the screen, in selection order, in the frame of the
 // whole diagram: origin at its left and top, extent its width + 2 and height + 2.
@@ -102,7 +99,7 @@ bool CopySelection(Document& doc, platform::Window& mainWindow) {
   std::vector<std::uint8_t> records = io::ClipboardBlock(io::ClipboardRecords(doc.SelectList));
 
   platform::Clipboard& clipboard = ClipboardOf(mainWindow);
-  const int format = PrivateFormat(doc, clipboard);
+  const int format = PrivateFormat(clipboard);
   if (!OpenClipboard(clipboard, mainWindow, "Copy")) return false;
   clipboard.Empty();
   PutOnClipboard(clipboard, platform::CF_METAFILEPICT, std::move(svg));
@@ -119,7 +116,7 @@ void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow&) { Cop
 
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   platform::Clipboard& clipboard = ClipboardOf(mainWindow);
-  const int format = PrivateFormat(doc, clipboard);
+  const int format = PrivateFormat(clipboard);
   if (!OpenClipboard(clipboard, mainWindow, "Paste")) return;
   const auto block = clipboard.IsFormatAvailable(format) ? clipboard.GetData(format) : std::nullopt;
   clipboard.Close();

@@ -13,15 +13,14 @@
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
-    : platform::Window(backend, nullptr, title), doc_(&doc) {
-  doc.CurrentTool = ToolNumber(PaletteTool::Select);
-  doc.PreviousTool = 0;
-  toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
+    : platform::Window(backend, nullptr, title), TitleString(title), doc_(&doc) {
+  toolWindow_ = std::make_unique<TToolWindow>(backend, this);
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
   ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
+  DrawWindow->ToolInUse = [this] { return ToolWindow->CurrentTool; };
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   outlinePane_ = std::make_unique<TOutlinePane>(*this);
@@ -59,8 +58,8 @@ void TMainWindow::WMSize(int width, int height) {
 }
 
 void TMainWindow::ApplyTitle() {
-  doc_->TitleString = std::string(kCaptionPrefix) + doc_->FileName;
-  SetWindowText(doc_->TitleString);
+  TitleString = std::string(kCaptionPrefix) + doc_->FileName;
+  SetWindowText(TitleString);
 }
 
 bool TMainWindow::CanClose() {

@@ -30,6 +30,8 @@ class TMainWindow : public platform::Window {
   Document& doc() const { return *doc_; }
   TToolWindow* ToolWindow;
   TDrawWindow* DrawWindow;
+  // The caption: "Tessaly Drawing Tool- " followed by the document's name.
+  std::string TitleString;
 
   void WMSize(int width, int height) override;
   // Runs a command by its row in app/command_table.cpp.

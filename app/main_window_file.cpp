@@ -323,7 +323,7 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
   Know("", std::nullopt);
 }
 
-void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this); }
+void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this, DrawWindow->WorldRect); }
 
 // Writes what `tessaly --export` writes, with the texts the window shows.
 void TMainWindow::CMFileExport() {

@@ -30,7 +30,6 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   if (!args.empty()) path_ = args.front();
   name_ = ApplicationName(doc_.CommandLine);
   if (!doc_.CommandLine.empty()) doc_.FileName = io::AbsolutePath(path_);
-  doc_.TitleString = name_;
 }
 
 namespace {
@@ -64,7 +63,7 @@ std::string TTessalyApp::ApplicationName(const std::string& commandLine) {
   return std::string(kCaptionPrefix) + (commandLine.empty() ? std::string(kUntitled) : commandLine);
 }
 
-void TTessalyApp::InitApplication() { doc_.ClipFormat = static_cast<uint16>(backend_->clipboard().RegisterFormat("Tessal")); }
+void TTessalyApp::InitApplication() { clipFormat_ = static_cast<uint16>(backend_->clipboard().RegisterFormat("Tessal")); }
 
 void TTessalyApp::InitMainWindow() { mainWindow_ = std::make_unique<TMainWindow>(*backend_, doc_, name_, path_); }
 

@@ -154,7 +154,7 @@ void DrawEndMarks(platform::DC& dc, const EdgeStyleRow& style, const TEdge& edge
 void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start()); }
 
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
-  const int H = doc.HotSpotSize;
+  const int H = HotSpotSizeOn(dc);
   auto& hot = doc.SelectList.HotSpots;
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_DOT, 1, platform::kBlue));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "render/diagram_drawing.h"
+#include "render/selection_mark.h"
 #include "render/text_layout.h"
 #include "view/draw_window.h"
 #include "view/selection.h"
@@ -20,7 +21,6 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   Attr.hscroll = true;
   Attr.vscroll = true;
   Attr.doubleClicks = true;
-  doc.WorldRect = SetRect(-400, -300, 400, 300);
   platform::Scroller& s = scroller();
   s.unitX = s.unitY = kScrollUnit;
   s.rangeX = s.rangeY = kScrollRange;
@@ -37,7 +37,7 @@ TDrawWindow::~TDrawWindow() { doc_->History.Unlisten(historyListener_); }
 
 void TDrawWindow::SetView(platform::DC& dc) {
   Document& doc = *doc_;
-  RECT& world = doc.WorldRect;
+  RECT& world = WorldRect;
   // A world rectangle of no width or height is shown as one unit wide or high.
   const int h = std::max(std::abs(world.bottom - world.top), 1);
   const int w = std::max(std::abs(world.right - world.left), 1);
@@ -77,9 +77,7 @@ void TDrawWindow::SetView(platform::DC& dc) {
   dc.SelectFont(doc.LogFont);
   dc.SelectBrush(platform::NULL_BRUSH);
 
-  POINT corner{kHotSpotPixels, kHotSpotPixels};
-  dc.DPtoLP(&corner, 1);
-  doc.HotSpotSize = Wrap16(std::abs(world.left - corner.x));
+  HotSpotSize = render::HotSpotSizeOn(dc);
 }
 
 void TDrawWindow::MeasureFont(platform::DC& dc) { render::MeasureCharacters(dc, *doc_); }
@@ -90,13 +88,13 @@ void TDrawWindow::ZoomToFit(RECT area) {
   const auto inPlane = [](long v) { return static_cast<int16>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); };
   const long mx = (long{area.right} - area.left) / 5;
   const long my = (long{area.bottom} - area.top) / 5;
-  doc_->WorldRect = RECT{inPlane(area.left - mx), inPlane(area.top - my), inPlane(area.right + mx),
+  WorldRect = RECT{inPlane(area.left - mx), inPlane(area.top - my), inPlane(area.right + mx),
                          inPlane(area.bottom + my)};
   ScrollToMiddle();
 }
 
 void TDrawWindow::ZoomTo(RECT area) {
-  doc_->WorldRect = area;
+  WorldRect = area;
   InvalidateRect(true);
 }
 
@@ -130,9 +128,9 @@ void TDrawWindow::WMScroll() { InvalidateRect(true); }
 RECT TDrawWindow::VisibleArea() {
   auto dc = GetDC();
   const RECT client = GetClientRect();
-  if (!dc || IsRectEmpty(client)) return doc_->WorldRect;
+  if (!dc || IsRectEmpty(client)) return WorldRect;
   SetView(*dc);  // folds the scroll position in
-  const RECT& world = doc_->WorldRect;
+  const RECT& world = WorldRect;
   const long w = std::max(std::abs(long{world.right} - world.left), 1L);
   const long h = std::max(std::abs(long{world.bottom} - world.top), 1L);
   const long cw = std::abs(long{client.right} - client.left), ch = std::abs(long{client.bottom} - client.top);
@@ -159,7 +157,7 @@ void TDrawWindow::ShowArea(RECT area) {
     d = std::max(d, long{INT16_MIN} - std::min(worldLo, seenLo));
     return std::min(d, long{INT16_MAX} - std::max(worldHi, seenHi));
   };
-  const RECT& w = doc_->WorldRect;
+  const RECT& w = WorldRect;
   const long dx = shift(left, right, seen.left, seen.right, w.left, w.right);
   const long dy = shift(top, bottom, seen.top, seen.bottom, w.top, w.bottom);
   ZoomTo(RECT{static_cast<int16>(w.left + dx), static_cast<int16>(w.top + dy), static_cast<int16>(w.right + dx),
@@ -184,7 +182,7 @@ void TDrawWindow::ShowReadably(RECT area) {
   const double cx = viewW >= w ? (left + right) / 2.0 : left + viewW * 0.45;
   const double cy = viewH >= h ? (top + bottom) / 2.0 : top + viewH * 0.45;
   const auto inPlane = [](double v) { return static_cast<int16>(std::clamp<double>(std::lround(v), INT16_MIN, INT16_MAX)); };
-  doc_->WorldRect = RECT{inPlane(cx - viewW / 2), inPlane(cy - viewH / 2), inPlane(cx + viewW / 2),
+  WorldRect = RECT{inPlane(cx - viewW / 2), inPlane(cy - viewH / 2), inPlane(cx + viewW / 2),
                          inPlane(cy + viewH / 2)};
   ScrollToMiddle();
   InvalidateRect(true);

@@ -24,7 +24,6 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
  public:
   static constexpr int kScrollUnit = 30;   // pixels per scroll step
   static constexpr int kScrollRange = 50;  // steps; the view starts in the middle
-  static constexpr int kHotSpotPixels = 5;
   // Zoom steps stop where a drawing unit is this many pixels wide. WorldRect holds whole
   // units, so a step keeps the point under the pointer only to within half a unit, here
   // already 32 pixels, and every step past it would jump further; and since the diagram
@@ -90,6 +89,9 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   bool Redo();
   // Makes the select tool current; the main window installs the palette's choice.
   std::function<void()> BackToSelectTool;
+  // The palette's tool now, which a press takes for its gesture; the select tool when
+  // nobody installed one.
+  std::function<int16()> ToolInUse;
   // Runs after each press, release and double-click has done its work: the main
   // window looks at what it changed.
   std::function<void()> MouseHandled;
@@ -130,6 +132,12 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // World units per client pixel of the present view.
   double UnitsPerPixel() const;
 
+  // The part of the drawing plane shown (left, top, right, bottom); zooming and
+  // scrolling change it.
+  RECT WorldRect{-400, -300, 400, 300};
+  // Half the side of a selection handle's square, in drawing units: 5 pixels at the
+  // present view, from the last SetView.
+  int16 HotSpotSize = 5;
   int16 LastScrollX = 750;
   int16 LastScrollY = 750;
 

@@ -34,7 +34,7 @@ void TDrawWindow::WMLButtonDown(const platform::TMessage& msg) {
   SetCapture();
   SetView(*dc);
   gesture_ = std::make_unique<tools::Gesture>(std::move(dc));
-  tool_ = &tools_->ForPaletteTool(doc().CurrentTool);
+  tool_ = &tools_->ForPaletteTool(ToolInUse ? ToolInUse() : ToolNumber(PaletteTool::Select));
   tool_->Press(*this, *gesture_, ToWorld(gesture_->dc(), msg));
   if (MouseHandled) MouseHandled();
 }

@@ -12,8 +12,8 @@ namespace tools {
 class Tool;
 }
 
-// A tool's value is the number of its cell, counted from 1 at the top; the document
-// keeps that number as CurrentTool, and the file and the dialogs use it.
+// A tool's value is the number of its cell, counted from 1 at the top; the palette
+// keeps that number as CurrentTool (TToolWindow), and a press in the drawing takes it.
 enum class PaletteTool : int16 {
   Select = 1,
   ZoomIn,

@@ -6,6 +6,7 @@
 #include "model/edge.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
+#include "render/selection_mark.h"
 #include "view/selection_overlay.h"
 
 namespace selection {
@@ -94,7 +95,7 @@ void DrawHotspots(Document& doc, DC& dc) {
   OverlayPen pen(dc);
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const int oldBrush = dc.SelectBrush(platform::BLACK_BRUSH);
-  sel.HotSpots = HotspotSquares(sel.Bounds, doc.HotSpotSize);
+  sel.HotSpots = HotspotSquares(sel.Bounds, render::HotSpotSizeOn(dc));
   for (const RECT& r : sel.HotSpots) dc.Rectangle(r.left, r.top, r.right, r.bottom);
   dc.SelectBrush(oldBrush);
   dc.SetROP2(oldRop);
@@ -178,7 +179,7 @@ void Join(Document& doc, const std::vector<Object*>& items, DC& dc) {
   doc.LastObject = items.empty() ? doc.LastObject : items.back();
   if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
   sel.SetBounds(BoundsOf(sel));
-  sel.HotSpots = HotspotSquares(sel.Bounds, doc.HotSpotSize);
+  sel.HotSpots = HotspotSquares(sel.Bounds, render::HotSpotSizeOn(dc));
 }
 
 // The overlay ends as adding the items one by one would leave it, drawn once.

@@ -16,7 +16,11 @@ class TToolWindow : public platform::Window {
   // reach the palette.
   static constexpr int kPressableWidth = kCell + 1;
 
-  TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
+  TToolWindow(platform::Backend& backend, platform::Window* parent);
+
+  // The tool in use, 1 to 9 (the number of its cell), and the one before the last change.
+  int16 CurrentTool = ToolNumber(PaletteTool::Select);
+  int16 PreviousTool = 0;
 
   void WMLButtonDown(const platform::TMessage& msg) override;
   // Chooses the tool of the cell at palette height y (nothing above the first cell or
@@ -34,5 +38,4 @@ class TToolWindow : public platform::Window {
  private:
   void MakeCurrent(PaletteTool t);
   void ZoomOutIfCurrent();
-  Document* doc_;
 };
