@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/edit_commands.h"
 #include "app/main_window.h"
+#include "app/renumber_command.h"
 #include "resources/resources.h"
 
 namespace tessaly {
@@ -44,6 +45,13 @@ bool SomethingSelected(const TMainWindow& w) { return !w.doc().SelectList.empty(
 bool OneItemSelected(const TMainWindow& w) { return w.doc().SelectList.count() == 1; }
 bool SomethingToPaste(const TMainWindow& w) { return tessaly::ClipboardHoldsItems(w.backend().clipboard()); }
 
+constexpr const char* kRenumberText = "Re&number Children";
+
+// Greyed while what it would renumber has no children.
+platform::MenuItemState RenumberItem(const TMainWindow& w) {
+  return {kRenumberText, AnyChildren(SelectedFamilies(w.doc()))};
+}
+
 std::vector<CommandRow> Rows() {
   using W = TMainWindow;
   std::vector<CommandRow> rows{
@@ -77,6 +85,10 @@ std::vector<CommandRow> Rows() {
        .duringGesture = Wait, .run = &W::CMEditSelectAll},
       {.id = cmd::EditFind, .menu = kEdit, .text = "&Find...\tCtrl+F", .keys = {Vk('F', kControl)},
        .run = &W::CMEditFind},
+      {.id = cmd::EditCheck, .menu = kEdit, .text = "Chec&k Diagram\tF7", .separatorBefore = true,
+       .keys = {Vk(platform::VK_F1 + 6)}, .duringGesture = Wait, .run = &W::CMEditCheck},
+      {.id = cmd::EditRenumber, .menu = kEdit, .text = kRenumberText, .state = RenumberItem,
+       .run = &W::CMEditRenumber},
 
       {.id = cmd::EditRedraw, .menu = kOnTheBar, .text = "&Redraw!", .keys = {Ch('r')}, .run = &W::CMEditRedraw},
 

@@ -45,4 +45,6 @@ constexpr int ZoomToSelection = 24441;   // Ctrl+2, and the context menu's Zoom 
 constexpr int OptionSmooth = 24442;      // Option > Smooth Drawing
 constexpr int FileImportList = 24413;  // a new drawing made from a list
 constexpr int FileExportBook = 24430;  // the model book: one PDF or web pages
+constexpr int EditCheck = 24440;     // F7: the problems panel
+constexpr int EditRenumber = 24441;  // Renumber Children
 }  // namespace cmd

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 
+#include "app/check_pane.h"
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/command_table.h"
@@ -23,6 +24,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   outlinePane_ = std::make_unique<TOutlinePane>(*this);
+  checkPane_ = std::make_unique<TCheckPane>(*this);
   // A click selects or deselects: the edit commands grey or not as the selection goes.
   DrawWindow->MouseHandled = [this] {
     outlinePane_->Follow();
@@ -50,6 +52,7 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
   if (watchingClipboard_) backend().clipboard().OnChange(nullptr);
+  checkPane_.reset();
   outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();

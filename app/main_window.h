@@ -18,6 +18,7 @@
 
 class TRecovery;
 class TOutlinePane;
+class TCheckPane;
 
 class TMainWindow : public platform::Window {
  public:
@@ -124,6 +125,11 @@ class TMainWindow : public platform::Window {
   void CMEditFind();
   void CMEditFindNext();
   TOutlinePane& OutlinePane() const { return *outlinePane_; }
+  // Modelling aids (main_window_check.cpp): F7 shows the problems panel; Renumber
+  // Children renumbers the children of the selected blobs.
+  void CMEditCheck();
+  void CMEditRenumber();
+  TCheckPane& CheckPane() const { return *checkPane_; }
   // Help menu (main_window_help.cpp).
   void CMHelpShort();
   void CMHelpAbout();
@@ -142,6 +148,7 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   std::unique_ptr<TOutlinePane> outlinePane_;
+  std::unique_ptr<TCheckPane> checkPane_;
   bool lastSaveSucceeded_ = false;
   // While a long command lets the window system's events through (a progress bar),
   // nothing that would change or replace the drawing may run.

@@ -14,6 +14,7 @@
 #include "model/log_font.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/list_panel.h"
 #include "platform/settings.h"
 #include "platform/tree_panel.h"
 #include "platform/window.h"
@@ -163,6 +164,10 @@ class Backend {
   // content and the events outlive it.
   virtual std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
                                                      TreeEvents& events) = 0;
+  // A list panel titled `title` docked below the drawing, hidden until shown; the
+  // content and the events outlive it.
+  virtual std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                                     const ListContent& content, ListEvents& events) = 0;
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;

@@ -314,7 +314,26 @@ class OwnedTreePanel : public HeadlessTreePanel {
   HeadlessBackend& backend_;
 };
 
+class OwnedListPanel : public HeadlessListPanel {
+ public:
+  OwnedListPanel(HeadlessBackend& backend, const std::string& title, const ListContent& content, ListEvents& events)
+      : HeadlessListPanel(title, content, events), backend_(backend) {
+    backend_.listPanel = this;
+  }
+  ~OwnedListPanel() override {
+    if (backend_.listPanel == this) backend_.listPanel = nullptr;
+  }
+
+ private:
+  HeadlessBackend& backend_;
+};
+
 }  // namespace
+
+std::unique_ptr<ListPanel> HeadlessBackend::CreateListPanel(Window&, const std::string& title,
+                                                            const ListContent& content, ListEvents& events) {
+  return std::make_unique<OwnedListPanel>(*this, title, content, events);
+}
 
 std::unique_ptr<TreePanel> HeadlessBackend::CreateTreePanel(Window& main, const TreeContent& content,
                                                             TreeEvents& events) {

@@ -29,6 +29,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/headless/headless_list_panel.h"
 #include "platform/headless/headless_tree_panel.h"
 #include "platform/window.h"
 
@@ -277,6 +278,10 @@ class HeadlessBackend : public Backend {
                                              TreeEvents& events) override;
   // The tree panel made last, while it lives.
   HeadlessTreePanel* treePanel = nullptr;
+  // The list panel made last, while it lives.
+  std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                             const ListContent& content, ListEvents& events) override;
+  HeadlessListPanel* listPanel = nullptr;
   // Shows the main window and keeps the accelerators; returns at once with 0, since
   // tests drive the program through the methods above.
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;

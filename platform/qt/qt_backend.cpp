@@ -22,6 +22,7 @@
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_quiet.h"
 #include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_list_panel.h"
 #include "platform/qt/qt_tree_panel.h"
 #include "platform/qt/qt_window.h"
 #include "platform/stop_signals.h"
@@ -266,6 +267,13 @@ std::unique_ptr<TreePanel> QtBackend::CreateTreePanel(Window& mainWindow, const 
   auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
   if (!main) return nullptr;
   return CreateQtTreePanel(main, content, events);
+}
+
+std::unique_ptr<ListPanel> QtBackend::CreateListPanel(Window& mainWindow, const std::string& title,
+                                                      const ListContent& content, ListEvents& events) {
+  auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
+  if (!main) return nullptr;
+  return CreateQtListPanel(main, title, content, events);
 }
 
 int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) {

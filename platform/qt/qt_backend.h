@@ -43,6 +43,8 @@ class QtBackend : public Backend {
   Settings& settings() override;
   std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
                                              TreeEvents& events) override;
+  std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                             const ListContent& content, ListEvents& events) override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
   int SetTimer(int milliseconds, std::function<void()> tick) override;
   void KillTimer(int id) override;

@@ -78,6 +78,7 @@ TEST_F(OutlinePanelTest, F4ShowsTheHierarchiesOfTheOpenedDiagramAndHidesThemAgai
   EXPECT_TRUE(panel().IsVisible());
 }
 
+// Find was last under Edit until the modelling aids came after it.
 TEST_F(OutlinePanelTest, TheMenuOffersOutlineLastUnderOptionAndFindLastUnderEdit) {
   const auto& menu = tessaly::CommandsMenu();
   const auto popup = [&](const char* text) {
@@ -88,9 +89,15 @@ TEST_F(OutlinePanelTest, TheMenuOffersOutlineLastUnderOptionAndFindLastUnderEdit
   ASSERT_FALSE(popup("&Option").empty());
   EXPECT_EQ(popup("&Option").back().text, "&Outline\tF4");
   EXPECT_EQ(popup("&Option").back().command, cmd::OptionOutline);
-  ASSERT_FALSE(popup("&Edit").empty());
-  EXPECT_EQ(popup("&Edit").back().text, "&Find...\tCtrl+F");
-  EXPECT_EQ(popup("&Edit").back().command, cmd::EditFind);
+  const auto edit = popup("&Edit");
+  const auto find = std::find_if(edit.begin(), edit.end(), [](const auto& i) { return i.command == cmd::EditFind; });
+  ASSERT_NE(find, edit.end());
+  EXPECT_EQ(find->text, "&Find...\tCtrl+F");
+  ASSERT_GE(edit.end() - find, 4);
+  EXPECT_TRUE(find[1].IsSeparator());
+  EXPECT_EQ(find[2].command, cmd::EditCheck);
+  EXPECT_EQ(find[3].command, cmd::EditRenumber);
+  EXPECT_EQ(find + 4, edit.end());
   EXPECT_EQ(ui.Key('F', false, true), cmd::EditFind);
   EXPECT_EQ(ui.Key(platform::VK_F1 + 2), cmd::EditFindNext);
 }
