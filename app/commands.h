@@ -40,11 +40,11 @@ constexpr int FileRecentLast = FileRecentFirst + kRecentFiles - 1;
 constexpr int OptionOutline = 24410;  // F4: shows or hides the outline
 constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
-constexpr int EditDetails = 24440;       // the context menu's Details...: the double-click's dialog
-constexpr int ZoomToSelection = 24441;   // Ctrl+2, and the context menu's Zoom to Item
-constexpr int OptionSmooth = 24442;      // Option > Smooth Drawing
 constexpr int FileImportList = 24413;  // a new drawing made from a list
 constexpr int FileExportBook = 24430;  // the model book: one PDF or web pages
 constexpr int EditCheck = 24440;     // F7: the problems panel
 constexpr int EditRenumber = 24441;  // Renumber Children
+constexpr int EditDetails = 24450;      // the context menu's Details...: the double-click's dialog
+constexpr int ZoomToSelection = 24451;  // Ctrl+2, and the context menu's Zoom to Item
+constexpr int OptionSmooth = 24452;     // Option > Smooth Drawing
 }  // namespace cmd
