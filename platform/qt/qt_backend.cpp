@@ -13,12 +13,12 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_book_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_drawing_pool.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_quiet.h"
@@ -136,19 +136,6 @@ class GuardedApplication : public QApplication {
   bool told_ = false;
 };
 
-// Qt's drawing hands large fills to the threads of its global pool and waits for them.
-// The pool starts threads as it needs them and ends them after 30 s idle, and one it
-// fails to start (the memory or thread limit reached) is waited for for ever: the window
-// would never draw again, nor take a command. So the pool gets one thread, started now
-// and kept for the editor's life, and never needs another. More would gain little: the
-// fills are a window's copies and gradients, and the window waits for them anyway.
-void KeepDrawingThread() {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  pool->setExpiryTimeout(-1);
-  pool->setMaxThreadCount(1);
-  pool->start([] {});
-}
-
 }  // namespace
 
 QtBackend::QtBackend(int& argc, char** argv)
@@ -156,9 +143,8 @@ QtBackend::QtBackend(int& argc, char** argv)
   QApplication::setApplicationName("Tessaly");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);
-  KeepDrawingThread();
+  KeepOneDrawingThread();
 }
-
 
 QtBackend::~QtBackend() {
   if (stopNotifier_) UnwatchStopSignals();
