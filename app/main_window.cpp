@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 
+#include "app/check_pane.h"
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/command_table.h"
@@ -12,23 +13,31 @@
 #include "render/diagram_drawing.h"
 
 TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::string& title, const std::string& path)
-    : platform::Window(backend, nullptr, title), doc_(&doc) {
-  doc.CurrentTool = ToolNumber(PaletteTool::Select);
-  doc.PreviousTool = 0;
-  toolWindow_ = std::make_unique<TToolWindow>(backend, this, doc);
+    : platform::Window(backend, nullptr, title), TitleString(title), doc_(&doc) {
+  toolWindow_ = std::make_unique<TToolWindow>(backend, this);
   drawWindow_ = std::make_unique<TDrawWindow>(backend, this, doc);
   ToolWindow = toolWindow_.get();
   DrawWindow = drawWindow_.get();
   ToolWindow->ZoomOutChosen = [this] { SendCommand(cmd::ZoomOut); };
   DrawWindow->BackToSelectTool = [this] { ToolWindow->ChooseTool(PaletteTool::Select); };
+  DrawWindow->ToolInUse = [this] { return ToolWindow->CurrentTool; };
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   outlinePane_ = std::make_unique<TOutlinePane>(*this);
-  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
+  checkPane_ = std::make_unique<TCheckPane>(*this);
+  // A click selects or deselects: the edit commands grey or not as the selection goes.
+  DrawWindow->MouseHandled = [this] {
+    outlinePane_->Follow();
+    ShowCommandStates();
+  };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
   historyListener_ = doc.History.Listen([this](const TEditReport&) { ShowCommandStates(); });
+  DrawWindow->ContextMenuAt = [this](int x, int y, const Object* pressed) { ShowContextMenu(x, y, pressed); };
+  // Paste is greyed or not as other programs fill the clipboard.
+  backend.clipboard().OnChange([this] { ShowCommandStates(); });
+  watchingClipboard_ = true;
   ShowCommandStates();
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
@@ -42,6 +51,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
+  if (watchingClipboard_) backend().clipboard().OnChange(nullptr);
+  checkPane_.reset();
   outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
@@ -53,8 +64,8 @@ void TMainWindow::WMSize(int width, int height) {
 }
 
 void TMainWindow::ApplyTitle() {
-  doc_->TitleString = std::string(kCaptionPrefix) + doc_->FileName;
-  SetWindowText(doc_->TitleString);
+  TitleString = std::string(kCaptionPrefix) + doc_->FileName;
+  SetWindowText(TitleString);
 }
 
 bool TMainWindow::CanClose() {
@@ -80,6 +91,8 @@ bool TMainWindow::SaveQuestion() {
 void TMainWindow::WMCommand(int id) {
   const tessaly::CommandRow* row = tessaly::CommandOf(id);
   if (!row || !row->run) return;
+  // A greyed command's keys do nothing, as its item cannot be chosen.
+  if (row->enabled && !row->enabled(*this)) return;
   if (DrawWindow->InGesture()) {
     if (row->duringGesture == tessaly::DuringGesture::Wait) return;
     if (row->duringGesture == tessaly::DuringGesture::End) DrawWindow->CancelGesture();
@@ -92,9 +105,9 @@ void TMainWindow::WMCommand(int id) {
 
 void TMainWindow::ShowCommandStates() {
   for (const tessaly::CommandRow& row : tessaly::Commands()) {
-    if (!row.state) continue;
-    const platform::MenuItemState item = row.state(*this);
-    SetMenuItem(row.id, item.text, item.enabled);
+    if (!row.menu || (!row.state && !row.enabled && !row.checked)) continue;
+    const platform::MenuItemState item = row.StateIn(*this);
+    SetMenuItem(row.id, item.text, item.enabled, item.checked);
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace tessaly {
 
-void CMFilePrint(Document& doc, platform::Window& mainWindow) {
+void CMFilePrint(Document& doc, platform::Window& mainWindow, RECT shown) {
   // The dialog starts on the whole diagram, so its shape decides the page's proposed
   // orientation.
   const RECT whole = render::SetBoundRect(doc);
@@ -17,7 +17,7 @@ void CMFilePrint(Document& doc, platform::Window& mainWindow) {
   WaitCursor wait(mainWindow);
   platform::DC& dc = *job->dc;
   // The shown area when the user chose the selection range, else the whole diagram.
-  const RECT area = job->selectionRange ? doc.WorldRect : render::SetBoundRect(doc);
+  const RECT area = job->selectionRange ? shown : render::SetBoundRect(doc);
   dc.StartDoc(doc.FileName);
   dc.StartPage();
   render::DrawPage(dc, doc, area, doc.display_state, render::Metrics::OfTheWindow);

@@ -4,5 +4,7 @@
 #include "platform/window.h"
 
 namespace tessaly {
-void CMFilePrint(Document& doc, platform::Window& mainWindow);
+// The print dialog's selection range prints `shown`, the part of the plane the drawing
+// window shows.
+void CMFilePrint(Document& doc, platform::Window& mainWindow, RECT shown);
 }

@@ -30,7 +30,6 @@ TTessalyApp::TTessalyApp(platform::Backend& backend, std::vector<std::string> ar
   if (!args.empty()) path_ = args.front();
   name_ = ApplicationName(doc_.CommandLine);
   if (!doc_.CommandLine.empty()) doc_.FileName = io::AbsolutePath(path_);
-  doc_.TitleString = name_;
 }
 
 namespace {
@@ -64,7 +63,7 @@ std::string TTessalyApp::ApplicationName(const std::string& commandLine) {
   return std::string(kCaptionPrefix) + (commandLine.empty() ? std::string(kUntitled) : commandLine);
 }
 
-void TTessalyApp::InitApplication() { doc_.ClipFormat = static_cast<uint16>(backend_->clipboard().RegisterFormat("Tessal")); }
+void TTessalyApp::InitApplication() { clipFormat_ = static_cast<uint16>(backend_->clipboard().RegisterFormat("Tessal")); }
 
 void TTessalyApp::InitMainWindow() { mainWindow_ = std::make_unique<TMainWindow>(*backend_, doc_, name_, path_); }
 
@@ -73,6 +72,7 @@ void TTessalyApp::InitInstance() {
   mainWindow_->Create();
   mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
   mainWindow_->UpdateRecentMenu();
+  mainWindow_->ApplySmoothSetting();
   mainWindow_->Show();
   if (const auto* table = tessaly::ProgramResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;

@@ -29,6 +29,8 @@ class TTessalyApp {
   TMainWindow* MainWindow() const { return mainWindow_.get(); }
   const std::vector<platform::Accelerator>& Accelerators() const { return accelerators_; }
   const std::string& Name() const { return name_; }
+  // The number of the private clipboard format "Tessal", registered at start-up.
+  uint16 ClipFormat() const { return clipFormat_; }
   // The recovery copy of the drawing; null before InitInstance.
   TRecovery* Recovery() const { return recovery_.get(); }
   // Seconds from a change to its recovery copy: TESSALY_AUTOSAVE_SECONDS when set
@@ -44,4 +46,5 @@ class TTessalyApp {
   std::unique_ptr<TMainWindow> mainWindow_;
   std::unique_ptr<TRecovery> recovery_;
   bool stoppedBySignal_ = false;
+  uint16 clipFormat_ = 0;
 };

@@ -60,7 +60,7 @@ void BM_RepaintWideDiagramZoomedOut(benchmark::State& state) {
   scene.main->SendCommand(cmd::ZoomOut);
   scene.ui.PaintPending();
   for (auto _ : state) scene.Repaint();
-  const RECT w = scene.doc.WorldRect;
+  const RECT w = scene.main->DrawWindow->WorldRect;
   state.SetLabel("WorldRect " + std::to_string(w.left) + " " + std::to_string(w.top) + " " + std::to_string(w.right) +
                  " " + std::to_string(w.bottom));
   state.counters["items"] = static_cast<double>(scene.doc.FuncList.count() + scene.doc.EdgeList.count());
@@ -69,7 +69,7 @@ BENCHMARK(BM_RepaintWideDiagramZoomedOut)->Unit(benchmark::kMillisecond)->Repeti
 
 void BM_RepaintWideDiagramAtFullSize(benchmark::State& state) {
   WideScene scene;
-  scene.doc.WorldRect = SetRect(-800, -500, 800, 500);
+  scene.main->DrawWindow->WorldRect = SetRect(-800, -500, 800, 500);
   scene.ui.PaintPending();
   for (auto _ : state) scene.Repaint();
   state.counters["items"] = static_cast<double>(scene.doc.FuncList.count() + scene.doc.EdgeList.count());
@@ -84,7 +84,7 @@ namespace {
 // right end, where nothing can be, so only the blobs right of 20,739 are to be drawn.
 void BM_RepaintViewPastThePlanesEnd(benchmark::State& state) {
   WideScene scene;
-  scene.doc.WorldRect = SetRect(20739, -443, -20751, 418);
+  scene.main->DrawWindow->WorldRect = SetRect(20739, -443, -20751, 418);
   scene.ui.PaintPending();
   for (auto _ : state) scene.Repaint();
   state.counters["items"] = static_cast<double>(scene.doc.FuncList.count() + scene.doc.EdgeList.count());

@@ -57,18 +57,12 @@ class Document {
 
   std::array<int16, 7> display_state = display::Defaults;
   std::array<int16, 7> initial_state = display::Defaults;
-  int16 CurrentTool = 1;
-  int16 PreviousTool = 0;
-  RECT WorldRect{-400, -300, 400, 300};
-  int16 HotSpotSize = 5;
   int16 tol = 3;
   int16 GCharH = 0;
   std::array<int16, 256> GCharW{};
   std::uint32_t HasChanged = 0;
   std::string FileName = kUntitled;
-  std::string TitleString = kCaptionPrefix;
   std::string CommandLine;
   Object* LastObject = nullptr;
-  uint16 ClipFormat = 0;
   ::LogFont LogFont;  // the drawing font's description
 };

@@ -73,7 +73,19 @@ void PlaceLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge, Pl
 
 namespace {
 
+void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed);
+
+// The plain edge of a smooth picture, drawn as the picture would be unsmoothed.
+void DrawPlainly(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed) {
+  DrawingLook plain = look;
+  plain.plainEdge = nullptr;
+  const bool wasSmooth = dc.SetSmooth(false);
+  Draw(dc, plain, edge, rop, placed);
+  dc.SetSmooth(wasSmooth);
+}
+
 void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed) {
+  if (look.plainEdge == &edge) return DrawPlainly(dc, look, edge, rop, placed);
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
   // An end lying on another edge gets no decoration.
@@ -154,7 +166,7 @@ void DrawEndMarks(platform::DC& dc, const EdgeStyleRow& style, const TEdge& edge
 void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start()); }
 
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
-  const int H = doc.HotSpotSize;
+  const int H = HotSpotSizeOn(dc);
   auto& hot = doc.SelectList.HotSpots;
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_DOT, 1, platform::kBlue));

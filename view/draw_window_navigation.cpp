@@ -27,7 +27,7 @@ int Extent(int16 from, int16 to) { return std::max(std::abs(to - from), 1); }
 }  // namespace
 
 double TDrawWindow::UnitsPerPixel() const {
-  const RECT& world = doc_->WorldRect;
+  const RECT& world = WorldRect;
   const RECT client = GetClientRect();
   if (client.right <= 0 || client.bottom <= 0) return 1.0;
   return std::max(static_cast<double>(Extent(world.top, world.bottom)) / client.bottom,
@@ -84,7 +84,7 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
   if (InGesture() || panning_ || client.right <= 0 || client.bottom <= 0) return false;
   // A scroll not yet folded into WorldRect goes in first: the point is the one shown.
   if (auto dc = GetDC()) SetView(*dc);
-  const RECT& world = doc_->WorldRect;
+  const RECT& world = WorldRect;
   const double scale = UnitsPerPixel();
   const double px = world.left + x * scale, py = world.top + y * scale;
   const long w = std::max(1L, std::lround(Extent(world.left, world.right) / factor));
@@ -105,7 +105,7 @@ bool TDrawWindow::ZoomAbout(int x, int y, double factor) {
 
 void TDrawWindow::DragDrawingBy(int dx, int dy) {
   if (InGesture() || (dx == 0 && dy == 0)) return;
-  const RECT& world = doc_->WorldRect;
+  const RECT& world = WorldRect;
   const double scale = UnitsPerPixel();
   panRestX_ -= dx * scale;
   panRestY_ -= dy * scale;

@@ -12,8 +12,8 @@ namespace tools {
 class Tool;
 }
 
-// A tool's value is the number of its cell, counted from 1 at the top; the document
-// keeps that number as CurrentTool, and the file and the dialogs use it.
+// A tool's value is the number of its cell, counted from 1 at the top; the palette
+// keeps that number as CurrentTool (TToolWindow), and a press in the drawing takes it.
 enum class PaletteTool : int16 {
   Select = 1,
   ZoomIn,
@@ -32,6 +32,8 @@ struct PaletteCell {
   PaletteTool tool;
   const char* icon;
   std::unique_ptr<tools::Tool> (*make)();  // the tool that runs the cell's gestures
+  const char* name;  // what assistive technologies call it
+  const char* key;   // the key that chooses it; empty for none
 };
 
 constexpr std::size_t kShapeTools = 5;  // the cells before the edge tools

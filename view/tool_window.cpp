@@ -1,8 +1,8 @@
 // The tool palette.
 #include "view/tool_window.h"
 
-TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc)
-    : platform::Window(backend, parent, ""), doc_(&doc) {
+TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent)
+    : platform::Window(backend, parent, "") {
   Attr.child = true;
   Attr.visible = true;
   Attr.border = true;
@@ -10,6 +10,8 @@ TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent, D
   Attr.y = 0;
   Attr.w = kCell;
   Attr.h = kTools * kCell;
+  Attr.accessibleName = "Tools";
+  Attr.accessibleRole = platform::WindowAttr::Role::ToolBar;
 }
 
 RECT TToolWindow::CellRect(int tool) { return SetRect(0, (tool - 1) * kCell, kCell - 1, tool * kCell - 1); }
@@ -34,22 +36,35 @@ void TToolWindow::ChooseTool(PaletteTool t) {
 }
 
 void TToolWindow::MakeCurrent(PaletteTool t) {
-  Document& doc = *doc_;
   const int16 tool = ToolNumber(t);
-  if (tool == doc.CurrentTool) return;
+  if (tool == CurrentTool) return;
   std::unique_ptr<platform::DC> dc = GetDC();
   if (dc) dc->InvertRect(CellRect(tool));
-  doc.PreviousTool = doc.CurrentTool;
-  doc.CurrentTool = tool;
-  if (dc && IsPaletteTool(doc.PreviousTool)) dc->InvertRect(CellRect(doc.PreviousTool));
+  PreviousTool = CurrentTool;
+  CurrentTool = tool;
+  if (dc && IsPaletteTool(PreviousTool)) dc->InvertRect(CellRect(PreviousTool));
+  AccessiblePartsChanged();
+}
+
+std::vector<platform::AccessiblePart> TToolWindow::AccessibleParts() const {
+  std::vector<platform::AccessiblePart> parts;
+  for (const PaletteCell& cell : kPaletteCells) {
+    const int tool = ToolNumber(cell.tool);
+    parts.push_back({cell.name, cell.key, SetRect(0, (tool - 1) * kCell, kCell, tool * kCell), tool == CurrentTool});
+  }
+  return parts;
+}
+
+void TToolWindow::PressAccessiblePart(int index) {
+  if (index >= 0 && index < kTools) ChooseToolAt(index * kCell);
 }
 
 void TToolWindow::ZoomOutIfCurrent() {
-  if (doc_->CurrentTool == ToolNumber(PaletteTool::ZoomOut) && ZoomOutChosen) ZoomOutChosen();
+  if (CurrentTool == ToolNumber(PaletteTool::ZoomOut) && ZoomOutChosen) ZoomOutChosen();
 }
 
 void TToolWindow::Paint(platform::DC& dc) {
   for (const PaletteCell& cell : kPaletteCells) DrawIcon(cell.icon, 0, (ToolNumber(cell.tool) - 1) * kCell);
-  const int current = doc_->CurrentTool;
+  const int current = CurrentTool;
   if (IsPaletteTool(current)) dc.InvertRect(CellRect(current));
 }

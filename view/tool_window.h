@@ -2,6 +2,7 @@
 // The tool palette: one column of nine 32 x 32 cells at the main window's left edge.
 // Clicking a cell makes its tool current; the current tool's cell is shown inverted.
 #include <functional>
+#include <vector>
 
 #include "model/document.h"
 #include "platform/dc.h"
@@ -16,7 +17,11 @@ class TToolWindow : public platform::Window {
   // reach the palette.
   static constexpr int kPressableWidth = kCell + 1;
 
-  TToolWindow(platform::Backend& backend, platform::Window* parent, Document& doc);
+  TToolWindow(platform::Backend& backend, platform::Window* parent);
+
+  // The tool in use, 1 to 9 (the number of its cell), and the one before the last change.
+  int16 CurrentTool = ToolNumber(PaletteTool::Select);
+  int16 PreviousTool = 0;
 
   void WMLButtonDown(const platform::TMessage& msg) override;
   // Chooses the tool of the cell at palette height y (nothing above the first cell or
@@ -27,6 +32,10 @@ class TToolWindow : public platform::Window {
   // The main window's zoom-out command.
   std::function<void()> ZoomOutChosen;
   void Paint(platform::DC& dc) override;
+  // The cells as assistive technologies see them: each tool by its name and key, the
+  // current one checked; pressing one chooses it as a click on it does.
+  std::vector<platform::AccessiblePart> AccessibleParts() const override;
+  void PressAccessiblePart(int index) override;
 
   // The inverted area of a tool's cell: 31 x 31 pixels, right and bottom outside.
   static RECT CellRect(int tool);
@@ -34,5 +43,4 @@ class TToolWindow : public platform::Window {
  private:
   void MakeCurrent(PaletteTool t);
   void ZoomOutIfCurrent();
-  Document* doc_;
 };

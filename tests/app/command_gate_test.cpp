@@ -68,7 +68,7 @@ class CommandDuringADrag : public EditTest, public ::testing::WithParamInterface
     main().SendCommand(cmd::Cancel);  // Escape clears the selection
     const DragKind& drag = std::get<0>(GetParam());
     for (int id : drag.selected) Select({id == 0 ? static_cast<Object*>(&Edge(1)) : &Function(static_cast<int16>(id))});
-    doc().CurrentTool = ToolNumber(drag.tool);
+    palette().CurrentTool = ToolNumber(drag.tool);
   }
 
   POINT Pixel(POINT world) {
@@ -123,14 +123,14 @@ TEST_F(EditTest, UndoAndTheViewWaitWhileAButtonIsHeld) {
   Diagram(kTwoBlobsAndAnEdge);
   Select({&Function(3)});
   Choose(cmd::EditDelete);
-  const RECT world = doc().WorldRect;
-  doc().CurrentTool = ToolNumber(PaletteTool::Select);
+  const RECT world = drawing().WorldRect;
+  palette().CurrentTool = ToolNumber(PaletteTool::Select);
   ui.Press(drawing(), 700, 500);
   ui.Move(drawing(), 650, 450);
   for (int id : {cmd::EditUndo, cmd::EditRedo, cmd::ZoomInStep, cmd::ScrollLeft, cmd::ZoomOut, cmd::EditSelectAll})
     Choose(id);
   EXPECT_TRUE(drawing().InGesture());
-  EXPECT_EQ(doc().WorldRect, world);
+  EXPECT_EQ(drawing().WorldRect, world);
   EXPECT_EQ(doc().FuncList.Find(3), nullptr) << "the delete was not taken back";
   ui.Release(drawing(), 600, 400);
   Choose(cmd::EditUndo);
@@ -143,7 +143,7 @@ TEST_F(EditTest, AClickThatChangesNothingLeavesNothingToUndo) {
   drawing().RunBlobDetails = [](BlobDetailsRecord&) { return platform::IDCANCEL; };
   for (PaletteTool tool : {PaletteTool::SolidEdge, PaletteTool::DoubleEdge, PaletteTool::BroadEdge,
                            PaletteTool::CrowsFoot}) {
-    doc().CurrentTool = ToolNumber(tool);
+    palette().CurrentTool = ToolNumber(tool);
     ui.Click(drawing(), 400, 300);
   }
   EXPECT_EQ(doc().History.UndoSteps(), 0u);
@@ -152,7 +152,7 @@ TEST_F(EditTest, AClickThatChangesNothingLeavesNothingToUndo) {
   EXPECT_EQ(doc().HasChanged, 4u) << "each release with an edge tool counts as an edit";
 
   // Nor does a blob dragged out and cancelled in its dialog.
-  doc().CurrentTool = ToolNumber(PaletteTool::Function);
+  palette().CurrentTool = ToolNumber(PaletteTool::Function);
   ui.Drag(drawing(), {300, 200}, {500, 400});
   EXPECT_EQ(doc().History.UndoSteps(), 0u);
   EXPECT_TRUE(doc().FuncList.empty());

@@ -24,9 +24,10 @@ class DrawingViewTest : public EditorTest {
 
 TEST_F(DrawingViewTest, AFreshWindowShowsTheWorldFromItsTopLeftCorner) {
   Start();
+  EXPECT_EQ(drawing().HotSpotSize, 5);
   SetDrawingClient(800, 500);  // wider than the world's 4 : 3, so the height limits
   auto dc = View();
-  EXPECT_EQ(doc().WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(drawing().WorldRect, SetRect(-400, -300, 400, 300));
   EXPECT_EQ(ToWorld(*dc, 0, 0), (POINT{-400, -300}));
   EXPECT_EQ(ToWorld(*dc, 0, 500).y, 300);
   EXPECT_GT(ToWorld(*dc, 800, 0).x, 400);  // more than WorldRect shows at the right
@@ -50,13 +51,13 @@ TEST_F(DrawingViewTest, AScrollStepMovesTheWorldByTheScaledStep) {
   for (const Case& c : cases) {
     Start();
     SetDrawingClient(800, 600);
-    doc().WorldRect = c.world;
+    drawing().WorldRect = c.world;
     drawing().SetScrollPos(25 + c.step, 25 + c.step);
     View();
-    EXPECT_EQ(doc().WorldRect, OffsetRect(c.world, POINT{static_cast<int16>(c.moved), static_cast<int16>(c.moved)}));
+    EXPECT_EQ(drawing().WorldRect, OffsetRect(c.world, POINT{static_cast<int16>(c.moved), static_cast<int16>(c.moved)}));
     EXPECT_EQ(drawing().LastScrollX, 30 * (25 + c.step));
     View();  // nothing more to fold in
-    EXPECT_EQ(doc().WorldRect.left, c.world.left + c.moved);
+    EXPECT_EQ(drawing().WorldRect.left, c.world.left + c.moved);
   }
 }
 
@@ -68,9 +69,9 @@ TEST_F(DrawingViewTest, HotspotsStayFivePixelsWhateverTheZoom) {
   for (const Case c : {Case{SetRect(-400, -300, 400, 300), 5}, Case{SetRect(-800, -600, 800, 600), 10}}) {
     Start();
     SetDrawingClient(800, 600);
-    doc().WorldRect = c.world;
+    drawing().WorldRect = c.world;
     View();
-    EXPECT_EQ(doc().HotSpotSize, c.hotSpot);
+    EXPECT_EQ(drawing().HotSpotSize, c.hotSpot);
   }
 }
 
@@ -80,7 +81,7 @@ TEST_F(DrawingViewTest, AWindowWithNoClientAreaLeavesTheViewAlone) {
   drawing().SetScrollPos(30, 30);
   View();
   ui.PaintPending();
-  EXPECT_EQ(doc().WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(drawing().WorldRect, SetRect(-400, -300, 400, 300));
   EXPECT_EQ(drawing().LastScrollX, 750);
 }
 
@@ -101,7 +102,7 @@ TEST_F(DrawingViewTest, ScrollingRepaintsTheDrawing) {
   drawing().WMScroll();
   EXPECT_GT(ui.Peer(drawing()).invalidations, before);
   ui.PaintPending();
-  EXPECT_EQ(doc().WorldRect.left, -400 + 30);
+  EXPECT_EQ(drawing().WorldRect.left, -400 + 30);
 }
 
 TEST_F(DrawingViewTest, ABlobIsDrawnWhereTheWorldPutsIt) {
@@ -151,12 +152,12 @@ TEST_F(DrawingViewTest, ZoomOutShowsTheWholeDiagramWithAMargin) {
     View();  // the scroll is folded in before the zoom
     palette().ChooseToolAt(4 * 32);
     main().SendCommand(cmd::ZoomOut);
-    EXPECT_EQ(doc().WorldRect, c.world);
-    EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
+    EXPECT_EQ(drawing().WorldRect, c.world);
+    EXPECT_EQ(palette().CurrentTool, ToolNumber(PaletteTool::Select));
     EXPECT_EQ(drawing().scroller().x, 25);
     EXPECT_EQ(drawing().scroller().y, 25);
     View();  // and nothing of it is folded in again afterwards
-    EXPECT_EQ(doc().WorldRect, c.world);
+    EXPECT_EQ(drawing().WorldRect, c.world);
   }
 }
 

@@ -44,12 +44,12 @@ class EditTest : public EditorTest {
     std::string text(bytes->begin(), bytes->end());
     return text.substr(0, text.find('\0'));
   }
-  std::string Records() { return Block(doc().ClipFormat); }
+  std::string Records() { return Block(app->ClipFormat()); }
   std::string Table() { return Block(platform::CF_TEXT); }
   void PutRecords(std::string_view text) {
     clipboard().Open(nullptr);
     clipboard().Empty();
-    clipboard().SetData(doc().ClipFormat, std::vector<std::uint8_t>(text.begin(), text.end()));
+    clipboard().SetData(app->ClipFormat(), std::vector<std::uint8_t>(text.begin(), text.end()));
     clipboard().Close();
   }
 

@@ -70,7 +70,7 @@ TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
   const fs::path file = dir / "plan.tsy";
   Spit(file, kOneBlob);
   io::ReadRecords(doc(), "\"<Process>\",0,16000,1,2,0,0,5,5,\"1\",\"\",\"\",\"\",0\r\n");
-  doc().CurrentTool = 4;
+  palette().CurrentTool = 4;
   ui.AnswerFileDialog(file.string());
   main().CMFileOpen();
   ASSERT_EQ(ui.fileDialogs.size(), 1u);
@@ -81,8 +81,8 @@ TEST_F(FileCommands, OpeningAFileReplacesTheDiagramRenamesItAndFitsTheView) {
   EXPECT_EQ(doc().FileName, file.string());
   EXPECT_EQ(main().GetWindowText(), "Tessaly Drawing Tool- " + file.string());
   // The view fits the blob (0, 0, 100, 100) with a fifth's margin; the select tool is back.
-  EXPECT_EQ(doc().WorldRect, SetRect(-20, -20, 120, 120));
-  EXPECT_EQ(doc().CurrentTool, 1);
+  EXPECT_EQ(drawing().WorldRect, SetRect(-20, -20, 120, 120));
+  EXPECT_EQ(palette().CurrentTool, 1);
   EXPECT_EQ(doc().LogFont.lfFaceName, "Serif");
 }
 
@@ -179,8 +179,8 @@ TEST_F(FileCommands, AFileThatCannotBeReadIsNamedInABoxWithTheReasonAndLeavesAnE
     if (c.path == locked.string() && !permissionsBind) continue;  // this user reads everything
     ui.messageBoxes.clear();
     Draw();
-    const RECT shown = doc().WorldRect;
-    doc().CurrentTool = 4;
+    const RECT shown = drawing().WorldRect;
+    palette().CurrentTool = 4;
     EXPECT_FALSE(Read(c.path)) << c.path;
     ASSERT_EQ(ui.messageBoxes.size(), 1u) << c.path;
     EXPECT_EQ(ui.messageBoxes[0].text, c.path + "\n\n" + c.reason);
@@ -189,8 +189,8 @@ TEST_F(FileCommands, AFileThatCannotBeReadIsNamedInABoxWithTheReasonAndLeavesAnE
     EXPECT_TRUE(doc().FuncList.empty()) << c.path;
     EXPECT_EQ(main().GetWindowText(), "Tessaly Drawing Tool- Untitled");
     EXPECT_EQ(doc().FileName, c.path) << "a later Save writes there";
-    EXPECT_EQ(doc().WorldRect, shown) << "no zoom-out after a failed read";
-    EXPECT_EQ(doc().CurrentTool, 4);
+    EXPECT_EQ(drawing().WorldRect, shown) << "no zoom-out after a failed read";
+    EXPECT_EQ(palette().CurrentTool, 4);
   }
   ::chmod(locked.c_str(), 0644);
 }

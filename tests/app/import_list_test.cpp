@@ -52,7 +52,7 @@ TEST_F(ImportList, TheListsDiagramOpensAsANewUnsavedDrawingFittingTheView) {
   EXPECT_FALSE(doc().History.CanUndo());
   RECT all{};
   for (const TBlob& b : doc().FuncList) all = UnionRect(all, b.Rect());
-  const RECT& view = doc().WorldRect;
+  const RECT& view = drawing().WorldRect;
   EXPECT_TRUE(view.left <= all.left && view.top <= all.top && view.right >= all.right && view.bottom >= all.bottom);
   // Saving asks for a name: the old file is not written over.
   ui.CancelFileDialog();

@@ -150,7 +150,7 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
                                       "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",
-                                      "&Find...\tCtrl+F"}));
+                                      "&Find...\tCtrl+F", "-", "Chec&k Diagram\tF7", "Re&number Children"}));
 }
 
 TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {
@@ -173,16 +173,16 @@ TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {
   }
   // Ctrl+= and Ctrl+- zoom about the middle of the window; Ctrl+0 shows the whole diagram.
   ui.PaintPending();
-  const RECT start = doc().WorldRect;
+  const RECT start = drawing().WorldRect;
   ui.Key(platform::VK_OEM_PLUS, false, true);
-  const RECT in = doc().WorldRect;
+  const RECT in = drawing().WorldRect;
   EXPECT_EQ(in.right - in.left, 640);
   EXPECT_NEAR((in.left + in.right) / 2.0, start.left + drawing().GetClientRect().right / 2 * 800.0 / 767, 1.0);
   ui.Key(platform::VK_OEM_MINUS, false, true);
-  EXPECT_EQ(doc().WorldRect.right - doc().WorldRect.left, 800);
+  EXPECT_EQ(drawing().WorldRect.right - drawing().WorldRect.left, 800);
   AddFunctionBlob(SetRect(100, 100, 200, 150));
   ui.Key('0', false, true);
-  EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
+  EXPECT_EQ(drawing().WorldRect, SetRect(-40, -30, 240, 180));
 }
 
 TEST_F(KeysAndHelpTest, EscapeCancelsTheDragHeldAndOtherwiseClearsTheSelection) {
@@ -219,15 +219,15 @@ TEST_F(KeysAndHelpTest, CtrlZeroDuringADragLeavesTheViewAndTheBandAlone) {
   Start();
   AddFunctionBlob(SetRect(100, 100, 200, 150));
   ui.PaintPending();
-  const RECT world = doc().WorldRect;
+  const RECT world = drawing().WorldRect;
   ui.Press(drawing(), 10, 10);
   ui.Move(drawing(), 300, 250);
   ui.Move(drawing(), 600, 500);
   ui.Key('0', false, true);
   ui.PaintPending();  // the event loop paints before the button comes up
   EXPECT_TRUE(drawing().InGesture());
-  EXPECT_EQ(doc().WorldRect, world);
-  EXPECT_EQ(doc().CurrentTool, 1);
+  EXPECT_EQ(drawing().WorldRect, world);
+  EXPECT_EQ(palette().CurrentTool, 1);
   ui.Release(drawing(), 600, 500);
   EXPECT_EQ(doc().SelectList.count(), 1u) << "the band ended as it began";
   ui.PaintPending();
@@ -241,7 +241,7 @@ TEST_F(KeysAndHelpTest, CtrlZeroDuringADragLeavesTheViewAndTheBandAlone) {
   EXPECT_EQ(stray, 0u) << "pixels of the band left on the screen";
 
   ui.Key('0', false, true);
-  EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
+  EXPECT_EQ(drawing().WorldRect, SetRect(-40, -30, 240, 180));
 }
 
 // Each command number has one row, and every item and key of the menu and the

@@ -128,7 +128,7 @@ TEST_F(MachineEdges, ACommandThatRunsOutOfMemoryIsUndoneWhole) {
   const std::string records = ManyBlobs(64000, "\n");
   ui.memoryClipboard().Open(nullptr);
   ui.memoryClipboard().Empty();
-  ui.memoryClipboard().SetData(doc().ClipFormat, std::vector<std::uint8_t>(records.begin(), records.end()));
+  ui.memoryClipboard().SetData(app->ClipFormat(), std::vector<std::uint8_t>(records.begin(), records.end()));
   ui.memoryClipboard().Close();
   const std::string before = io::DiagramText(doc());
   const bool undone = WithLittleMemory(std::size_t{100} << 20, [&] {

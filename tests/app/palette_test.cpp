@@ -26,10 +26,10 @@ TEST_F(PaletteTest, ClickingACellMakesItsToolCurrentAndInvertsOnlyThatCell) {
   EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
   for (PaletteTool tool : {PaletteTool::Function, PaletteTool::CrowsFoot, PaletteTool::ZoomIn, PaletteTool::SolidEdge,
                            PaletteTool::Select, PaletteTool::Process}) {
-    const int before = doc().CurrentTool;
+    const int before = palette().CurrentTool;
     ClickCell(tool);
-    EXPECT_EQ(doc().CurrentTool, ToolNumber(tool));
-    EXPECT_EQ(doc().PreviousTool, before);
+    EXPECT_EQ(palette().CurrentTool, ToolNumber(tool));
+    EXPECT_EQ(palette().PreviousTool, before);
     EXPECT_EQ(InvertedCells(), std::vector{tool});
   }
 }
@@ -53,8 +53,8 @@ TEST_F(PaletteTest, PressesOutsideTheCellsOrOnTheCurrentToolChangeNothing) {
   };
   for (const Press p : {Press{16, 288}, Press{16, 400}, Press{33, 40}, Press{-1, 40}, Press{16, 4 * 32 + 3}}) {
     ui.Click(palette(), p.x, p.y);
-    EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Process)) << p.x << "," << p.y;
-    EXPECT_EQ(doc().PreviousTool, ToolNumber(PaletteTool::Select));
+    EXPECT_EQ(palette().CurrentTool, ToolNumber(PaletteTool::Process)) << p.x << "," << p.y;
+    EXPECT_EQ(palette().PreviousTool, ToolNumber(PaletteTool::Select));
   }
   EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Process});
 }
@@ -63,7 +63,7 @@ TEST_F(PaletteTest, SpaceBringsBackTheSelectTool) {
   Start();
   ClickCell(PaletteTool::Function);
   EXPECT_EQ(ui.Key(platform::VK_SPACE), cmd::SelectButton);
-  EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
+  EXPECT_EQ(palette().CurrentTool, ToolNumber(PaletteTool::Select));
   EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
 }
 
@@ -72,9 +72,9 @@ TEST_F(PaletteTest, TheZoomOutToolZoomsOutAtOnceAndGivesBackTheSelectTool) {
   AddFunctionBlob(SetRect(100, 100, 200, 150));
   ClickCell(PaletteTool::Function);
   ClickCell(PaletteTool::ZoomOut);
-  EXPECT_EQ(doc().CurrentTool, ToolNumber(PaletteTool::Select));
-  EXPECT_EQ(doc().PreviousTool, ToolNumber(PaletteTool::ZoomOut));
-  EXPECT_EQ(doc().WorldRect, SetRect(-40, -30, 240, 180));
+  EXPECT_EQ(palette().CurrentTool, ToolNumber(PaletteTool::Select));
+  EXPECT_EQ(palette().PreviousTool, ToolNumber(PaletteTool::ZoomOut));
+  EXPECT_EQ(drawing().WorldRect, SetRect(-40, -30, 240, 180));
   EXPECT_EQ(InvertedCells(), std::vector{PaletteTool::Select});
 }
 }  // namespace

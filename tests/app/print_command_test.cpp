@@ -95,7 +95,7 @@ class Printing : public EditorTest, public ::testing::WithParamInterface<PrintCa
 TEST_P(Printing, PutsTheOutlinesWhereThePageMappingPlacesThem) {
   if (!HavePdftoppm()) GTEST_SKIP() << "pdftoppm is not installed";
   const PrintCase& c = GetParam();
-  doc().WorldRect = c.worldRect;
+  drawing().WorldRect = c.worldRect;
   const Picture page = PrintToPdf(c.shownArea);
   ASSERT_EQ(page.width, 600);
   ASSERT_EQ(page.height, 400);

@@ -10,7 +10,7 @@ class SelectAllTest : public EditTest {
   // The select tool's band dragged over the whole drawing window.
   void BandOverEverything() {
     const RECT client = drawing().GetClientRect();
-    doc().CurrentTool = 1;
+    palette().CurrentTool = 1;
     ui.Drag(drawing(), POINT{1, 1}, POINT{static_cast<int16>(client.right - 2), static_cast<int16>(client.bottom - 2)});
   }
 };

@@ -17,7 +17,7 @@ TEST_F(StartupTest, WithoutCommandLineTheDrawingIsUntitledAndEmpty) {
   EXPECT_EQ(doc().FileName, "Untitled");
   EXPECT_TRUE(doc().FuncList.empty());
   EXPECT_TRUE(doc().EdgeList.empty());
-  EXPECT_EQ(doc().CurrentTool, 1);
+  EXPECT_EQ(palette().CurrentTool, 1);
   EXPECT_EQ(doc().display_state, (std::array<int16, 7>{1, 1, 1, 0, 0, 1, 1}));
   EXPECT_TRUE(ui.messageBoxes.empty());
 }
@@ -53,8 +53,8 @@ TEST_F(StartupTest, TheWindowsAreLaidOutAndTheClipboardFormatRegistered) {
   EXPECT_EQ(main().Attr.icon, "ICON_0");
   EXPECT_EQ(main().Attr.menu, "COMMANDS");
   EXPECT_EQ(main().Children(), (std::vector<platform::Window*>{&palette(), &drawing()}));
-  EXPECT_EQ(doc().ClipFormat, ui.memoryClipboard().RegisterFormat("Tessal"));
-  EXPECT_GE(doc().ClipFormat, 0xC000);
+  EXPECT_EQ(app->ClipFormat(), ui.memoryClipboard().RegisterFormat("Tessal"));
+  EXPECT_GE(app->ClipFormat(), 0xC000);
 }
 
 // The drawing window takes the client area right of the palette's strip, even when

@@ -37,9 +37,9 @@ class UndoRedo : public EditTest {
     return world;
   }
   void DragWith(int16 tool, POINT from, POINT to) {
-    doc().CurrentTool = tool;
+    palette().CurrentTool = tool;
     ui.Drag(drawing(), Pixel(from), Pixel(to));
-    doc().CurrentTool = 1;
+    palette().CurrentTool = 1;
   }
   void Drag(POINT from, POINT to) { DragWith(1, from, to); }
   void DoubleClick(POINT world) {

@@ -46,7 +46,7 @@ struct Editor {
   TDrawWindow view{ui, &main, doc};
   Editor() {
     main.Show();
-    doc.ClipFormat = static_cast<uint16>(ui.clipboard().RegisterFormat("Tessal"));
+    ui.clipboard().RegisterFormat("Tessal");
   }
 };
 

@@ -7,9 +7,7 @@ TEST(Document, StartsWithTheDefaults) {
   EXPECT_EQ(doc.FuncList.NextId, 1);
   EXPECT_EQ(doc.ProcList.NextId, 16000);
   EXPECT_EQ(doc.EdgeList.NextId, 1);
-  EXPECT_EQ(doc.CurrentTool, 1);
   EXPECT_EQ(doc.tol, 3);
-  EXPECT_EQ(doc.HotSpotSize, 5);
   EXPECT_EQ(doc.FileName, "Untitled");
   EXPECT_EQ(doc.LogFont.lfHeight, -16);
   EXPECT_EQ(doc.LogFont.lfFaceName, "Arial");

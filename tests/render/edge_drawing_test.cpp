@@ -149,7 +149,6 @@ TEST(EdgeDrawing, SelectionMarkIsAnInvertedCrossOnTheStart) {
 
 TEST(EdgeDrawing, EditHandlesBecomeTheFirstFourHotspots) {
   Document doc;
-  doc.HotSpotSize = 5;
   const RECT untouched = SetRect(1, 2, 3, 4);
   doc.SelectList.HotSpots.fill(untouched);
   const TEdge& edge = AddEdge(doc, style::SolidArrow, {0, 0}, {190, 0}, {95, 0}, {50, 30});

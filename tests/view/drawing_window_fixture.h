@@ -20,8 +20,9 @@
 
 class DrawingWindow : public ::testing::Test {
  public:
-  DrawingWindow() : main(ui, nullptr, "Tessaly"), palette(ui, &main, doc), view(ui, &main, doc) {
+  DrawingWindow() : main(ui, nullptr, "Tessaly"), palette(ui, &main), view(ui, &main, doc) {
     view.BackToSelectTool = [this] { palette.ChooseTool(PaletteTool::Select); };
+    view.ToolInUse = [this] { return palette.CurrentTool; };
     main.Show();
     ui.SetClientSize(main, 832, 600);
     view.MoveWindow(0, 0, 800, 600, false);

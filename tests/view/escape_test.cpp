@@ -43,7 +43,7 @@ TEST_F(Escape, CancelsEachKindOfGestureAndTheRestOfItIsIgnored) {
     doc.HasChanged = 3;
     blobDialogs = edgeDialogs = 0;
     const std::string text = io::DiagramText(doc);
-    const RECT world = doc.WorldRect;
+    const RECT world = view.WorldRect;
     const std::vector<Object*> selected = Selected();
     const RECT bounds = doc.SelectList.Bounds;
     const auto hotSpots = doc.SelectList.HotSpots;
@@ -59,12 +59,12 @@ TEST_F(Escape, CancelsEachKindOfGestureAndTheRestOfItIsIgnored) {
     Release(c.to.x + 20, c.to.y + 20);
 
     EXPECT_EQ(io::DiagramText(doc), text);
-    EXPECT_EQ(doc.WorldRect, world);
+    EXPECT_EQ(view.WorldRect, world);
     EXPECT_EQ(doc.HasChanged, 3u);
     EXPECT_EQ(Selected(), selected);
     EXPECT_EQ(doc.SelectList.Bounds, bounds);
     EXPECT_EQ(doc.SelectList.HotSpots, hotSpots);
-    EXPECT_EQ(doc.CurrentTool, ToolNumber(c.tool));
+    EXPECT_EQ(palette.CurrentTool, ToolNumber(c.tool));
     EXPECT_EQ(blobDialogs + edgeDialogs, 0);
     EXPECT_TRUE(SamePicture(Screen(), before));
     EXPECT_TRUE(ScreenIsARepaint());

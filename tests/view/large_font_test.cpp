@@ -14,7 +14,7 @@ TEST_F(LargeFont, EveryRepaintFinishesAndShowsWhatARepaintDraws) {
                               SetRect(-30000, -30000, 30000, 30000)}) {
       SCOPED_TRACE(std::to_string(height) + " in a world " + std::to_string(world.right - world.left) + " wide");
       doc.LogFont.lfHeight = static_cast<int16>(height);
-      doc.WorldRect = world;
+      view.WorldRect = world;
       Repainted();
       Click(350, 250);  // beside everything: nothing selected, nothing moves
       EXPECT_TRUE(ScreenIsARepaint());

@@ -40,7 +40,7 @@ TEST_F(Navigation, AWheelNotchScrollsThreeUnitsThroughTheScroller) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.turn);
-    doc.WorldRect = SetRect(-400, -300, 400, 300);
+    view.WorldRect = SetRect(-400, -300, 400, 300);
     view.SetScrollPos(25, 25);
     view.LastScrollX = view.LastScrollY = 750;
     const int barsBefore = ui.Peer(view).scrollerChanges;
@@ -48,7 +48,7 @@ TEST_F(Navigation, AWheelNotchScrollsThreeUnitsThroughTheScroller) {
     ui.PaintPending();
     EXPECT_EQ(Scroller().x, c.scrollX);
     EXPECT_EQ(Scroller().y, c.scrollY);
-    EXPECT_EQ(doc.WorldRect, c.world);
+    EXPECT_EQ(view.WorldRect, c.world);
     // The scroll bars follow the scroller; a touchpad moves the drawing by itself.
     EXPECT_EQ(ui.Peer(view).scrollerChanges > barsBefore, c.pixels == 0);
   }
@@ -72,9 +72,9 @@ TEST_F(Navigation, CtrlWheelZoomsAboutThePointUnderThePointer) {
     const POINT after = WorldAt(s.x, s.y);
     EXPECT_LE(std::abs(after.x - before.x), 1);
     EXPECT_LE(std::abs(after.y - before.y), 1);
-    EXPECT_EQ(doc.WorldRect.right - doc.WorldRect.left, s.width);
+    EXPECT_EQ(view.WorldRect.right - view.WorldRect.left, s.width);
     // Hotspots stay five pixels wide at every zoom.
-    EXPECT_EQ(doc.HotSpotSize, static_cast<int16>(std::lround(5.0 * s.width / 800)));
+    EXPECT_EQ(view.HotSpotSize, static_cast<int16>(std::lround(5.0 * s.width / 800)));
   }
   EXPECT_EQ(blob.Rect(), blobRect);
   EXPECT_EQ(doc.HasChanged, changes);
@@ -87,13 +87,13 @@ TEST_F(Navigation, AtAZoomLimitFurtherStepsDoNothing) {
   };
   for (const Case c : {Case{"in", TDrawWindow::kZoomStep}, Case{"out", 1 / TDrawWindow::kZoomStep}}) {
     SCOPED_TRACE(c.way);
-    doc.WorldRect = SetRect(-400, -300, 400, 300);
+    view.WorldRect = SetRect(-400, -300, 400, 300);
     int steps = 0;
     while (view.ZoomAbout(600, 100, c.factor)) ASSERT_LT(++steps, 200);
-    const RECT limit = doc.WorldRect;
+    const RECT limit = view.WorldRect;
     EXPECT_FALSE(view.ZoomAbout(600, 100, c.factor));
     Wheel(600, 100, (c.factor > 1 ? 1 : -1) * platform::WHEEL_DELTA, platform::MK_CONTROL);
-    EXPECT_EQ(doc.WorldRect, limit);
+    EXPECT_EQ(view.WorldRect, limit);
     // No extent of nothing, and every point shown lies on the plane without wrapping.
     EXPECT_GT(limit.right, limit.left);
     EXPECT_GT(limit.bottom, limit.top);
@@ -121,7 +121,7 @@ TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
   ui.MiddleRelease(view, 160, 130);
   ui.PaintPending();
   EXPECT_EQ(WorldAt(160, 130), grabbed);
-  EXPECT_EQ(doc.WorldRect, SetRect(-460, -330, 340, 270));
+  EXPECT_EQ(view.WorldRect, SetRect(-460, -330, 340, 270));
   EXPECT_FALSE(ui.Peer(view).captured);
   EXPECT_FALSE(view.InGesture());
   EXPECT_EQ(blob.Rect(), blobRect);
@@ -130,7 +130,7 @@ TEST_F(Navigation, AMiddleButtonDragCarriesTheDrawingWithThePointer) {
 }
 
 TEST_F(Navigation, TheViewStaysStillWhileAGestureIsHeld) {
-  const RECT world = doc.WorldRect;
+  const RECT world = view.WorldRect;
   Press(-100, -100);
   MoveTo(-50, -50);
   Wheel(300, 300, -platform::WHEEL_DELTA);
@@ -141,6 +141,6 @@ TEST_F(Navigation, TheViewStaysStillWhileAGestureIsHeld) {
   EXPECT_FALSE(view.ZoomAboutCentre(TDrawWindow::kZoomStep));
   Release(-50, -50);
   ui.PaintPending();
-  EXPECT_EQ(doc.WorldRect, world);
+  EXPECT_EQ(view.WorldRect, world);
   EXPECT_EQ(Scroller().y, 25);
 }

@@ -50,7 +50,7 @@ class Soak : public DrawingWindow {
 
   // A world point: anywhere, or where something interesting is.
   POINT RandomWorldPoint() {
-    const RECT w = doc.WorldRect;
+    const RECT w = view.WorldRect;
     const int pick = Uniform(0, 9);
     if (pick <= 3 || (doc.FuncList.empty() && doc.ProcList.empty() && doc.EdgeList.empty()))
       return {static_cast<int16>(Uniform(w.left, w.right)), static_cast<int16>(Uniform(w.top, w.bottom))};
@@ -108,7 +108,7 @@ class Soak : public DrawingWindow {
     }
     // Now and then the user zooms out to the first view again.
     if (Chance(0.05)) {
-      doc.WorldRect = SetRect(-400, -300, 400, 300);
+      view.WorldRect = SetRect(-400, -300, 400, 300);
       view.InvalidateRect(true);
     }
     ui.PaintPending();
@@ -236,7 +236,7 @@ void RunSoakWithUndo(unsigned seed, int gestures) {
       if (soak.view.Redo()) ++at, editedAtOpened = false;
     } else if (what < 26) {
       did = "a gesture cancelled";
-      doc.CurrentTool = static_cast<int16>(soak.RandomTool());
+      soak.palette.CurrentTool = static_cast<int16>(soak.RandomTool());
       const POINT from = soak.RandomPixel(), to = soak.RandomPixel();
       soak.ui.Press(soak.view, from.x, from.y);
       soak.ui.Move(soak.view, to.x, to.y);

@@ -15,11 +15,11 @@ TEST_F(ZoomingIn, DraggedRectangleBecomesTheViewAndSelectToolReturns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story);
-    doc.WorldRect = SetRect(-400, -300, 400, 300);
+    view.WorldRect = SetRect(-400, -300, 400, 300);
     palette.ChooseTool(PaletteTool::ZoomIn);
     Drag(c.from, c.to);
-    EXPECT_EQ(doc.WorldRect, SetRect(-100, -100, 100, 50));
-    EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::Select));
+    EXPECT_EQ(view.WorldRect, SetRect(-100, -100, 100, 50));
+    EXPECT_EQ(palette.CurrentTool, ToolNumber(PaletteTool::Select));
     EXPECT_EQ(doc.HasChanged, 0u);
     ui.PaintPending();
   }
@@ -28,16 +28,16 @@ TEST_F(ZoomingIn, DraggedRectangleBecomesTheViewAndSelectToolReturns) {
 TEST_F(ZoomingIn, ShortDragOnlyBringsBackTheSelectTool) {
   palette.ChooseTool(PaletteTool::ZoomIn);
   Drag({0, 0}, {6, 8});
-  EXPECT_EQ(doc.WorldRect, SetRect(-400, -300, 400, 300));
-  EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::Select));
+  EXPECT_EQ(view.WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(palette.CurrentTool, ToolNumber(PaletteTool::Select));
   EXPECT_TRUE(ScreenIsARepaint()) << "the dashed rectangle is gone";
 }
 
 TEST_F(ZoomingIn, ClickKeepsTheZoomTool) {
   palette.ChooseTool(PaletteTool::ZoomIn);
   Click(0, 0);
-  EXPECT_EQ(doc.WorldRect, SetRect(-400, -300, 400, 300));
-  EXPECT_EQ(doc.CurrentTool, ToolNumber(PaletteTool::ZoomIn));
+  EXPECT_EQ(view.WorldRect, SetRect(-400, -300, 400, 300));
+  EXPECT_EQ(palette.CurrentTool, ToolNumber(PaletteTool::ZoomIn));
 }
 
 TEST_F(ZoomingIn, GesturesAfterAZoomWorkInTheNewUnits) {
@@ -49,7 +49,7 @@ TEST_F(ZoomingIn, GesturesAfterAZoomWorkInTheNewUnits) {
   ui.Drag(view, POINT{100, 100}, POINT{300, 200});
   ASSERT_EQ(doc.FuncList.count(), 1u);
   EXPECT_EQ(doc.FuncList.at(0).Rect(), SetRect(-150, -100, -50, -50));
-  EXPECT_EQ(doc.HotSpotSize, 2) << "squares stay 5 pixels wide";
+  EXPECT_EQ(view.HotSpotSize, 2) << "squares stay 5 pixels wide";
 }
 
 }  // namespace
