@@ -34,8 +34,11 @@ constexpr const InterchangeStyle* InterchangeStyleOf(int style) {
 // A style the model draws but these formats do not know would be written without a
 // line: a new row in model/edge_styles.h needs its row here.
 constexpr bool EveryStyleHasARow() {
-  for (const EdgeStyleRow& drawn : kEdgeStyles)
-    if (!InterchangeStyleOf(drawn.style)) return false;
+  for (const EdgeStyleRow& drawn : kEdgeStyles) {
+    bool found = false;
+    for (const InterchangeStyle& written : kInterchangeStyles) found = found || written.style == drawn.style;
+    if (!found) return false;
+  }
   return true;
 }
 static_assert(EveryStyleHasARow(), "an edge style has no row in kInterchangeStyles");
