@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/commands.h"
+#include "app/edit_commands.h"
 #include "app/main_window.h"
+#include "app/renumber_command.h"
 #include "resources/resources.h"
 
 namespace tessaly {
@@ -39,6 +41,17 @@ platform::MenuItemState RedoItem(const TMainWindow& w) {
   return {"&Redo" + (step.empty() ? "" : " " + step) + "\tCtrl+Y", h.CanRedo()};
 }
 
+bool SomethingSelected(const TMainWindow& w) { return !w.doc().SelectList.empty(); }
+bool OneItemSelected(const TMainWindow& w) { return w.doc().SelectList.count() == 1; }
+bool SomethingToPaste(const TMainWindow& w) { return tessaly::ClipboardHoldsItems(w.backend().clipboard()); }
+
+constexpr const char* kRenumberText = "Re&number Children";
+
+// Greyed while what it would renumber has no children.
+platform::MenuItemState RenumberItem(const TMainWindow& w) {
+  return {kRenumberText, AnyChildren(SelectedFamilies(w.doc()))};
+}
+
 std::vector<CommandRow> Rows() {
   using W = TMainWindow;
   std::vector<CommandRow> rows{
@@ -61,22 +74,30 @@ std::vector<CommandRow> Rows() {
       {.id = cmd::EditRedo, .menu = kEdit, .text = "&Redo\tCtrl+Y", .keys = {Ch(25), Vk('Z', kShift | kControl)},
        .duringGesture = Wait, .state = RedoItem, .run = &W::CMEditRedo},
       {.id = cmd::EditCut, .menu = kEdit, .text = "&Cut\tShift+Del", .separatorBefore = true,
-       .keys = {Vk(platform::VK_DELETE, kShift), Ch(24)}, .run = &W::CMEditCut},
+       .keys = {Vk(platform::VK_DELETE, kShift), Ch(24)}, .enabled = SomethingSelected, .run = &W::CMEditCut},
       {.id = cmd::EditCopy, .menu = kEdit, .text = "&Copy\tCtrl+Ins", .keys = {Vk(platform::VK_INSERT, kControl), Ch(3)},
-       .run = &W::CMEditCopy},
+       .enabled = SomethingSelected, .run = &W::CMEditCopy},
       {.id = cmd::EditPaste, .menu = kEdit, .text = "&Paste\tShift+Ins",
-       .keys = {Vk(platform::VK_INSERT, kShift), Ch(22)}, .run = &W::CMEditPaste},
+       .keys = {Vk(platform::VK_INSERT, kShift), Ch(22)}, .enabled = SomethingToPaste, .run = &W::CMEditPaste},
       {.id = cmd::EditDelete, .menu = kEdit, .text = "&Delete\tDel", .separatorBefore = true,
-       .keys = {Vk(platform::VK_DELETE)}, .run = &W::CMEditDelete},
+       .keys = {Vk(platform::VK_DELETE)}, .enabled = SomethingSelected, .run = &W::CMEditDelete},
       {.id = cmd::EditSelectAll, .menu = kEdit, .text = "Select &All\tCtrl+A", .keys = {Vk('A', kControl)},
        .duringGesture = Wait, .run = &W::CMEditSelectAll},
       {.id = cmd::EditFind, .menu = kEdit, .text = "&Find...\tCtrl+F", .keys = {Vk('F', kControl)},
        .run = &W::CMEditFind},
+      {.id = cmd::EditCheck, .menu = kEdit, .text = "Chec&k Diagram\tF7", .separatorBefore = true,
+       .keys = {Vk(platform::VK_F1 + 6)}, .duringGesture = Wait, .run = &W::CMEditCheck},
+      {.id = cmd::EditRenumber, .menu = kEdit, .text = kRenumberText, .state = RenumberItem,
+       .run = &W::CMEditRenumber},
 
       {.id = cmd::EditRedraw, .menu = kOnTheBar, .text = "&Redraw!", .keys = {Ch('r')}, .run = &W::CMEditRedraw},
 
       {.id = cmd::OptionDisplay, .menu = kOption, .text = "&Display...", .run = &W::CMOptionDisplay},
       {.id = cmd::OptionFonts, .menu = kOption, .text = "&Fonts...", .run = &W::CMOptionFonts},
+      // Feedback drawn under a held button would not match a picture drawn anew.
+      {.id = cmd::OptionSmooth, .menu = kOption, .text = "&Smooth Drawing", .checkable = true,
+       .duringGesture = Wait, .checked = [](const W& w) { return w.DrawWindow->SmoothDrawing(); },
+       .run = &W::CMOptionSmooth},
       {.id = cmd::OptionOutline, .menu = kOption, .text = "&Outline\tF4", .keys = {Vk(platform::VK_F1 + 3)},
        .run = &W::CMOptionOutline},
 
@@ -90,6 +111,10 @@ std::vector<CommandRow> Rows() {
       {.id = cmd::Cancel, .keys = {Vk(platform::VK_ESCAPE)}, .duringGesture = Go, .run = &W::CMCancel},
       {.id = cmd::EditFindNext, .keys = {Vk(platform::VK_F1 + 2)}, .run = &W::CMEditFindNext},
       {.id = cmd::ZoomOut, .keys = {Vk('0', kControl)}, .duringGesture = Wait, .run = &W::CMZoomOut},
+      {.id = cmd::ZoomToSelection, .keys = {Vk('2', kControl)}, .duringGesture = Wait, .enabled = SomethingSelected,
+       .run = &W::CMZoomToSelection},
+      // The context menu's Details...: the dialog a double-click opens.
+      {.id = cmd::EditDetails, .duringGesture = Wait, .enabled = OneItemSelected, .run = &W::CMEditDetails},
       // Zooming by steps, with the keys of both keyboard rows and the keypad.
       {.id = cmd::ZoomInStep,
        .keys = {Vk(platform::VK_OEM_PLUS, kControl), Vk(platform::VK_OEM_PLUS, kShift | kControl),
@@ -123,7 +148,7 @@ std::vector<platform::MenuItem> BuildMenu() {
     auto popup = std::find_if(bar.begin(), bar.end(), [&](const platform::MenuItem& m) { return m.text == row.menu; });
     if (popup == bar.end()) popup = bar.insert(bar.end(), platform::MenuItem{row.menu, 0, {}});
     if (row.separatorBefore) popup->items.emplace_back();
-    popup->items.push_back({row.text, row.id, {}, row.submenu});
+    popup->items.push_back({row.text, row.id, {}, row.submenu, row.checkable});
   }
   return bar;
 }
@@ -146,6 +171,13 @@ class ProgramResourceSet : public platform::Resources {
 };
 
 }  // namespace
+
+platform::MenuItemState CommandRow::StateIn(const TMainWindow& w) const {
+  platform::MenuItemState now = state ? state(w) : platform::MenuItemState{text, true};
+  if (enabled) now.enabled = now.enabled && enabled(w);
+  if (checked) now.checked = checked(w);
+  return now;
+}
 
 const std::vector<CommandRow>& Commands() {
   static const std::vector<CommandRow> rows = Rows();

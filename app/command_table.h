@@ -36,12 +36,19 @@ struct CommandRow {
   const char* text = "";      // the item: its label, a tab and the keys it shows
   bool separatorBefore = false;
   bool submenu = false;       // the item opens a submenu the program fills
+  bool checkable = false;     // the item shows a check mark when `checked` says so
   std::vector<platform::Accelerator> keys;  // their command is the row's
   DuringGesture duringGesture = DuringGesture::End;
   // The item's text and whether it can be chosen now, for an item that follows the
   // drawing; null for one that always reads its text and can always be chosen.
   std::function<platform::MenuItemState(const TMainWindow&)> state;
+  // Whether the command can do anything now; null for always. A command that cannot is
+  // greyed in the menus and does nothing when its keys are pressed.
+  std::function<bool(const TMainWindow&)> enabled;
+  std::function<bool(const TMainWindow&)> checked;
   std::function<void(TMainWindow&)> run;
+  // The item's text, greying and check mark now.
+  platform::MenuItemState StateIn(const TMainWindow& w) const;
 };
 
 const std::vector<CommandRow>& Commands();

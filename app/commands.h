@@ -42,4 +42,9 @@ constexpr int EditFind = 24411;       // Ctrl+F
 constexpr int EditFindNext = 24412;   // F3
 constexpr int FileImportList = 24413;  // a new drawing made from a list
 constexpr int FileExportBook = 24430;  // the model book: one PDF or web pages
+constexpr int EditCheck = 24440;     // F7: the problems panel
+constexpr int EditRenumber = 24441;  // Renumber Children
+constexpr int EditDetails = 24450;      // the context menu's Details...: the double-click's dialog
+constexpr int ZoomToSelection = 24451;  // Ctrl+2, and the context menu's Zoom to Item
+constexpr int OptionSmooth = 24452;     // Option > Smooth Drawing
 }  // namespace cmd

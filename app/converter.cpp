@@ -24,6 +24,8 @@
 #include "app/book.h"
 #include "platform/surfaces.h"
 #include "app/export_formats.h"
+#include "model/diagram_check.h"
+#include "platform/windows1252.h"
 
 namespace tessaly {
 
@@ -57,8 +59,8 @@ const std::string& Usage() {
   static const std::string usage =
       "usage: tessaly [FILE]\n"
       "         open the editor, reading the diagram FILE when given\n"
-      "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
-      "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST]\n"
+      "       tessaly --export OUT IN [--format FORMAT] [--size WxH] [--show LIST] [--smooth]\n"
+      "       tessaly --export=OUT IN [--format FORMAT] [--size WxH] [--show LIST] [--smooth]\n"
       "         read the diagram IN and write OUT, by its extension:\n" +
       ExportFormatUsage("           ") +
       "         IN - reads the diagram from standard input, OUT - writes to standard output\n" +
@@ -69,6 +71,8 @@ const std::string& Usage() {
       "         --show LIST  texts drawn, comma-separated among hierarchy, key, name,\n"
       "                      definition, comments, edge-key, edge-name\n"
       "                      (default hierarchy,key,name,edge-key,edge-name)\n"
+      "         --smooth     a PNG picture drawn antialiased, as the editor's Smooth Drawing\n"
+      "                      draws the window\n"
       "         options may come before or after the file names\n"
       "       tessaly --import OUT IN [--format FORMAT]\n"
       "         make a diagram from the list IN and write OUT (normally .tsy) as --export\n"
@@ -88,6 +92,12 @@ const std::string& Usage() {
       "                    name without an extension): OUT/index.html and one page\n"
       "                    per decomposition\n"
       "         --show LIST  as above, for the drawings\n"
+      "       tessaly --check IN\n"
+      "         read the diagram IN (- for standard input) and print its problems, one a\n"
+      "         line: repeated hierarchy labels, blobs of one kind overlapping without\n"
+      "         nesting, edge ends free or on items that are gone, items without a name,\n"
+      "         Function and Process blobs overlapping; exit status 0 when there are\n"
+      "         none, 1 when there are or IN cannot be read\n"
       "       tessaly --help, tessaly -h\n"
       "       tessaly --version\n";
   return usage;
@@ -101,6 +111,8 @@ bool IsStandardStream(const std::string& path) { return path == kStandardStream;
 std::string Named(const std::string& path, const char* stream) { return IsStandardStream(path) ? stream : path; }
 
 struct Request {
+  bool check = false;  // --check: the problems instead of a conversion
+  bool showGiven = false;
   std::string out, in;
   bool import = false;  // IN is a list to make the diagram from
   const ExportFormat* format = nullptr;  // from --format
@@ -182,7 +194,8 @@ bool IsOption(const std::string& word, const std::string& option) {
 }
 
 // The options only the converter takes: any of them makes the command line its own.
-constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show", "--book"};
+constexpr const char* kConverterOptions[] = {"--export", "--import", "--format", "--size", "--show", "--book",
+                                             "--smooth", "--check"};
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
@@ -191,7 +204,12 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (IsHelp(word)) {
+    if (word == "--check") {
+      r.check = true;
+    } else if (word.rfind("--check=", 0) == 0) {
+      r.check = true;
+      inputs.push_back(word.substr(8));
+    } else if (IsHelp(word)) {
       std::fputs(Usage().c_str(), stdout);
       return 0;
     } else if (word == "--version") {
@@ -217,14 +235,24 @@ std::optional<int> Parse(int argc, char** argv, Request& r) {
       r.sized = true;
     } else if (word == "--book") {
       r.book = true;
+    } else if (word == "--smooth") {
+      r.picture.smooth = true;
     } else if (IsOption(word, "--show")) {
       const auto v = Value(word, "--show", i, argc, argv);
       if (!v || !ParseShow(*v, r.picture)) return BadUsage("--show wants names among hierarchy, key, name, definition, comments, edge-key, edge-name");
+      r.showGiven = true;
     } else if (word.size() > 1 && word[0] == '-') {
       return BadUsage("unknown option " + word);
     } else {
       inputs.push_back(word);
     }
+  }
+  if (r.check) {
+    if (!r.out.empty() || r.import || r.book) return BadUsage("--check and --export cannot be used together");
+    if (r.format || r.sized || r.showGiven) return BadUsage("--check takes no --format, --size or --show");
+    if (inputs.size() != 1) return BadUsage("--check needs exactly one diagram to read");
+    r.in = inputs[0];
+    return std::nullopt;
   }
   if (r.out.empty()) return BadUsage("--export needs the file to write");
   const char* option = r.import ? "--import" : "--export";
@@ -424,11 +452,33 @@ int RunBook(const Request& r, Leaving leaving) {
   }
 }
 
+// The problems, one a line as the editor's panel shows them, in UTF-8.
+int RunCheck(const Request& r, Leaving leaving) {
+  TellRepairs();
+  const std::string stage = Named(r.in, "standard input") + ": not enough memory to check the diagram";
+  try {
+    Document doc;
+    std::string message;
+    if (!Read(doc, r.in, &message)) return Leave(Fail(message), leaving);
+    TDiagramCheck check(doc);
+    check.Rebuild();
+    std::string lines;
+    for (std::size_t i = 0; i < check.Count(); ++i) lines += platform::Utf8OfBytes(check.At(i).text) + "\n";
+    std::string error;
+    if (!WriteStandardOutput(lines, &error)) return Leave(Fail("cannot write standard output: " + error), leaving);
+    return Leave(check.Count() == 0 ? 0 : 1, leaving);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tessaly: %s\n", stage.c_str());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int RunConverter(int argc, char** argv, Leaving leaving) {
   Request r;
   if (const auto status = Parse(argc, argv, r)) return *status;
+  if (r.check) return RunCheck(r, leaving);
   if (r.book) return RunBook(r, leaving);
   // The format is known before the reading, so that a mistyped name costs nothing.
   const ExportFormat* format = r.format ? r.format : ExportFormatOfPath(r.out);

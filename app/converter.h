@@ -7,8 +7,10 @@
 // with OUT "-"), `--size WxH` (PNG pixels, PDF page points) and `--show LIST`
 // (comma-separated among hierarchy, key, name, definition, comments, edge-key,
 // edge-name). `tessaly --export OUT --book IN` writes the model book instead (app/book.h):
-// OUT.pdf one PDF, a folder (or OUT/) web pages. `tessaly --help` (or -h) prints the usage, `tessaly --version` the
-// version. Errors go to standard error as one line naming the path.
+// OUT.pdf one PDF, a folder (or OUT/) web pages. `tessaly --check IN` prints the
+// diagram's modelling problems, one a line (exit status 0 for none, 1 for some).
+// `tessaly --help` (or -h) prints the usage, `tessaly --version` the version. Errors go
+// to standard error as one line naming the path.
 #include <string>
 
 #include "app/export_picture.h"
@@ -25,8 +27,8 @@ bool IsConverterCall(int argc, char** argv);
 // process holds anyway (the program's own converter in a Release build).
 enum class Leaving { WithTeardown, AtOnce };
 
-// argv[0] is the program; answers the exit status (0 done, 1 failed, 2 bad usage, 3 an
-// import that left rows of its list out).
+// argv[0] is the program; answers the exit status (0 done, 1 failed or problems found by
+// --check, 2 bad usage, 3 an import that left rows of its list out).
 int RunConverter(int argc, char** argv, Leaving leaving = Leaving::WithTeardown);
 
 // Writes the diagram to OUT by its extension, exactly as `--export OUT` does; the

@@ -32,13 +32,14 @@ int PrivateFormat(platform::Clipboard& clipboard) { return clipboard.RegisterFor
 
 // The selected items drawn as on the screen, in selection order, in the frame of the
 // whole diagram: origin at its left and top, extent its width + 2 and height + 2.
-void DrawSelection(platform::DC& dc, const Document& doc, RECT frame, int deviceW, int deviceH) {
+void DrawSelection(platform::DC& dc, const Document& doc, RECT frame, int deviceW, int deviceH, bool smooth = false) {
   dc.SetMapMode(platform::MM_ISOTROPIC);
   dc.SetWindowOrg(frame.left, frame.top);
   dc.SetWindowExt(frame.right - frame.left + 2, frame.bottom - frame.top + 2);
   dc.SetViewportExt(deviceW, deviceH);
   const LogFont oldFont = dc.SelectFont(doc.LogFont);
   const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
+  dc.SetSmooth(smooth);
   const render::WithTitleMemo titles(render::DrawingLook::Of(doc));
   for (Object* item : doc.SelectList) {
     if (const TBlob* blob = AsBlob(item)) render::DrawMe(dc, titles.look, *blob);
@@ -61,7 +62,8 @@ std::vector<std::uint8_t> SvgPicture(const Document& doc, RECT frame) {
   return svg;
 }
 
-std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double screenScale) {
+// Smooth as the window is.
+std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double screenScale, bool smooth) {
   const int w = frame.right - frame.left + 2, h = frame.bottom - frame.top + 2;
   const double fine = std::max(kBitmapPixelsPerUnit, screenScale);
   const double scale = std::min(fine, static_cast<double>(kLargestBitmapSide) / std::max(w, h));
@@ -70,7 +72,7 @@ std::vector<std::uint8_t> PngPicture(const Document& doc, RECT frame, double scr
   surface->Fill(platform::Color{255, 255, 255});
   {
     auto dc = surface->CreateDC();
-    DrawSelection(*dc, doc, frame, pw, ph);
+    DrawSelection(*dc, doc, frame, pw, ph, smooth);
   }
   return surface->PngBytes();
 }
@@ -89,12 +91,12 @@ bool OpenClipboard(platform::Clipboard& clipboard, platform::Window& mainWindow,
 }
 
 // Copy; answers whether the clipboard now holds the selection.
-bool CopySelection(Document& doc, platform::Window& mainWindow) {
+bool CopySelection(Document& doc, platform::Window& mainWindow, const TDrawWindow& drawWindow) {
   if (doc.SelectList.empty()) return false;
   WaitCursor wait(mainWindow);
   const RECT frame = render::SetBoundRect(doc);
   std::vector<std::uint8_t> svg = SvgPicture(doc, frame);
-  std::vector<std::uint8_t> png = PngPicture(doc, frame, mainWindow.ScreenScale());
+  std::vector<std::uint8_t> png = PngPicture(doc, frame, mainWindow.ScreenScale(), drawWindow.SmoothDrawing());
   std::vector<std::uint8_t> table = io::ClipboardBlock(io::ClipboardTextTable(doc.SelectList));
   std::vector<std::uint8_t> records = io::ClipboardBlock(io::ClipboardRecords(doc.SelectList));
 
@@ -112,7 +114,13 @@ bool CopySelection(Document& doc, platform::Window& mainWindow) {
 
 }  // namespace
 
-void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow&) { CopySelection(doc, mainWindow); }
+bool ClipboardHoldsItems(platform::Clipboard& clipboard) {
+  return clipboard.IsFormatAvailable(PrivateFormat(clipboard));
+}
+
+void CMEditCopy(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
+  CopySelection(doc, mainWindow, drawWindow);
+}
 
 void CMEditPaste(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
   platform::Clipboard& clipboard = ClipboardOf(mainWindow);
@@ -150,7 +158,7 @@ void CMEditDelete(Document& doc, platform::Window&, TDrawWindow&) {
 
 // The items go only once the clipboard holds them; the step is the delete.
 void CMEditCut(Document& doc, platform::Window& mainWindow, TDrawWindow& drawWindow) {
-  if (!CopySelection(doc, mainWindow)) return;
+  if (!CopySelection(doc, mainWindow, drawWindow)) return;
   TStep cut(doc.History, "Cut");
   CMEditDelete(doc, mainWindow, drawWindow);
 }

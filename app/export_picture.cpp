@@ -65,6 +65,7 @@ bool PngPicture(const Document& doc, const Extent& e, const PictureOptions& o, c
     auto surface = platform::CreateRasterSurface(static_cast<int>(w), static_cast<int>(h));
     {
       auto dc = surface->CreateDC();
+      dc->SetSmooth(o.smooth);
       DrawPage(*dc, doc, e, o);
     }
     bytes = surface->TakePngBytes();

@@ -13,6 +13,9 @@ struct PictureOptions {
   int width = 0;   // PNG: pixels (0: 2000 wide); PDF: page width in points (0: A4)
   int height = 0;  // 0: the height that fits the diagram
   std::array<int16, 7> show = display::Defaults;
+  // PNG pictures antialiased, as smooth drawing shows the window; SVG and PDF are drawn
+  // the same either way, their viewers drawing them as they do.
+  bool smooth = false;
 };
 
 // The largest side of each picture, in its unit: larger sizes are clamped to it.

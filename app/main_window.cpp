@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 
+#include "app/check_pane.h"
 #include "app/dialogs.h"
 #include "app/recovery.h"
 #include "app/command_table.h"
@@ -23,11 +24,20 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
   DrawWindow->RunBlobDetails = [this](BlobDetailsRecord& r) { return RunBlobDetailsDialog(*DrawWindow, r); };
   DrawWindow->RunEdgeDetails = [this](EdgeDetailsRecord& r) { return RunEdgeDetailsDialog(*DrawWindow, r); };
   outlinePane_ = std::make_unique<TOutlinePane>(*this);
-  DrawWindow->MouseHandled = [this] { outlinePane_->Follow(); };
+  checkPane_ = std::make_unique<TCheckPane>(*this);
+  // A click selects or deselects: the edit commands grey or not as the selection goes.
+  DrawWindow->MouseHandled = [this] {
+    outlinePane_->Follow();
+    ShowCommandStates();
+  };
   Attr.menu = "COMMANDS";
   Attr.icon = "ICON_0";
   // Gestures end their steps in the drawing window: the Edit menu follows the history.
   historyListener_ = doc.History.Listen([this](const TEditReport&) { ShowCommandStates(); });
+  DrawWindow->ContextMenuAt = [this](int x, int y, const Object* pressed) { ShowContextMenu(x, y, pressed); };
+  // Paste is greyed or not as other programs fill the clipboard.
+  backend.clipboard().OnChange([this] { ShowCommandStates(); });
+  watchingClipboard_ = true;
   ShowCommandStates();
   if (doc.CommandLine.empty() || path.empty()) return;
   // A file that is no diagram must not be overwritten by the first Save.
@@ -41,6 +51,8 @@ TMainWindow::TMainWindow(platform::Backend& backend, Document& doc, const std::s
 // The children go before the base window, whose peer holds theirs.
 TMainWindow::~TMainWindow() {
   doc_->History.Unlisten(historyListener_);
+  if (watchingClipboard_) backend().clipboard().OnChange(nullptr);
+  checkPane_.reset();
   outlinePane_.reset();
   drawWindow_.reset();
   toolWindow_.reset();
@@ -79,6 +91,8 @@ bool TMainWindow::SaveQuestion() {
 void TMainWindow::WMCommand(int id) {
   const tessaly::CommandRow* row = tessaly::CommandOf(id);
   if (!row || !row->run) return;
+  // A greyed command's keys do nothing, as its item cannot be chosen.
+  if (row->enabled && !row->enabled(*this)) return;
   if (DrawWindow->InGesture()) {
     if (row->duringGesture == tessaly::DuringGesture::Wait) return;
     if (row->duringGesture == tessaly::DuringGesture::End) DrawWindow->CancelGesture();
@@ -91,9 +105,9 @@ void TMainWindow::WMCommand(int id) {
 
 void TMainWindow::ShowCommandStates() {
   for (const tessaly::CommandRow& row : tessaly::Commands()) {
-    if (!row.state) continue;
-    const platform::MenuItemState item = row.state(*this);
-    SetMenuItem(row.id, item.text, item.enabled);
+    if (!row.menu || (!row.state && !row.enabled && !row.checked)) continue;
+    const platform::MenuItemState item = row.StateIn(*this);
+    SetMenuItem(row.id, item.text, item.enabled, item.checked);
   }
 }
 

@@ -18,6 +18,7 @@
 
 class TRecovery;
 class TOutlinePane;
+class TCheckPane;
 
 class TMainWindow : public platform::Window {
  public:
@@ -35,8 +36,14 @@ class TMainWindow : public platform::Window {
   void WMSize(int width, int height) override;
   // Runs a command by its row in app/command_table.cpp.
   void WMCommand(int id) override;
-  // The menu items that follow the drawing (Undo, Redo) show their text and greying.
+  // The menu items that follow the drawing (Undo, Redo, the greyed edit commands, the
+  // check marks) show their text and state.
   void ShowCommandStates();
+  // A menu opens: what other programs put on the clipboard may have changed Paste.
+  void WMInitMenu() override { ShowCommandStates(); }
+  // The drawing's context menu (app/context_menu.cpp) for a right press at client pixel
+  // (x, y) of the drawing over `pressed` (null: empty space); the item chosen runs.
+  void ShowContextMenu(int x, int y, const Object* pressed);
   bool CanClose() override;
   // A command or gesture that ran out of memory: its step is undone, so the drawing is
   // as before it, and a box says so.
@@ -89,9 +96,13 @@ class TMainWindow : public platform::Window {
   void CMEditSelectAll();
   void CMSelectButton();
   void CMCancel();
+  // The context menu's Details...: the selected item's dialog, as a double-click opens it.
+  void CMEditDetails();
   void ZoomOut();
   // Navigation keys (main_window_view.cpp). Each waits while a gesture is held.
   void CMZoomOut();
+  // Ctrl+2: the selection fills the window, with a margin.
+  void CMZoomToSelection();
   void CMZoomInStep();
   void CMZoomOutStep();
   void CMScrollLeft();
@@ -103,12 +114,22 @@ class TMainWindow : public platform::Window {
   // Option menu (main_window_options.cpp).
   void CMOptionDisplay();
   void CMOptionFonts();
+  // Smooth Drawing: antialiased lines, curves, outlines and text in the window, the
+  // Export dialog's pictures and the clipboard's; kept in the settings.
+  void CMOptionSmooth();
+  // As the settings keep it: on unless they say otherwise.
+  void ApplySmoothSetting();
   // The outline (main_window_outline.cpp): F4 shows or hides it, Ctrl+F finds in it,
   // F3 finds the next.
   void CMOptionOutline();
   void CMEditFind();
   void CMEditFindNext();
   TOutlinePane& OutlinePane() const { return *outlinePane_; }
+  // Modelling aids (main_window_check.cpp): F7 shows the problems panel; Renumber
+  // Children renumbers the children of the selected blobs.
+  void CMEditCheck();
+  void CMEditRenumber();
+  TCheckPane& CheckPane() const { return *checkPane_; }
   // Help menu (main_window_help.cpp).
   void CMHelpShort();
   void CMHelpAbout();
@@ -127,6 +148,7 @@ class TMainWindow : public platform::Window {
   std::unique_ptr<TToolWindow> toolWindow_;
   std::unique_ptr<TDrawWindow> drawWindow_;
   std::unique_ptr<TOutlinePane> outlinePane_;
+  std::unique_ptr<TCheckPane> checkPane_;
   bool lastSaveSucceeded_ = false;
   // While a long command lets the window system's events through (a progress bar),
   // nothing that would change or replace the drawing may run.
@@ -138,6 +160,7 @@ class TMainWindow : public platform::Window {
   // that is no diagram leaves the drawing, its name and its changes as they were.
   bool ReplaceDrawing(const std::string& path);
   int historyListener_ = 0;
+  bool watchingClipboard_ = false;
   TRecovery* recovery_ = nullptr;
   void DrawingIsSafe();
   // The file as the drawing last read or wrote it: a Save over a file that has changed

@@ -1,6 +1,8 @@
 // The Edit menu, Redraw, the select button (Space), Escape and zoom-out.
+#include "app/context_menu.h"
 #include "app/edit_commands.h"
 #include "app/main_window.h"
+#include "view/double_click.h"
 #include "view/selection.h"
 
 void TMainWindow::CMEditCut() { tessaly::CMEditCut(*doc_, *this, *DrawWindow); }
@@ -24,6 +26,13 @@ void TMainWindow::CMEditSelectAll() {
 void TMainWindow::CMSelectButton() { ToolWindow->ChooseTool(PaletteTool::Select); }
 
 void TMainWindow::CMCancel() { DrawWindow->CancelOrDeselect(); }
+
+void TMainWindow::CMEditDetails() { double_click::EditSelectedItem(*DrawWindow); }
+
+void TMainWindow::ShowContextMenu(int x, int y, const Object* pressed) {
+  const int chosen = backend().TrackPopupMenu(*DrawWindow, tessaly::ContextMenu(*this, pressed), x, y);
+  if (chosen != 0) SendCommand(chosen);
+}
 
 // The view shows exactly the diagram and its margin: nothing of an earlier scroll is
 // left to fold in.

@@ -328,13 +328,15 @@ void TMainWindow::ShowRecovered(std::string_view text, const std::string& path) 
 
 void TMainWindow::CMFilePrint() { tessaly::CMFilePrint(*doc_, *this, DrawWindow->WorldRect); }
 
-// Writes what `tessaly --export` writes, with the texts the window shows.
+// Writes what `tessaly --export` writes, with the texts the window shows, smooth when the
+// window is.
 void TMainWindow::CMFileExport() {
   static const std::vector<platform::FileFilter> kFilters = tessaly::ExportFilters();
   std::string path = ProposedExportName(*doc_);
   if (!backend().GetSaveFileName(this, "Export", kFilters, path) || path.empty()) return;
   tessaly::PictureOptions options;
   options.show = doc_->display_state;
+  options.smooth = DrawWindow->SmoothDrawing();
   std::string message;
   bool written = false;
   {

@@ -27,3 +27,18 @@ void TMainWindow::CMOptionFonts() {
   TStep font(doc_->History, "Font");
   doc_->LogFont = chosen;
 }
+
+namespace {
+constexpr const char* kSmoothKey = "drawing/smooth";
+}
+
+void TMainWindow::CMOptionSmooth() {
+  const bool smooth = !DrawWindow->SmoothDrawing();
+  DrawWindow->SetSmoothDrawing(smooth);
+  backend().settings().SetValue(kSmoothKey, smooth ? "on" : "off");
+}
+
+void TMainWindow::ApplySmoothSetting() {
+  DrawWindow->SetSmoothDrawing(backend().settings().Value(kSmoothKey) != "off");
+  ShowCommandStates();
+}

@@ -1,7 +1,12 @@
 // The keys that move the view: zoom steps about the centre, scrolling by units and pages.
 #include "app/main_window.h"
+#include "view/selection.h"
 
 void TMainWindow::CMZoomOut() { ZoomOut(); }
+
+void TMainWindow::CMZoomToSelection() {
+  if (const auto extent = selection::Extent(doc_->SelectList)) DrawWindow->ZoomToFill(*extent);
+}
 
 void TMainWindow::CMZoomInStep() { DrawWindow->ZoomAboutCentre(TDrawWindow::kZoomStep); }
 void TMainWindow::CMZoomOutStep() { DrawWindow->ZoomAboutCentre(1 / TDrawWindow::kZoomStep); }

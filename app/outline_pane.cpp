@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/commands.h"
 #include "app/main_window.h"
+#include "app/renumber_command.h"
 #include "view/double_click.h"
 
 TOutlinePane::TOutlinePane(TMainWindow& main)
@@ -73,8 +75,11 @@ bool TOutlinePane::Choose(const TBlob* blob, bool readably) {
   if (readably) drawing.ShowReadably(blob->Rect());
   else drawing.ShowArea(blob->Rect());
   ShowSelection(true);
+  main_.ShowCommandStates();
   return true;
 }
+
+void TOutlinePane::RoomChanging() { main_.DrawWindow->KeepCentreThroughResize(); }
 
 void TOutlinePane::Chosen(platform::TreeNode node) {
   if (const TBlob* blob = outline_.BlobOf(node)) {
@@ -99,5 +104,41 @@ void TOutlinePane::DeleteAsked(platform::TreeNode node) {
   if (std::find(selected.begin(), selected.end(), static_cast<const Object*>(blob)) == selected.end() && !Choose(blob))
     return;
   main_.CMEditDelete();
+  Follow();
+}
+
+bool TOutlinePane::MenuTarget(platform::TreeNode node, TBlobList*& list, const TBlob*& parent) const {
+  for (const int k : {kind::Function, kind::Process}) {
+    if (node != outline_.Top(k)) continue;
+    list = &doc_.BlobsOfKind(k);
+    parent = nullptr;
+    return true;
+  }
+  // The menu may have stayed open while the diagram changed: the node is looked at only
+  // while the outline still has it for the blob it had.
+  if (!node || node != menuNode_ || outline_.NodeOf(menuBlob_) != node) return false;
+  parent = menuBlob_;
+  list = &parent->HoldingList();
+  return true;
+}
+
+std::vector<platform::TreeMenuItem> TOutlinePane::MenuFor(platform::TreeNode node) {
+  menuNode_ = node;
+  menuBlob_ = outline_.BlobOf(node);
+  TBlobList* list = nullptr;
+  const TBlob* parent = nullptr;
+  if (!MenuTarget(node, list, parent)) return {};
+  const bool enabled = !main_.DrawWindow->InGesture() && list->HasChildren(parent);
+  return {{"Re&number Children", cmd::EditRenumber, enabled}};
+}
+
+void TOutlinePane::MenuChosen(platform::TreeNode node, int command) {
+  TBlobList* list = nullptr;
+  const TBlob* parent = nullptr;
+  if (command != cmd::EditRenumber || main_.DrawWindow->InGesture() || !MenuTarget(node, list, parent)) return;
+  // An entry's blob is chosen first, as a click on it chooses it.
+  if (parent) Choose(parent);
+  tessaly::RenumberChildren(main_, {{list, parent}});
+  main_.ShowCommandStates();
   Follow();
 }

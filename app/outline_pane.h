@@ -41,6 +41,11 @@ class TOutlinePane : public platform::TreeEvents {
   void ExpandedSet(platform::TreeNode node, bool expanded) override { outline_.SetExpanded(node, expanded); }
   void FindTextSet(const std::string& bytes) override { outline_.SetFindText(bytes); }
   void FindEntered() override;
+  // The drawing keeps the middle of its view, and its scale, as the panel comes or goes.
+  void RoomChanging() override;
+  // An entry's menu: Renumber Children of its blob, or of its hierarchy's top level.
+  std::vector<platform::TreeMenuItem> MenuFor(platform::TreeNode node) override;
+  void MenuChosen(platform::TreeNode node, int command) override;
 
  private:
   void Show(bool shown);
@@ -48,11 +53,17 @@ class TOutlinePane : public platform::TreeEvents {
   // `readably` (a blob found) zooms in where its title would be too small to read.
   bool Choose(const TBlob* blob, bool readably = false);
   void ShowSelection(bool always);
+  // The blob or hierarchy of an entry: of the entry whose menu was asked for last, the
+  // blob's, while it has that entry still.
+  bool MenuTarget(platform::TreeNode node, TBlobList*& list, const TBlob*& parent) const;
+  platform::TreeNode menuNode_ = nullptr;
+  const TBlob* menuBlob_ = nullptr;
 
   TMainWindow& main_;
   Document& doc_;
   Outline outline_;
   int listener_ = 0;
   std::unique_ptr<platform::TreePanel> panel_;
+
   std::vector<const Object*> selectionShown_;
 };

@@ -72,6 +72,7 @@ void TTessalyApp::InitInstance() {
   mainWindow_->Create();
   mainWindow_->SetPlacement(backend_->settings().Value(kPlacementKey));
   mainWindow_->UpdateRecentMenu();
+  mainWindow_->ApplySmoothSetting();
   mainWindow_->Show();
   if (const auto* table = tessaly::ProgramResources().Accelerators("ACCELERATORS_1")) accelerators_ = *table;
   doc_.display_state = display::Defaults;

@@ -30,18 +30,6 @@ constexpr int kBlobs = 16000;
 
 void Settle() { QCoreApplication::processEvents(); }
 
-// Each blob a unit inside the one before: the nest 16,000 deep.
-std::string NestedDiagram(int depth) {
-  std::string out = "\"<Font>\",-16,\"Arial\",34\r\n";
-  for (int i = 0; i < depth; ++i) {
-    const int inset = -31999 + i;
-    out += "\"<Function>\",0," + std::to_string(i + 1) + ",1,1," + std::to_string(inset) + "," +
-           std::to_string(inset) + "," + std::to_string(-inset) + "," + std::to_string(-inset) + ",\"" +
-           std::to_string(i % 100 + 1) + "\",\"Step " + std::to_string(i) + "\",\"\",\"\",0\r\n";
-  }
-  return out;
-}
-
 struct Editor {
   explicit Editor(int shape) : main(Backend(), doc, "Tessaly Drawing Tool- bench") {
     doc.display_state = display::Defaults;
@@ -50,7 +38,7 @@ struct Editor {
     main.Create();
     main.Show();
     const std::string path = "/tmp/bench_find_" + std::to_string(::getpid()) + ".tsy";
-    std::ofstream(path, std::ios::binary) << (shape == 0 ? bench::LargeDiagramText(kBlobs) : NestedDiagram(kBlobs));
+    std::ofstream(path, std::ios::binary) << (shape == 0 ? bench::LargeDiagramText(kBlobs) : bench::NestedDiagramText(kBlobs));
     main.ReadAFile(path);
     std::remove(path.c_str());
     main.SendCommand(cmd::OptionOutline);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -53,7 +54,8 @@ std::unique_ptr<Document> LargeDiagram() {
 
 // As the window's paint: the mapping of the shown area, the drawing font, a hollow
 // brush, the font measured, then every item.
-void Paint(platform::RasterSurface& surface, Document& doc, RECT world, render::RepaintCache* cache = nullptr) {
+void Paint(platform::RasterSurface& surface, Document& doc, RECT world, render::RepaintCache* cache = nullptr,
+           bool smooth = false) {
   surface.Fill({255, 255, 255});
   auto dc = surface.CreateDC();
   dc->SetMapMode(platform::MM_ISOTROPIC);
@@ -64,6 +66,7 @@ void Paint(platform::RasterSurface& surface, Document& doc, RECT world, render::
   dc->SelectBrush(platform::NULL_BRUSH);
   render::MeasureCharacters(*dc, doc);
   dc->SetROP2(platform::R2_COPYPEN);
+  dc->SetSmooth(smooth);
   if (cache) render::DrawVisibleDiagram(*dc, render::DrawingLook::Of(doc), doc, *cache);
   else render::DrawVisibleDiagram(*dc, doc);
 }
@@ -182,6 +185,37 @@ void BM_RepaintLargeDiagram(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintLargeDiagram)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The window's repaint of the 16,000-blob diagram, plain (range(0) 0) and smooth (1),
+// at five zooms (range(1)): the whole diagram, a quarter and a sixteenth of its width,
+// one unit a pixel (100 %) and four pixels a unit, each about the diagram's middle.
+void BM_RepaintSmoothAtZoom(benchmark::State& state) {
+  platform::EnsureGui();
+  const bool smooth = state.range(0) != 0;
+  Document doc;
+  io::ReadRecords(doc, bench::LargeDiagramText(16000));
+  const RECT bounds = render::SetBoundRect(doc);
+  const double cx = (bounds.left + bounds.right) / 2.0, cy = (bounds.top + bounds.bottom) / 2.0;
+  const double whole = std::max((bounds.right - bounds.left) / 1600.0, (bounds.bottom - bounds.top) / 1000.0);
+  const double perPixel[] = {whole, whole / 4, whole / 16, 1.0, 0.25};
+  const double s = perPixel[state.range(1)];
+  const RECT world = SetRect(static_cast<int>(cx - 800 * s), static_cast<int>(cy - 500 * s),
+                             static_cast<int>(cx + 800 * s), static_cast<int>(cy + 500 * s));
+  auto surface = platform::CreateRasterSurface(1600, 1000);
+  render::RepaintCache cache;
+  Paint(*surface, doc, world, &cache, smooth);
+  const double before = ProcessorMs();
+  for (auto _ : state) {
+    Paint(*surface, doc, world, &cache, smooth);
+    benchmark::DoNotOptimize(surface->Pixel(0, 0));
+  }
+  state.counters["cpu_ms"] = (ProcessorMs() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(std::string(smooth ? "smooth" : "plain") + " " + std::to_string(1 / s).substr(0, 6) + " px/unit");
+}
+// The machine is shared: the least of the repetitions is the one least disturbed.
+BENCHMARK(BM_RepaintSmoothAtZoom)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(7)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 // The first repaint after opening: every text laid out, the band threads started.
 void BM_FirstRepaintOfLargeDiagram(benchmark::State& state) {

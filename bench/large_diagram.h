@@ -2,7 +2,8 @@
 // The large diagram the export targets are measured on: `blobs` blobs in groups of ten,
 // each group a Function container holding four Function blobs beside five Process
 // blobs, and a chain of `blobs - 1` labelled edges attached from each blob to the next.
-// Groups sit in 800-unit cells, so 64,000 blobs span -32,000 to 32,000.
+// Groups sit in 800-unit cells, so 64,000 blobs span -32,000 to 32,000. And a nest of
+// blobs each a unit inside the one before.
 #include <cmath>
 #include <string>
 
@@ -59,6 +60,18 @@ inline std::string LargeDiagramText(int blobs) {
     previous = {id, function ? 1 : 2, r};
   }
   return "\"<Font>\",-16,\"Arial\",34\r\n" + funcs + procs + edges;
+}
+
+// Each blob a unit inside the one before: a nest `depth` deep.
+inline std::string NestedDiagramText(int depth) {
+  std::string out = "\"<Font>\",-16,\"Arial\",34\r\n";
+  for (int i = 0; i < depth; ++i) {
+    const int inset = -31999 + i;
+    out += "\"<Function>\",0," + std::to_string(i + 1) + ",1,1," + std::to_string(inset) + "," +
+           std::to_string(inset) + "," + std::to_string(-inset) + "," + std::to_string(-inset) + ",\"" +
+           std::to_string(i % 100 + 1) + "\",\"Step " + std::to_string(i) + "\",\"\",\"\",0\r\n";
+  }
+  return out;
 }
 
 }  // namespace bench

@@ -125,14 +125,19 @@ std::string AncestorKeys::DottedHead(std::size_t n) const {
 }
 
 std::string AncestorKeys::Dotted() const {
-  std::string out(DottedSize(), '.');
+  std::string out;
+  AppendDotted(out);
+  return out;
+}
+
+void AncestorKeys::AppendDotted(std::string& out) const {
+  out.resize(out.size() + DottedSize(), '.');
   std::size_t end = out.size();
   for (const Link* at = tail_.get(); at; at = at->up.get()) {
     const std::string& key = at->key.str();
     end -= key.size() + 1;
     out.replace(end, key.size(), key);
   }
-  return out;
 }
 
 

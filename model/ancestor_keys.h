@@ -84,6 +84,8 @@ class AncestorKeys : public Object {
 
   // Every key followed by a full stop, "1.2." under the keys 1 and 2, built when asked for.
   std::string Dotted() const;
+  // The same, after what `out` holds.
+  void AppendDotted(std::string& out) const;
   // The length of Dotted().
   std::size_t DottedSize() const { return tail_ ? tail_->length : 0; }
   // Its first n characters (all of it when shorter), without walking the keys past them

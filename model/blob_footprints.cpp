@@ -222,17 +222,12 @@ std::optional<const TBlob*> TBlobList::Footprints::NestedContainer(RECT r, const
   return m->First(gone);
 }
 
-// A rectangle inside r has its left side within r's width and its top within r's
-// height: the narrower of the two bands is scanned.
 std::vector<TBlob*> TBlobList::Footprints::Inside(RECT r) const {
   std::vector<TBlob*> inside;
-  if (r.right > r.left && r.bottom > r.top) {
-    const bool across = r.right - r.left <= r.bottom - r.top;
-    const auto& band = Sides()[across ? kLeft : kTop];
-    const int hi = across ? r.right : r.bottom;
-    for (auto it = band.lower_bound(across ? r.left : r.top); it != band.end() && it->first < hi; ++it)
-      if (RectInRect(r, it->second->rect)) it->second->AppendTo(inside);
-  }
+  ForEachInside(r, [&](const Footprint& f) {
+    f.AppendTo(inside);
+    return false;
+  });
   levels_.SortInListOrder(inside);
   return inside;
 }

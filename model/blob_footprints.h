@@ -3,6 +3,7 @@
 // in a grid and by each side, and the strips along their borders. It answers the
 // pointer's hit test, the innermost container of a rectangle and the blobs inside one
 // without walking the list.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,9 @@ class TBlobList::Footprints {
   const TBlob* Container(RECT r, const TBlob* gone) const;
   // The blobs lying inside r, in list order.
   std::vector<TBlob*> Inside(RECT r) const;
+  // Whether some blob lying inside r is one `wanted` takes.
+  template <class Wanted>
+  bool AnyInside(RECT r, Wanted&& wanted) const;
 
  private:
   // The blobs lying on one rectangle, in list order. No blob lies inside another of the
@@ -72,6 +76,9 @@ class TBlobList::Footprints {
   // diagrams hold next to nothing; empty when the scans would look at more than a few
   // hundred footprints, or when m is not alone.
   std::optional<const TBlob*> NestedContainer(RECT r, const TBlob* gone) const;
+  // Visits the footprints lying inside r until the visitor answers true (and so does this).
+  template <class Visit>
+  bool ForEachInside(RECT r, Visit&& visit) const;
   static constexpr std::size_t kFewCandidates = 32;  // walked as they are
   static constexpr int kScanBudget = 512;
 
@@ -114,3 +121,24 @@ class TBlobList::Footprints {
   mutable std::vector<TBlob*> candidates_;  // scratch room of the queries
   mutable std::vector<Footprint*> holding_;
 };
+
+// A rectangle inside r has its left side within r's width and its top within r's
+// height: the narrower of the two bands is scanned.
+template <class Visit>
+bool TBlobList::Footprints::ForEachInside(RECT r, Visit&& visit) const {
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  const bool across = r.right - r.left <= r.bottom - r.top;
+  const auto& band = Sides()[across ? kLeft : kTop];
+  const int hi = across ? r.right : r.bottom;
+  for (auto it = band.lower_bound(across ? r.left : r.top); it != band.end() && it->first < hi; ++it)
+    if (RectInRect(r, it->second->rect) && visit(*it->second)) return true;
+  return false;
+}
+
+template <class Wanted>
+bool TBlobList::Footprints::AnyInside(RECT r, Wanted&& wanted) const {
+  return ForEachInside(r, [&](const Footprint& f) {
+    if (f.more) return std::any_of(f.more->begin(), f.more->end(), [&](TBlob* b) { return wanted(*b); });
+    return f.one && wanted(*f.one);
+  });
+}

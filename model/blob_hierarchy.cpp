@@ -160,3 +160,28 @@ void TBlobList::Repair(std::vector<TBlob*> blobs, const TBlob* gone, std::vector
   }
 }
 
+
+std::vector<TBlob*> TBlobList::ChildrenOf(const TBlob* parent) const {
+  std::vector<TBlob*> children;
+  if (!parent) {
+    // The top level comes first in list order.
+    impl_->levels.FirstThat([&](TBlob& b) {
+      if (PlaceOf(b).level > 1) return true;
+      if (b.Level() == 1 && b.ParentId() == 0) children.push_back(&b);
+      return false;
+    });
+    return children;
+  }
+  if (&parent->HoldingList() != this) return children;
+  for (TBlob* b : impl_->footprints.Inside(parent->Rect()))
+    if (b->ParentId() == parent->Id() && b->Level() == parent->Level() + 1) children.push_back(b);
+  return children;
+}
+
+bool TBlobList::HasChildren(const TBlob* parent) const {
+  if (!parent) return count() > 0;
+  if (&parent->HoldingList() != this) return false;
+  return impl_->footprints.AnyInside(parent->Rect(), [&](const TBlob& b) {
+    return b.ParentId() == parent->Id() && b.Level() == parent->Level() + 1;
+  });
+}

@@ -63,6 +63,10 @@ class TBlobList {
   // blobs it encloses move up one level (before it is deleted or moved).
   void RemoveAsParentOf(const TBlob& x);
   void RenameHeritageOf(const TBlob& blob);
+  // The blobs whose parent is `parent` (the top-level blobs for null), in list order;
+  // none for a blob of another list.
+  std::vector<TBlob*> ChildrenOf(const TBlob* parent) const;
+  bool HasChildren(const TBlob* parent) const;
 
   void StartsEdge(int16 id, TEdge* edge);
   void EndsEdge(int16 id, TEdge* edge);

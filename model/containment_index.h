@@ -19,6 +19,9 @@ struct Box {
 
 // The box of the points a rectangle holds; empty for a rectangle without area.
 Box HoldingBox(const RECT& r);
+// The box a rectangle covers as drawn, whichever way round its corners lie; empty for a
+// rectangle without area.
+Box CoveredBox(const RECT& r);
 // The box of the points within `tol` of a blob's sides, whichever way round its
 // corners lie: an inverted blob can still be touched on its left and right sides.
 Box BorderBox(const RECT& r, int tol);
@@ -98,6 +101,52 @@ class ContainmentIndex {
     return true;
   }
 
+  // Visits every entry whose indexed box shares a point with q, given that box and the
+  // entry. Where the cells near q outnumber all the entries, the levels whose cells
+  // outnumber their own entries are walked entry by entry instead, all in one pass.
+  template <class Visit>
+  void ForEachOverlapping(const Box& q, Visit&& visit) const {
+    if (!Holds(q)) return;
+    const auto meets = [&](const Entry& e) {
+      return e.item && e.box.x0 < q.x1 && q.x0 < e.box.x1 && e.box.y0 < q.y1 && q.y0 < e.box.y1;
+    };
+    struct Span {
+      unsigned x0, x1, y0, y1;
+      std::uint64_t cells;
+    };
+    std::array<Span, kLevels> spans{};
+    std::uint64_t cells = 0;
+    for (int k = 0; k < kLevels; ++k) {
+      if (used_[k] == 0) continue;
+      // A box of this level is at most 2^k wide: one starting a cell further out misses q.
+      const unsigned size = 1u << k;
+      Span& s = spans[static_cast<std::size_t>(k)];
+      s = {(q.x0 > size ? q.x0 - size : 0) >> k, (q.x1 - 1) >> k, (q.y0 > size ? q.y0 - size : 0) >> k,
+           (q.y1 - 1) >> k, 0};
+      s.cells = std::uint64_t{s.x1 - s.x0 + 1} * (s.y1 - s.y0 + 1);
+      cells += s.cells;
+    }
+    const bool walk = cells > entries_.size();
+    std::array<bool, kLevels> whole{};
+    for (int k = 0; k < kLevels; ++k) {
+      const Span& s = spans[static_cast<std::size_t>(k)];
+      if (used_[k] == 0) continue;
+      if (walk && s.cells > used_[k]) {
+        whole[static_cast<std::size_t>(k)] = true;
+        continue;
+      }
+      for (unsigned cx = s.x0; cx <= s.x1; ++cx)
+        for (unsigned cy = s.y0; cy <= s.y1; ++cy) {
+          const std::uint32_t* head = cells_.Find(Key(k, cx, cy));
+          if (!head) continue;
+          for (std::uint32_t e = *head; e != 0; e = entries_[e - 1].next)
+            if (meets(entries_[e - 1])) visit(entries_[e - 1].box, entries_[e - 1].item);
+        }
+    }
+    if (!walk) return;
+    for (const Entry& e : entries_)
+      if (e.item && whole[static_cast<std::size_t>(LevelOf(e.box))] && meets(e)) visit(e.box, e.item);
+  }
 
  private:
   static unsigned Shift(int v) { return static_cast<unsigned>(std::clamp(v + 32768, 0, 65536)); }

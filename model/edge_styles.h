@@ -35,14 +35,18 @@ struct EdgeStyleRow {
   std::size_t markCount = 0;
   const char* icon = "";  // its palette cell's icon resource
   int soakWeight = 1;     // its share of the edges the soaks draw
+  const char* name = "";  // as its palette cell is called: "Solid-arrow edge tool"
 };
 
 inline constexpr std::array<EdgeStyleRow, 4> kEdgeStyles{{
-    {style::SolidArrow, EdgeCurve::Line, {{{{{{-8, -3}, {0, 0}, {-8, 3}}}, true}}}, 1, "ICON_6", 1},
+    {style::SolidArrow, EdgeCurve::Line, {{{{{{-8, -3}, {0, 0}, {-8, 3}}}, true}}}, 1, "ICON_6", 1,
+     "Solid-arrow edge tool"},
     {style::DoubleArrow, EdgeCurve::Line,
-     {{{{{{-4, -4}, {0, 0}, {-4, 4}}}, false}, {{{{-9, -4}, {-5, 0}, {-9, 4}}}, false}}}, 2, "ICON_7", 1},
-    {style::BroadArrow, EdgeCurve::Outline, {}, 0, "ICON_8", 1},
-    {style::CrowsFoot, EdgeCurve::Line, {{{{{{0, -8}, {-8, 0}, {0, 8}}}, false}}}, 1, "ICON_9", 1},
+     {{{{{{-4, -4}, {0, 0}, {-4, 4}}}, false}, {{{{-9, -4}, {-5, 0}, {-9, 4}}}, false}}}, 2, "ICON_7", 1,
+     "Double-arrow edge tool"},
+    {style::BroadArrow, EdgeCurve::Outline, {}, 0, "ICON_8", 1, "Broad-arrow edge tool"},
+    {style::CrowsFoot, EdgeCurve::Line, {{{{{{0, -8}, {-8, 0}, {0, 8}}}, false}}}, 1, "ICON_9", 1,
+     "Crow's-foot edge tool"},
 }};
 
 // The row of a style; null for a number no row has (an edge of it has no points).

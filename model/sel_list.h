@@ -54,3 +54,5 @@ class TSelList : public Object {
 RECT ItemExtent(const Object& item);
 TBlob* AsBlob(Object* item);
 TEdge* AsEdge(Object* item);
+inline const TBlob* AsBlob(const Object* item) { return AsBlob(const_cast<Object*>(item)); }
+inline const TEdge* AsEdge(const Object* item) { return AsEdge(const_cast<Object*>(item)); }

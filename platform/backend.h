@@ -14,6 +14,7 @@
 #include "model/log_font.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/list_panel.h"
 #include "platform/settings.h"
 #include "platform/tree_panel.h"
 #include "platform/window.h"
@@ -76,6 +77,9 @@ class Clipboard {
   virtual bool IsFormatAvailable(int format) = 0;
   virtual std::optional<std::vector<std::uint8_t>> GetData(int format) = 0;
   virtual void Close() = 0;
+  // `changed` runs whenever a program, this one or another, puts something new on the
+  // clipboard; null stops it.
+  virtual void OnChange(std::function<void()> changed) { (void)changed; }
 };
 
 // What the print dialog proposes.
@@ -145,6 +149,9 @@ class Backend {
   virtual bool GetOpenFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                                std::string& path) = 0;
   virtual bool ChooseFont(Window* owner, LogFont& font) = 0;
+  // A context menu of `items` at client pixel (x, y) of `owner`, shown until the user
+  // chooses or dismisses it; the command chosen, 0 for none. Greyed items cannot be chosen.
+  virtual int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) = 0;
   // The model book's dialog: one PDF or web pages in a folder, and where.
   virtual bool ChooseBookTarget(Window* owner, BookTarget& target) = 0;
   virtual std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) = 0;
@@ -157,6 +164,10 @@ class Backend {
   // content and the events outlive it.
   virtual std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
                                                      TreeEvents& events) = 0;
+  // A list panel titled `title` docked below the drawing, hidden until shown; the
+  // content and the events outlive it.
+  virtual std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                                     const ListContent& content, ListEvents& events) = 0;
 
   // Runs the message loop with the main window until it closes; the exit status.
   virtual int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) = 0;

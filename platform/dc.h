@@ -95,6 +95,14 @@ class DC {
 
   virtual int SetROP2(int rop) = 0;
   virtual int GetROP2() const = 0;
+  // Smooth drawing: lines, curves, outlines and text drawn in copy-pen on a raster
+  // picture come out antialiased; not-xor-pen figures never do, so that drawing one
+  // twice still restores the picture. Answers the setting it replaces. Surfaces that
+  // are no raster pictures keep to their own way of drawing.
+  virtual bool SetSmooth(bool on) {
+    (void)on;
+    return false;
+  }
   virtual int SetBkMode(int mode) = 0;
 
   virtual Pen SelectPen(const Pen& pen) = 0;

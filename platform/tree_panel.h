@@ -26,9 +26,19 @@ class TreeContent {
   // shown with its ancestors), answered without looking through the nodes below.
   virtual bool Kept(TreeNode node) const = 0;
   virtual bool Expanded(TreeNode node) const = 0;
+  // A warning the node is marked with (an icon, the text as its tooltip), in bytes as
+  // the label; empty for none. Never looks at the diagram, as Label.
+  virtual std::string Warning(TreeNode) const { return {}; }
 
  protected:
   ~TreeContent() = default;
+};
+
+// An item of a node's context menu.
+struct TreeMenuItem {
+  std::string text;  // "Re&number Children": the label, with its mnemonic
+  int command = 0;
+  bool enabled = true;
 };
 
 // Every change comes as a Will call, the change, then the matching Did call. Rows of a
@@ -59,6 +69,13 @@ class TreeEvents {
   // Windows-1252 bytes; a character it lacks comes as a zero byte, which no text holds.
   virtual void FindTextSet(const std::string& bytes) = 0;
   virtual void FindEntered() = 0;               // Enter in the search field
+  // The panel, shown or hidden by the program or by the user, is about to take its room
+  // from the main window's drawing or give it back.
+  virtual void RoomChanging() {}
+  // The right button (or the menu key) on a node: the items of its context menu, none
+  // for no menu; and the item then chosen.
+  virtual std::vector<TreeMenuItem> MenuFor(TreeNode) { return {}; }
+  virtual void MenuChosen(TreeNode, int /*command*/) {}
 
  protected:
   ~TreeEvents() = default;

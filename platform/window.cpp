@@ -76,6 +76,7 @@ void Window::Deliver(const TMessage& msg) {
     case WM_MOUSEHWHEEL: WMMouseWheel(msg); return;
     case WM_MOUSEMOVE: WMMouseMove(msg); return;
     case WM_COMMAND: WMCommand(msg.wParam); return;
+    case WM_INITMENU: WMInitMenu(); return;
     default: return;
   }
 }
@@ -85,10 +86,10 @@ void Window::SetWindowText(const std::string& text) {
   if (peer_) peer_->SetText(text);
 }
 
-void Window::SetMenuItem(int command, const std::string& text, bool enabled) {
+void Window::SetMenuItem(int command, const std::string& text, bool enabled, bool checked) {
   MenuItemState& state = menuItems_[command];
-  if (state.text == text && state.enabled == enabled) return;
-  state = {text, enabled};
+  if (state.text == text && state.enabled == enabled && state.checked == checked) return;
+  state = {text, enabled, checked};
   if (peer_) peer_->MenuItemChanged(command, state);
 }
 
@@ -113,6 +114,12 @@ RECT Window::GetClientRect() const {
 void Window::InvalidateRect(bool erase) {
   if (peer_) peer_->Invalidate(erase);
   for (Window* child : children_) child->InvalidateRect(erase);
+}
+
+void Window::RepaintNow() {
+  if (!peer_) return;
+  peer_->Invalidate(true);
+  peer_->PaintNow();
 }
 
 void Window::SetCapture() {

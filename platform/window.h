@@ -19,6 +19,7 @@ class Backend;
 constexpr int WM_SIZE = 0x0005;
 constexpr int WM_ACTIVATE = 0x0006;  // a top-level window became the active one
 constexpr int WM_COMMAND = 0x0111;
+constexpr int WM_INITMENU = 0x0116;  // a menu of the window is about to open
 constexpr int WM_MOUSEMOVE = 0x0200;
 constexpr int WM_LBUTTONDOWN = 0x0201;
 constexpr int WM_LBUTTONUP = 0x0202;
@@ -57,6 +58,8 @@ struct MenuItem {
   int command = 0;
   std::vector<MenuItem> items;
   bool submenu = false;
+  bool checkable = false;  // shows a check mark when on (MenuItemState::checked)
+  bool grayed = false;     // of a context menu's item: shown, but cannot be chosen
   bool IsSeparator() const { return text.empty() && items.empty() && !submenu; }
   bool IsPopup() const { return submenu || !items.empty(); }
 };
@@ -80,6 +83,10 @@ struct WindowAttr {
   int x = 0, y = 0, w = 0, h = 0;
   std::string menu;   // named menu resource of a top-level window
   std::string icon;   // named class icon
+  // What assistive technologies call the client area, and what it is: a tool bar holds
+  // buttons (AccessibleParts), a canvas is a drawing.
+  std::string accessibleName;
+  enum class Role { Plain, ToolBar, Canvas } accessibleRole = Role::Plain;
 };
 
 // What a menu command shows now, where the program changed it: its label and whether
@@ -87,6 +94,17 @@ struct WindowAttr {
 struct MenuItemState {
   std::string text;
   bool enabled = true;
+  bool checked = false;  // of a checkable item
+};
+
+// A part of a window that assistive technologies show as an object of its own, such as
+// one cell of the tool palette: its name, the key that chooses it (empty when none),
+// where it lies in client pixels, and whether it is the one chosen.
+struct AccessiblePart {
+  std::string name;
+  std::string shortcut;
+  RECT area{};
+  bool checked = false;
 };
 
 // What a back end does for one window.
@@ -117,6 +135,10 @@ class WindowPeer {
   virtual void SetPlacement(const std::string& placement) { (void)placement; }
   // Device pixels per window pixel of the screen the window is on.
   virtual double ScreenScale() const { return 1.0; }
+  // Paints the whole window now (background erased), not when the system next asks.
+  virtual void PaintNow() {}
+  // The window's accessible parts changed their state (which is checked).
+  virtual void AccessibleStateChanged() {}
 };
 
 class Window {
@@ -158,6 +180,16 @@ class Window {
   virtual bool CanClose() { return true; }
   // The scroller's position changed through the scroll bars.
   virtual void WMScroll() {}
+  // One of the window's menus is about to open: its items show what they can do now.
+  virtual void WMInitMenu() {}
+  // The parts assistive technologies show inside the client area, and what their
+  // "press" action does with part `index`.
+  virtual std::vector<AccessiblePart> AccessibleParts() const { return {}; }
+  virtual void PressAccessiblePart(int index) { (void)index; }
+  // Tells assistive technologies that the parts' states changed.
+  void AccessiblePartsChanged() {
+    if (peer_) peer_->AccessibleStateChanged();
+  }
 
   // Routes a message to its handler: how the back end and SendMessage deliver.
   void Dispatch(const TMessage& msg);
@@ -175,6 +207,8 @@ class Window {
   RECT GetClientRect() const;  // origin (0, 0)
   // The whole window and its children are painted again.
   void InvalidateRect(bool erase = true);
+  // The window alone is painted again at once, its background erased.
+  void RepaintNow();
   void SetCapture();
   void ReleaseCapture();
   bool HasCapture() const { return captured_; }
@@ -184,9 +218,9 @@ class Window {
   Scroller& scroller() { return scroller_; }
   void SetScrollPos(int x, int y);  // clamped to the range
   void SetDoubleClicks(bool on);
-  // Relabels a command of the window's menu and greys it or not; a back end building
-  // the menu later shows it so too.
-  void SetMenuItem(int command, const std::string& text, bool enabled);
+  // Relabels a command of the window's menu, greys it or not and checks it or not; a
+  // back end building the menu later shows it so too.
+  void SetMenuItem(int command, const std::string& text, bool enabled, bool checked = false);
   const MenuItemState* ShownMenuItem(int command) const;
   // Draws a named icon into the back buffer at client pixel (x, y).
   void DrawIcon(const std::string& name, int x, int y);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -52,6 +53,14 @@ constexpr int ByteOfCharacter(char32_t c) {
   for (int i = 0; i < 32; ++i)
     if (kWindows1252High[static_cast<std::size_t>(i)] == c) return 0x80 + i;
   return -1;
+}
+
+// Text bytes as the UTF-8 of their characters, for a terminal or a file of text.
+inline std::string Utf8OfBytes(std::string_view bytes) {
+  std::string s;
+  s.reserve(bytes.size());
+  for (const char b : bytes) AppendUtf8(s, CharOfByte(static_cast<unsigned char>(b)));
+  return s;
 }
 
 }  // namespace platform

@@ -73,7 +73,19 @@ void PlaceLabel(platform::DC& dc, const DrawingLook& look, const TEdge& edge, Pl
 
 namespace {
 
+void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed);
+
+// The plain edge of a smooth picture, drawn as the picture would be unsmoothed.
+void DrawPlainly(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed) {
+  DrawingLook plain = look;
+  plain.plainEdge = nullptr;
+  const bool wasSmooth = dc.SetSmooth(false);
+  Draw(dc, plain, edge, rop, placed);
+  dc.SetSmooth(wasSmooth);
+}
+
 void Draw(platform::DC& dc, const DrawingLook& look, const TEdge& edge, int rop, const PlacedLabel* placed) {
+  if (look.plainEdge == &edge) return DrawPlainly(dc, look, edge, rop, placed);
   const int oldRop = dc.SetROP2(rop);
   const int count = PointCount(edge);
   // An end lying on another edge gets no decoration.

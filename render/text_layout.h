@@ -21,6 +21,9 @@ struct DrawingLook {
   int16 GCharH;
   const std::array<int16, 256>& GCharW;
   TitleMemo* titles = nullptr;  // shared by the blobs of one picture; none: each its own
+  // On a smooth picture, the edge drawn plainly: the one a handle drag erases and draws
+  // in not-xor-pen, which matches plain drawing only.
+  const TEdge* plainEdge = nullptr;
 
   static DrawingLook Of(const Document& doc) { return {doc.display_state, doc.GCharH, doc.GCharW}; }
 };

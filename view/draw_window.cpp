@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "render/diagram_drawing.h"
 #include "render/selection_mark.h"
@@ -21,6 +22,8 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   Attr.hscroll = true;
   Attr.vscroll = true;
   Attr.doubleClicks = true;
+  Attr.accessibleName = "Drawing";
+  Attr.accessibleRole = platform::WindowAttr::Role::Canvas;
   platform::Scroller& s = scroller();
   s.unitX = s.unitY = kScrollUnit;
   s.rangeX = s.rangeY = kScrollRange;
@@ -107,7 +110,17 @@ void TDrawWindow::ScrollToMiddle() {
 // Every Function blob, every Process blob, then every edge, in list order; items that
 // cannot reach the window are passed over, which leaves the picture the same.
 void TDrawWindow::DrawItems(platform::DC& dc) {
-  render::DrawVisibleDiagram(dc, render::DrawingLook::Of(*doc_), *doc_, repaintCache_);
+  render::DrawingLook look = render::DrawingLook::Of(*doc_);
+  look.plainEdge = plainEdge_;
+  const bool wasSmooth = dc.SetSmooth(smooth_);
+  render::DrawVisibleDiagram(dc, look, *doc_, repaintCache_);
+  dc.SetSmooth(wasSmooth);
+}
+
+void TDrawWindow::SetSmoothDrawing(bool on) {
+  if (smooth_ == on) return;
+  smooth_ = on;
+  InvalidateRect(true);
 }
 
 void TDrawWindow::Paint(platform::DC& dc) {
@@ -162,6 +175,92 @@ void TDrawWindow::ShowArea(RECT area) {
   const long dy = shift(top, bottom, seen.top, seen.bottom, w.top, w.bottom);
   ZoomTo(RECT{static_cast<int16>(w.left + dx), static_cast<int16>(w.top + dy), static_cast<int16>(w.right + dx),
               static_cast<int16>(w.bottom + dy)});
+}
+
+namespace {
+
+// The view's corner on the plane for a view `span` units across centred on `centre`:
+// pushed back inside the plane's 16-bit coordinates where it would reach past them.
+long CornerOnPlane(double centre, double span) {
+  const double least = INT16_MIN, most = INT16_MAX - std::ceil(span);
+  return std::lround(std::clamp(centre - span / 2, least, std::max(least, most)));
+}
+
+}  // namespace
+
+void TDrawWindow::ZoomToFill(RECT area) {
+  const RECT client = GetClientRect();
+  if (client.right <= 0 || client.bottom <= 0) return;
+  const long left = std::min(area.left, area.right), right = std::max(area.left, area.right);
+  const long top = std::min(area.top, area.bottom), bottom = std::max(area.top, area.bottom);
+  constexpr double kMargin = 0.1;
+  const double w = std::max(right - left, 1L) * (1 + 2 * kMargin), h = std::max(bottom - top, 1L) * (1 + 2 * kMargin);
+  double perPixel = std::max(w / client.right, h / client.bottom);
+  perPixel = std::max(perPixel, 1.0 / kMostPixelsPerUnit);
+  // The whole plane at most: 65,535 units along the window's longer side.
+  perPixel = std::min(perPixel, (INT16_MAX - INT16_MIN) / static_cast<double>(std::max(client.right, client.bottom)));
+  const double viewW = std::floor(perPixel * client.right), viewH = std::floor(perPixel * client.bottom);
+  const long x = CornerOnPlane((left + right) / 2.0, viewW), y = CornerOnPlane((top + bottom) / 2.0, viewH);
+  WorldRect = RECT{static_cast<int16>(x), static_cast<int16>(y), static_cast<int16>(x + std::max(viewW, 1.0)),
+                         static_cast<int16>(y + std::max(viewH, 1.0))};
+  ScrollToMiddle();
+  InvalidateRect(true);
+}
+
+TDrawWindow::Centre TDrawWindow::ViewCentre() {
+  VisibleArea();  // folds the scroll position in
+  const RECT& world = WorldRect;
+  const RECT client = GetClientRect();
+  const double perPixel = UnitsPerPixel();
+  return {world.left + client.right * perPixel / 2, world.top + client.bottom * perPixel / 2, perPixel, client, world};
+}
+
+// The scale is the one the view had, to within the rounding to whole units; a side of
+// the window that kept its size keeps its extent. The extent that sets the scale stays
+// whole, the view kept on the plane; the other one may end at the plane's edge, the
+// window showing beyond it as before.
+void TDrawWindow::CentreOn(const Centre& centre) {
+  const RECT client = GetClientRect();
+  if (client.right <= 0 || client.bottom <= 0 || centre.client.right <= 0 || centre.client.bottom <= 0) return;
+  // The side that set the scale before sets it again; the other may not outgrow it.
+  const RECT& was = centre.world;
+  const bool widthSets = std::abs(long{was.right} - was.left) * static_cast<double>(centre.client.bottom) >=
+                         std::abs(long{was.bottom} - was.top) * static_cast<double>(centre.client.right);
+  const double setting = widthSets ? client.right : client.bottom, other = widthSets ? client.bottom : client.right;
+  const double settingExtent = std::max(1.0, std::round(centre.unitsPerPixel * setting));
+  const double otherExtent =
+      std::max(1.0, std::min(std::round(centre.unitsPerPixel * other), std::floor(settingExtent / setting * other)));
+  const double viewW = widthSets ? settingExtent : otherExtent, viewH = widthSets ? otherExtent : settingExtent;
+  const auto place = [](double middle, double extent, bool sets) {
+    if (sets) {
+      const long lo = CornerOnPlane(middle, extent);
+      return std::pair<long, long>{lo, lo + static_cast<long>(extent)};
+    }
+    const long lo = std::clamp<long>(std::lround(middle - extent / 2), INT16_MIN, INT16_MAX - 1);
+    return std::pair<long, long>{lo, std::min<long>(lo + static_cast<long>(extent), INT16_MAX)};
+  };
+  const auto [left, right] = place(centre.x, viewW, widthSets);
+  const auto [top, bottom] = place(centre.y, viewH, !widthSets);
+  WorldRect = RECT{static_cast<int16>(left), static_cast<int16>(top), static_cast<int16>(right),
+                         static_cast<int16>(bottom)};
+  ScrollToMiddle();
+  InvalidateRect(true);
+}
+
+void TDrawWindow::KeepCentreThroughResize() { keepCentre_ = ViewCentre(); }
+
+void TDrawWindow::WMSize(int, int) {
+  const RECT client = GetClientRect();
+  if (!keepCentre_ || client == keepCentre_->client || IsRectEmpty(client)) return;
+  const Centre kept = *std::exchange(keepCentre_, std::nullopt);
+  if (recentred_ && recentred_->world == WorldRect && recentred_->before.client == client) {
+    WorldRect = recentred_->before.world;
+    ScrollToMiddle();
+    InvalidateRect(true);
+  } else {
+    CentreOn(kept);
+  }
+  recentred_ = Recentred{kept, WorldRect};
 }
 
 void TDrawWindow::ShowReadably(RECT area) {

@@ -49,8 +49,19 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void ScrollToMiddle();
   // Every blob and edge in copy mode, as Paint draws them.
   void DrawItems(platform::DC& dc);
-  void WMRButtonDown(const platform::TMessage&) override {}
+  // A right press selects the item under the pointer as a press of the select tool
+  // does, changes nothing in the diagram and asks for the context menu; it is ignored
+  // while a button is held.
+  void WMRButtonDown(const platform::TMessage& msg) override;
+  // Shows the context menu at client pixel (x, y) for `pressed` (null: empty space);
+  // the main window installs its menu.
+  std::function<void(int x, int y, const Object* pressed)> ContextMenuAt;
   void WMScroll() override;
+
+  // Smooth drawing: the diagram antialiased; selection marks and gesture feedback stay
+  // as they are. Off until the main window turns it on.
+  bool SmoothDrawing() const { return smooth_; }
+  void SetSmoothDrawing(bool on);
 
   // Gestures (press, moves, release) and double-click editing.
   // A gesture that ran out of memory is cancelled, its step undone; the main window tells.
@@ -81,6 +92,7 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   void ToolFinished() override;
   void BeginStep(const char* name) override;
   void AbandonStep() override;
+  void ShowPlainly(const TEdge& edge) override;
 
   // Takes the last step back, or the last one taken back again: the items it touched
   // become the selection and the window is painted afresh. Nothing happens during a
@@ -108,6 +120,23 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // its title is) then in view.
   static constexpr int kReadablePixels = 8;
   void ShowReadably(RECT area);
+  // Zooms so that `area` fills the window with a tenth of its size as margin on every
+  // side, centred, within the zoom limits: no closer than a unit kMostPixelsPerUnit
+  // pixels wide, nothing shown beyond the plane.
+  void ZoomToFill(RECT area);
+  // The middle of the view and its scale, so that after the window changes size the
+  // view can be put back around the same point at the same scale.
+  struct Centre {
+    double x = 0, y = 0, unitsPerPixel = 1;
+    RECT client{};
+    RECT world{};  // WorldRect then
+  };
+  Centre ViewCentre();
+  void CentreOn(const Centre& centre);
+  // The next change of the window's size (a panel beside it coming or going) keeps the
+  // middle of the view and its scale; the view changed so and changed back comes back whole.
+  void KeepCentreThroughResize();
+  void WMSize(int width, int height) override;
   // The part of the plane the window shows.
   RECT VisibleArea();
 
@@ -150,6 +179,17 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   std::optional<TStep> step_;                // the gesture's step, from BeginStep on
   int historyListener_ = 0;                  // repaints after every step, undo and redo
   void ShowStep(const TEdit& step);
+  bool smooth_ = false;
+  std::optional<Centre> keepCentre_;
+  // The view a resize last re-centred, and what it made of it: when the size comes back
+  // with the view as that left it, the earlier view is given back exactly (centring
+  // again would stray by the rounding to whole units each time).
+  struct Recentred {
+    Centre before;
+    RECT world;
+  };
+  std::optional<Recentred> recentred_;
+  const TEdge* plainEdge_ = nullptr;  // drawn plainly during its handle drag, see ShowPlainly
 
   // --- navigation
   bool PanWith(const platform::TMessage& msg);  // a move during a middle-button drag

@@ -1,6 +1,8 @@
 // The drawing window's side of every gesture: what all tools share at the press, the
 // moves and the release, the hover cursor, the double-click, and what the tools ask of
 // their host.
+#include <utility>
+
 #include "model/blob_list.h"
 #include "model/edge_list.h"
 #include "platform/backend.h"
@@ -115,6 +117,35 @@ void TDrawWindow::EndGesture() {
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();
+  // The edge drawn plainly for its handle drag is drawn smooth again.
+  if (std::exchange(plainEdge_, nullptr)) InvalidateRect(true);
+}
+
+void TDrawWindow::ShowPlainly(const TEdge& edge) {
+  if (!smooth_ || plainEdge_ == &edge) return;
+  plainEdge_ = &edge;
+  RepaintNow();
+}
+
+// Selecting is no change of the diagram: no step, nothing to save. The select tool's
+// pending action is its own, whatever a right press selected meanwhile.
+void TDrawWindow::WMRButtonDown(const platform::TMessage& msg) {
+  if (gesture_ || panning_) return;
+  Object* pressed = nullptr;
+  if (auto dc = GetDC()) {
+    SetView(*dc);
+    pressed = selection::ItemAt(doc(), ToWorld(*dc, msg));
+    if (pressed) {
+      TSelList& sel = doc().SelectList;
+      const int16 pending = sel.Action;
+      const int savedRop = dc->SetROP2(platform::R2_NOTXORPEN);
+      selection::SelectAsPressed(doc(), pressed, *dc);
+      dc->SetROP2(savedRop);
+      sel.Action = pending;
+    }
+  }
+  if (MouseHandled) MouseHandled();
+  if (ContextMenuAt) ContextMenuAt(msg.x, msg.y, pressed);
 }
 
 void TDrawWindow::WMLButtonDblClk(const platform::TMessage&) {

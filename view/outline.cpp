@@ -69,6 +69,7 @@ struct Outline::Item {
   KeyArray ancestors;
   std::string name;
   std::string key;
+  std::string warning;  // empty while its label is its own
   int16 id = 0;
   std::uint64_t serial = 0;  // keeps the order total where keys and identifiers repeat
   int depth = 0;             // below the top-level node, which is at 0
@@ -98,7 +99,7 @@ struct Outline::Less {
 };
 
 Outline::Outline(const Document& doc)
-    : doc_(&doc), functions_(std::make_unique<Item>()), processes_(std::make_unique<Item>()) {
+    : doc_(&doc), repeated_(doc), functions_(std::make_unique<Item>()), processes_(std::make_unique<Item>()) {
   functions_->label = kFunctions;
   processes_->label = kProcesses;
   functions_->expanded = processes_->expanded = true;
@@ -144,9 +145,31 @@ void Outline::Refresh(Item& item) const {
   item.name = b.Name().str();
   item.key = b.Key().str();
   item.id = b.Id();
+  item.warning = WarningFor(b);
   const bool was = item.match;
   item.match = FindsIn(b);
   item.found += int{item.match} - int{was};
+}
+
+std::string Outline::WarningFor(const TBlob& blob) const {
+  const TBlob* other = repeated_.FirstOther(blob);
+  if (!other) return {};
+  std::string text = "Same label as " + ShortLabel(*other) + " | " + other->Name().str();
+  if (const std::size_t more = repeated_.Sharing(blob) - 2; more > 0)
+    text += " and " + std::to_string(more) + (more == 1 ? " other blob" : " other blobs");
+  return text;
+}
+
+void Outline::Rewarn(const std::vector<const TBlob*>& blobs) {
+  for (const TBlob* b : blobs) {
+    const auto it = nodes_.find(b);
+    if (it == nodes_.end()) continue;
+    Item& item = *it->second;
+    std::string warning = WarningFor(*b);
+    if (warning == item.warning) continue;
+    item.warning = std::move(warning);
+    if (watcher_ && item.parent) watcher_->Relabelled(&item);
+  }
 }
 
 void Outline::CountFound(Item* from, std::int64_t change) {
@@ -204,6 +227,7 @@ void Outline::Rebuild() {
 void Outline::Build(const std::unordered_set<const TBlob*>* open) {
   const LabelScope labels(*this);
   if (watcher_) watcher_->WillReset();
+  repeated_.Rebuild();
   nodes_.clear();
   functions_->children.clear();
   processes_->children.clear();
@@ -283,6 +307,7 @@ void Outline::Apply(const TEditReport& step) {
   const std::size_t touched = step.createdBlobs.size() + step.removedBlobs.size() + step.changedBlobs.size();
   if (touched > kLargeStep && touched * 4 > nodes_.size()) return Reload(step);
   const LabelScope labels(*this);
+  const std::vector<const TBlob*> fellows = repeated_.Apply(step);
   std::vector<Item*> gone;
   for (const TBlob* b : step.removedBlobs) {
     const auto it = nodes_.find(b);
@@ -320,6 +345,7 @@ void Outline::Apply(const TEditReport& step) {
     if (g->state == Item::State::Gone && g->parent && g->parent->state != Item::State::Gone) Remove(*g);
   for (Item* g : gone)
     if (g->state == Item::State::Gone) nodes_.erase(g->blob);
+  Rewarn(fellows);
 }
 
 // A step touching much of the outline (a delete of everything, its undo) is followed by
@@ -377,7 +403,7 @@ void Outline::Move(Item& item, Item& parent) {
   Item& from = *item.parent;
   const int fromRow = Row(&item);
   const KeyArray ancestors = item.ancestors;
-  const std::string name = item.name, key = item.key;
+  const std::string name = item.name, key = item.key, warning = item.warning;
   const bool match = item.match;
   const TBlob& b = *item.blob;
   const Less::Place wanted{b.Key().str(), b.Id(), item.serial};
@@ -401,7 +427,7 @@ void Outline::Move(Item& item, Item& parent) {
   }
   const bool relabelled = (!item.ancestors.isEqual(ancestors) || item.name != name || item.key != key) &&
                           render::BlobTitle(ancestors, key, name, kTitleParts) != Label(&item);
-  if (watcher_ && (relabelled || item.match != match)) watcher_->Relabelled(&item);
+  if (watcher_ && (relabelled || item.match != match || item.warning != warning)) watcher_->Relabelled(&item);
 }
 
 void Outline::Remove(Item& item) {
@@ -498,3 +524,5 @@ bool Outline::Kept(Node node) const {
 }
 
 bool Outline::Expanded(Node node) const { return ItemOf(node)->expanded; }
+
+std::string Outline::Warning(Node node) const { return ItemOf(node)->warning; }

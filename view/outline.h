@@ -5,7 +5,8 @@
 // key order. It follows the diagram from what each change touched, keeping the nodes
 // the change left alone, so a panel showing it keeps what the user expanded and where
 // they stand. Its find text keeps the blobs whose hierarchy label, key, name or
-// definition contain it.
+// definition contain it. An entry whose label another blob of its hierarchy carries too
+// is marked with a warning naming that blob.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "model/document.h"
 #include "model/edit.h"
+#include "model/label_index.h"
 #include "platform/tree_panel.h"
 
 class Outline : public platform::TreeContent {
@@ -70,6 +72,7 @@ class Outline : public platform::TreeContent {
   std::string Label(Node node) const override;
   bool Kept(Node node) const override;
   bool Expanded(Node node) const override;
+  std::string Warning(Node node) const override;
 
  private:
   struct Item;
@@ -87,6 +90,10 @@ class Outline : public platform::TreeContent {
   Item& TopFor(const TBlob& blob);
   Item* WantedParent(const TBlob& blob);
   void Refresh(Item& item) const;
+  std::string WarningFor(const TBlob& blob) const;
+  // The entries of blobs whose fellows changed, and whose warning the change left out
+  // of date, show their new one.
+  void Rewarn(const std::vector<const TBlob*>& blobs);
   // Adds `change` to the blobs found at and below `from` and every node above it.
   static void CountFound(Item* from, std::int64_t change);
   void RecountFound();
@@ -105,6 +112,7 @@ class Outline : public platform::TreeContent {
   const Item* NextInOrder(const Item* item) const;
 
   const Document* doc_;
+  LabelIndex repeated_;
   std::unique_ptr<Item> functions_, processes_;
   std::unordered_map<const TBlob*, std::unique_ptr<Item>> nodes_;
   // The blobs removed while expanded, by list and identifier: an undo brings them back

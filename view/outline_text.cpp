@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "model/natural_order.h"
+
 namespace outline_text {
 namespace {
 
@@ -21,38 +23,11 @@ constexpr std::array<unsigned char, 256> MakeFoldTable() {
 }
 constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The digit run starting at i, without its leading zeros; i moves past the run.
-std::string_view DigitRun(std::string_view s, std::size_t& i) {
-  const std::size_t start = i;
-  while (i < s.size() && IsDigit(s[i])) ++i;
-  std::size_t first = start;
-  while (first + 1 < i && s[first] == '0') ++first;
-  return s.substr(first, i - first);
-}
-
 }  // namespace
 
 unsigned char Fold(unsigned char c) { return kFold[c]; }
 
-int CompareKeys(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
-      const std::string_view x = DigitRun(a, i), y = DigitRun(b, j);
-      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-      if (const int c = x.compare(y); c != 0) return c;
-      continue;
-    }
-    const auto x = static_cast<unsigned char>(a[i++]), y = static_cast<unsigned char>(b[j++]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
-  // Equal as numbers: "2" before "02"; then plain byte order keeps the order total.
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
-}
+int CompareKeys(std::string_view a, std::string_view b) { return CompareNatural(a, b); }
 
 bool ContainsFolded(std::string_view text, std::string_view part) {
   if (part.empty()) return true;

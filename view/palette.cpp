@@ -16,12 +16,13 @@ std::unique_ptr<tools::Tool> Make() {
 }
 
 constexpr std::array<PaletteCell, kShapeTools> kShapeCells{{
-    {PaletteTool::Select, "ICON_1", Make<tools::SelectTool>},
-    {PaletteTool::ZoomIn, "ICON_2", Make<tools::ZoomInTool>},
+    // Space chooses the select tool (the select button); the others have no key.
+    {PaletteTool::Select, "ICON_1", Make<tools::SelectTool>, "Select tool", "Space"},
+    {PaletteTool::ZoomIn, "ICON_2", Make<tools::ZoomInTool>, "Zoom-in tool", ""},
     // Choosing zoom-out zooms out at once; it has no gesture of its own.
-    {PaletteTool::ZoomOut, "ICON_3", Make<tools::NoTool>},
-    {PaletteTool::Function, "ICON_4", Make<tools::BlobTool, kind::Function>},
-    {PaletteTool::Process, "ICON_5", Make<tools::BlobTool, kind::Process>},
+    {PaletteTool::ZoomOut, "ICON_3", Make<tools::NoTool>, "Zoom-out tool", ""},
+    {PaletteTool::Function, "ICON_4", Make<tools::BlobTool, kind::Function>, "Function tool", ""},
+    {PaletteTool::Process, "ICON_5", Make<tools::BlobTool, kind::Process>, "Process tool", ""},
 }};
 
 // Each style's cell is the one after the style before: a style is its tool's number less one.
@@ -36,7 +37,7 @@ template <std::size_t... I>
 constexpr std::array<PaletteCell, kShapeTools + sizeof...(I)> WithEdgeTools(std::index_sequence<I...>) {
   return {kShapeCells[0], kShapeCells[1], kShapeCells[2], kShapeCells[3], kShapeCells[4],
           PaletteCell{ToolOfStyle(kEdgeStyles[I].style), kEdgeStyles[I].icon,
-                      Make<tools::EdgeTool, kEdgeStyles[I].style>}...};
+                      Make<tools::EdgeTool, kEdgeStyles[I].style>, kEdgeStyles[I].name, ""}...};
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ struct PaletteCell {
   PaletteTool tool;
   const char* icon;
   std::unique_ptr<tools::Tool> (*make)();  // the tool that runs the cell's gestures
+  const char* name;  // what assistive technologies call it
+  const char* key;   // the key that chooses it; empty for none
 };
 
 constexpr std::size_t kShapeTools = 5;  // the cells before the edge tools

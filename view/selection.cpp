@@ -1,8 +1,12 @@
 #include "view/selection.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 
 #include "model/blob.h"
+#include "model/blob_list.h"
+#include "model/edge_list.h"
 #include "model/edge.h"
 #include "render/blob_drawing.h"
 #include "render/edge_drawing.h"
@@ -72,6 +76,42 @@ void ShowLoneEdge(Document& doc, TEdge& edge, DC& dc) {
 }
 
 }  // namespace
+
+Object* ItemAt(const Document& doc, POINT p) {
+  if (TBlob* b = doc.FuncList.IsTouchedBy(p)) return b;
+  if (TBlob* b = doc.ProcList.IsTouchedBy(p)) return b;
+  return doc.EdgeList.IsTouchedBy(p);
+}
+
+void SelectAsPressed(Document& doc, Object* item, DC& dc) {
+  addnShow(doc, item, dc);
+  if (doc.SelectList.Action != action::Added) return;
+  flushnShow(doc, dc);
+  addnShow(doc, item, dc);
+}
+
+// In full integers: an edge's curve may bow out past where 16-bit sums would wrap.
+std::optional<RECT> Extent(const TSelList& sel) {
+  if (sel.empty()) return std::nullopt;
+  long left = LONG_MAX, top = LONG_MAX, right = LONG_MIN, bottom = LONG_MIN;
+  const auto take = [&](long x, long y) {
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  };
+  for (const Object* item : sel) {
+    if (const TBlob* b = AsBlob(item)) {
+      take(b->Rect().left, b->Rect().top);
+      take(b->Rect().right, b->Rect().bottom);
+    } else if (const TEdge* e = AsEdge(item)) {
+      take(e->Start().x, e->Start().y);
+      take(e->End().x, e->End().y);
+      const int count = std::clamp<int>(e->PointCount(), 0, kMaxEdgePoints);
+      for (int i = 0; i < count; ++i) take(e->Points()[static_cast<std::size_t>(i)].x, e->Points()[static_cast<std::size_t>(i)].y);
+    }
+  }
+  if (left > right) return std::nullopt;
+  return RECT{static_cast<int16>(left), static_cast<int16>(top), static_cast<int16>(right), static_cast<int16>(bottom)};
+}
 
 bool IsSingleEdge(const TSelList& sel) { return sel.count() == 1 && AsEdge(sel.at(0)) != nullptr; }
 

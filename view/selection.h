@@ -2,6 +2,7 @@
 // The selection as the user sees it: adding, removing and emptying the selection keep
 // the overlay on screen in step, by toggling marks in not-xor-pen, so that outside a
 // gesture the window always shows what a repaint would draw.
+#include <optional>
 #include <vector>
 
 #include "model/document.h"
@@ -17,6 +18,16 @@ constexpr bool IsEdgeHandle(int a) { return a >= DragStart && a <= DragEndHandle
 }  // namespace action
 
 namespace selection {
+
+// The first item touched at p as a press finds it: Function blobs, then Process blobs,
+// then edges, in list order; null over empty space.
+Object* ItemAt(const Document& doc, POINT p);
+// A press on `item`: an unselected item becomes the whole selection; one already
+// selected leaves the selection as it is.
+void SelectAsPressed(Document& doc, Object* item, platform::DC& dc);
+// Where the selected items lie: blobs' rectangles and edges' curves with their ends;
+// none when nothing is selected.
+std::optional<RECT> Extent(const TSelList& sel);
 
 // Selects one more item. Action becomes AlreadySelected when it was (nothing is
 // drawn), else Added; LastObject becomes the item either way.

@@ -10,6 +10,8 @@ TToolWindow::TToolWindow(platform::Backend& backend, platform::Window* parent)
   Attr.y = 0;
   Attr.w = kCell;
   Attr.h = kTools * kCell;
+  Attr.accessibleName = "Tools";
+  Attr.accessibleRole = platform::WindowAttr::Role::ToolBar;
 }
 
 RECT TToolWindow::CellRect(int tool) { return SetRect(0, (tool - 1) * kCell, kCell - 1, tool * kCell - 1); }
@@ -41,6 +43,20 @@ void TToolWindow::MakeCurrent(PaletteTool t) {
   PreviousTool = CurrentTool;
   CurrentTool = tool;
   if (dc && IsPaletteTool(PreviousTool)) dc->InvertRect(CellRect(PreviousTool));
+  AccessiblePartsChanged();
+}
+
+std::vector<platform::AccessiblePart> TToolWindow::AccessibleParts() const {
+  std::vector<platform::AccessiblePart> parts;
+  for (const PaletteCell& cell : kPaletteCells) {
+    const int tool = ToolNumber(cell.tool);
+    parts.push_back({cell.name, cell.key, SetRect(0, (tool - 1) * kCell, kCell, tool * kCell), tool == CurrentTool});
+  }
+  return parts;
+}
+
+void TToolWindow::PressAccessiblePart(int index) {
+  if (index >= 0 && index < kTools) ChooseToolAt(index * kCell);
 }
 
 void TToolWindow::ZoomOutIfCurrent() {

@@ -2,6 +2,7 @@
 // The tool palette: one column of nine 32 x 32 cells at the main window's left edge.
 // Clicking a cell makes its tool current; the current tool's cell is shown inverted.
 #include <functional>
+#include <vector>
 
 #include "model/document.h"
 #include "platform/dc.h"
@@ -31,6 +32,10 @@ class TToolWindow : public platform::Window {
   // The main window's zoom-out command.
   std::function<void()> ZoomOutChosen;
   void Paint(platform::DC& dc) override;
+  // The cells as assistive technologies see them: each tool by its name and key, the
+  // current one checked; pressing one chooses it as a click on it does.
+  std::vector<platform::AccessiblePart> AccessibleParts() const override;
+  void PressAccessiblePart(int index) override;
 
   // The inverted area of a tool's cell: 31 x 31 pixels, right and bottom outside.
   static RECT CellRect(int tool);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "platform/stop_signals.h"
 #include "platform/surfaces.h"
@@ -122,6 +123,34 @@ bool MemoryClipboard::Open(Window*) {
   if (refuseOpen || open_) return false;
   open_ = true;
   return true;
+}
+
+void MemoryClipboard::Empty() {
+  data_.clear();
+  Changing();
+}
+
+void MemoryClipboard::SetData(int format, std::vector<std::uint8_t> bytes) {
+  data_[format] = std::move(bytes);
+  Changing();
+}
+
+// A test writing without opening it is told at once.
+void MemoryClipboard::Changing() {
+  changing_ = true;
+  if (!open_) Close();
+}
+
+// Other programs see a copy when the clipboard is closed, and so do the watchers.
+void MemoryClipboard::Close() {
+  open_ = false;
+  if (!std::exchange(changing_, false)) return;
+  if (changed_) changed_();
+}
+
+void MemoryClipboard::TakenByAnotherProgram() {
+  data_.clear();
+  if (changed_) changed_();
 }
 
 std::optional<std::vector<std::uint8_t>> MemoryClipboard::GetData(int format) {
@@ -285,10 +314,35 @@ class OwnedTreePanel : public HeadlessTreePanel {
   HeadlessBackend& backend_;
 };
 
+class OwnedListPanel : public HeadlessListPanel {
+ public:
+  OwnedListPanel(HeadlessBackend& backend, const std::string& title, const ListContent& content, ListEvents& events)
+      : HeadlessListPanel(title, content, events), backend_(backend) {
+    backend_.listPanel = this;
+  }
+  ~OwnedListPanel() override {
+    if (backend_.listPanel == this) backend_.listPanel = nullptr;
+  }
+
+ private:
+  HeadlessBackend& backend_;
+};
+
 }  // namespace
 
-std::unique_ptr<TreePanel> HeadlessBackend::CreateTreePanel(Window&, const TreeContent& content, TreeEvents& events) {
-  return std::make_unique<OwnedTreePanel>(*this, content, events);
+std::unique_ptr<ListPanel> HeadlessBackend::CreateListPanel(Window&, const std::string& title,
+                                                            const ListContent& content, ListEvents& events) {
+  return std::make_unique<OwnedListPanel>(*this, title, content, events);
+}
+
+std::unique_ptr<TreePanel> HeadlessBackend::CreateTreePanel(Window& main, const TreeContent& content,
+                                                            TreeEvents& events) {
+  auto panel = std::make_unique<OwnedTreePanel>(*this, content, events);
+  panel->takeRoom = [this, &main](int pixels) {
+    const HeadlessPeer* peer = PeerOf(main);
+    if (peer) SetClientSize(main, std::max(0, peer->width - pixels), peer->height);
+  };
+  return panel;
 }
 
 int HeadlessBackend::Key(int vk, bool shift, bool control, int ch, bool alt) {
@@ -361,6 +415,28 @@ bool HeadlessBackend::GetSaveFileName(Window*, const std::string& caption, const
                                       std::string& path) {
   fileDialogs.push_back(FileDialogCall{FileDialogMode::Save, path, caption, filters});
   return NextFileAnswer(path);
+}
+
+std::string PopupMenuCall::Shown() const {
+  std::string out;
+  for (const MenuItem& item : items) {
+    if (!out.empty()) out += '\n';
+    if (item.IsSeparator()) out += '-';
+    else out += item.grayed ? "(" + item.text + ")" : item.text;
+  }
+  return out;
+}
+
+int HeadlessBackend::TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) {
+  int answer = 0;
+  if (!popupAnswers_.empty()) {
+    const int wanted = popupAnswers_.front();
+    popupAnswers_.pop_front();
+    for (const MenuItem& item : items)
+      if (item.command == wanted && !item.grayed && !item.IsSeparator()) answer = wanted;
+  }
+  popupMenus.push_back(PopupMenuCall{&owner, items, x, y, answer});
+  return answer;
 }
 
 bool HeadlessBackend::ChooseFont(Window*, LogFont& font) {

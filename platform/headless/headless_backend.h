@@ -29,6 +29,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/dialog.h"
+#include "platform/headless/headless_list_panel.h"
 #include "platform/headless/headless_tree_panel.h"
 #include "platform/window.h"
 
@@ -66,7 +67,7 @@ class HeadlessPeer : public WindowPeer {
   // Resizes the client area and the back buffer, then tells the window (WM_SIZE).
   void Resize(int w, int h);
   // Paints now on a context over the back buffer, as the screen does after an invalidation.
-  void PaintNow();
+  void PaintNow() override;
   RasterSurface* surface() const { return surface_.get(); }
 
   Window& window;
@@ -108,11 +109,14 @@ class MemoryClipboard : public Clipboard {
  public:
   int RegisterFormat(const std::string& name) override;
   bool Open(Window* owner) override;
-  void Empty() override { data_.clear(); }
-  void SetData(int format, std::vector<std::uint8_t> bytes) override { data_[format] = std::move(bytes); }
+  void Empty() override;
+  void SetData(int format, std::vector<std::uint8_t> bytes) override;
   bool IsFormatAvailable(int format) override { return data_.count(format) != 0; }
   std::optional<std::vector<std::uint8_t>> GetData(int format) override;
-  void Close() override { open_ = false; }
+  void Close() override;
+  void OnChange(std::function<void()> changed) override { changed_ = std::move(changed); }
+  // Another program takes the clipboard and leaves it empty.
+  void TakenByAnotherProgram();
 
   bool isOpen() const { return open_; }
   std::vector<int> Formats() const;
@@ -120,8 +124,11 @@ class MemoryClipboard : public Clipboard {
 
  private:
   std::map<std::string, int> names_;
+  void Changing();
   std::map<int, std::vector<std::uint8_t>> data_;
   bool open_ = false;
+  bool changing_ = false;  // written to since it was opened
+  std::function<void()> changed_;
 };
 
 struct MessageBoxCall {
@@ -136,6 +143,16 @@ struct FileDialogCall {
   std::string pattern;  // what the path held on entry
   std::string caption;  // of save dialogs with filters
   std::vector<FileFilter> filters;
+};
+
+// A context menu shown: its items as they were offered and where.
+struct PopupMenuCall {
+  const Window* owner = nullptr;
+  std::vector<MenuItem> items;
+  int x = 0, y = 0;
+  int answer = 0;
+  // The items' texts one a line, "-" for a separator, a greyed one in brackets.
+  std::string Shown() const;
 };
 
 struct HelpCall {
@@ -209,6 +226,9 @@ class HeadlessBackend : public Backend {
   void AnswerDialog(int answer) { dialogAnswers_.push_back(answer); }  // used before OnDialog
   void OnChooseFont(std::function<bool(LogFont&)> f) { onChooseFont_ = std::move(f); }
   void OnPrintDlg(std::function<std::optional<PrintJob>(Window*)> f) { onPrint_ = std::move(f); }
+  // The next context menu is answered by choosing the item of this command (nothing,
+  // 0, when the item is greyed or not offered); unscripted menus are dismissed.
+  void AnswerPopupMenu(int command) { popupAnswers_.push_back(command); }
   // The model book's dialog answers with `target` (the proposals as given when it holds
   // none), or is cancelled.
   void AnswerBookDialog(const BookTarget& target) { bookAnswers_.push_back(target); }
@@ -222,6 +242,7 @@ class HeadlessBackend : public Backend {
   std::vector<FileDialogCall> fileDialogs;
   std::vector<std::string> dialogTemplates;
   std::vector<HelpCall> helpCalls;
+  std::vector<PopupMenuCall> popupMenus;
   int fontDialogs = 0;
   std::vector<BookTarget> bookDialogs;  // the proposals each showed
   struct ProgressCall {
@@ -245,6 +266,7 @@ class HeadlessBackend : public Backend {
   bool GetSaveFileName(Window* owner, const std::string& caption, const std::vector<FileFilter>& filters,
                        std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
+  int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) override;
   bool ChooseBookTarget(Window* owner, BookTarget& target) override;
   std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
@@ -256,6 +278,10 @@ class HeadlessBackend : public Backend {
                                              TreeEvents& events) override;
   // The tree panel made last, while it lives.
   HeadlessTreePanel* treePanel = nullptr;
+  // The list panel made last, while it lives.
+  std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                             const ListContent& content, ListEvents& events) override;
+  HeadlessListPanel* listPanel = nullptr;
   // Shows the main window and keeps the accelerators; returns at once with 0, since
   // tests drive the program through the methods above.
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
@@ -276,6 +302,7 @@ class HeadlessBackend : public Backend {
   std::deque<int> boxAnswers_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<int> dialogAnswers_;
+  std::deque<int> popupAnswers_;
   std::deque<std::optional<BookTarget>> bookAnswers_;
   int stopAtStep_ = 0, progressSteps_ = 0;
   std::function<int(Dialog&)> onDialog_;

@@ -16,15 +16,21 @@ void HeadlessTreePanel::Copy(TreeNode parent) {
   for (int row = 0; row < content_.ChildCount(parent); ++row) {
     const TreeNode node = content_.Child(parent, row);
     kids.push_back(node);
-    labels_[node] = content_.Label(node);
+    Learn(node);
     Copy(node);
   }
+}
+
+void HeadlessTreePanel::Learn(TreeNode node) {
+  labels_[node] = content_.Label(node);
+  warnings_[node] = content_.Warning(node);
 }
 
 void HeadlessTreePanel::Forget(TreeNode node) {
   for (TreeNode child : children_[node]) Forget(child);
   children_.erase(node);
   labels_.erase(node);
+  warnings_.erase(node);
   selected_.erase(std::remove(selected_.begin(), selected_.end(), node), selected_.end());
   if (current_ == node) current_ = nullptr;
 }
@@ -38,7 +44,7 @@ void HeadlessTreePanel::DidInsert() {
   const TreeNode node = content_.Child(pendingParent_, pendingRow_);
   auto& kids = children_[pendingParent_];
   kids.insert(kids.begin() + std::min<std::size_t>(pendingRow_, kids.size()), node);
-  labels_[node] = content_.Label(node);
+  Learn(node);
   Copy(node);
   log.push_back("insert " + labels_[node]);
 }
@@ -66,13 +72,14 @@ void HeadlessTreePanel::DidMove() {
 }
 
 void HeadlessTreePanel::Relabelled(TreeNode node) {
-  labels_[node] = content_.Label(node);
+  Learn(node);
   log.push_back("label " + labels_[node]);
 }
 
 void HeadlessTreePanel::DidReset() {
   children_.clear();
   labels_.clear();
+  warnings_.clear();
   selected_.clear();
   current_ = nullptr;
   Copy(nullptr);
@@ -119,7 +126,14 @@ bool HeadlessTreePanel::SetExpanded(const std::string& label, bool expanded) {
   return true;
 }
 
-void HeadlessTreePanel::CloseButton() { visible_ = false; }
+void HeadlessTreePanel::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  events_.RoomChanging();
+  visible_ = visible;
+  if (takeRoom) takeRoom(visible ? kWidth : -kWidth);
+}
+
+void HeadlessTreePanel::CloseButton() { SetVisible(false); }
 
 // The content answers for the nodes below, as it promises the real panel.
 bool HeadlessTreePanel::ShowsAnything(TreeNode node) const { return content_.Kept(node); }
@@ -143,7 +157,8 @@ bool HeadlessTreePanel::Same(TreeNode parent) const {
   for (int row = 0; row < count; ++row) {
     const TreeNode node = content_.Child(parent, row);
     if (it->second[row] != node || content_.Parent(node) != parent || content_.Row(node) != row) return false;
-    if (labels_.at(node) != content_.Label(node) || !Same(node)) return false;
+    if (labels_.at(node) != content_.Label(node) || warnings_.at(node) != content_.Warning(node) || !Same(node))
+      return false;
   }
   return true;
 }
@@ -154,6 +169,43 @@ std::vector<std::string> HeadlessTreePanel::SelectedLabels() const {
   std::vector<std::string> out;
   for (TreeNode node : selected_) out.push_back(labels_.at(node));
   return out;
+}
+
+std::string HeadlessTreePanel::WarningOf(const std::string& label) const {
+  const TreeNode node = Find(label);
+  return node ? warnings_.at(node) : std::string();
+}
+
+std::vector<std::string> HeadlessTreePanel::Warned() const {
+  std::vector<std::string> out;
+  std::vector<TreeNode> stack;
+  const auto& tops = children_.at(nullptr);
+  stack.assign(tops.rbegin(), tops.rend());
+  while (!stack.empty()) {
+    const TreeNode node = stack.back();
+    stack.pop_back();
+    if (!warnings_.at(node).empty()) out.push_back(labels_.at(node));
+    const auto& kids = children_.at(node);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  return out;
+}
+
+std::vector<TreeMenuItem> HeadlessTreePanel::RightClick(const std::string& label) {
+  const TreeNode node = Find(label);
+  return node ? events_.MenuFor(node) : std::vector<TreeMenuItem>{};
+}
+
+bool HeadlessTreePanel::ChooseFromMenu(const std::string& label, int command) {
+  const TreeNode node = Find(label);
+  if (!node) return false;
+  for (const TreeMenuItem& item : events_.MenuFor(node)) {
+    if (item.command != command) continue;
+    if (!item.enabled) return false;
+    events_.MenuChosen(node, command);
+    return true;
+  }
+  return false;
 }
 
 std::string HeadlessTreePanel::CurrentLabel() const { return current_ ? labels_.at(current_) : std::string(); }

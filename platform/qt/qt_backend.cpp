@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QSessionManager>
@@ -21,6 +22,7 @@
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_quiet.h"
 #include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_list_panel.h"
 #include "platform/qt/qt_tree_panel.h"
 #include "platform/qt/qt_window.h"
 #include "platform/stop_signals.h"
@@ -193,6 +195,24 @@ bool QtBackend::GetOpenFileName(Window* owner, const std::string& caption, const
 
 bool QtBackend::ChooseFont(Window* owner, LogFont& font) { return RunFontDialog(Owner(owner), font); }
 
+int QtBackend::TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) {
+  auto* peer = dynamic_cast<QtPeer*>(owner.peer());
+  if (!peer || !peer->canvas()) return 0;
+  ShowBackBuffers();
+  QMenu menu(peer->canvas());
+  for (const MenuItem& item : items) {
+    if (item.IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromLatin1(item.text.c_str()));
+    action->setData(item.command);
+    action->setEnabled(!item.grayed);
+  }
+  const QAction* chosen = menu.exec(peer->canvas()->mapToGlobal(QPoint(x, y)));
+  return chosen ? chosen->data().toInt() : 0;
+}
+
 int QtBackend::ExecDialog(Dialog& dialog) {
   const DialogTemplate* tmpl = resources() ? resources()->Dialog(dialog.templateName()) : nullptr;
   // A dialog without its template cannot be made: it counts as cancelled.
@@ -247,6 +267,13 @@ std::unique_ptr<TreePanel> QtBackend::CreateTreePanel(Window& mainWindow, const 
   auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
   if (!main) return nullptr;
   return CreateQtTreePanel(main, content, events);
+}
+
+std::unique_ptr<ListPanel> QtBackend::CreateListPanel(Window& mainWindow, const std::string& title,
+                                                      const ListContent& content, ListEvents& events) {
+  auto* main = qobject_cast<QMainWindow*>(WidgetOf(&mainWindow));
+  if (!main) return nullptr;
+  return CreateQtListPanel(main, title, content, events);
 }
 
 int QtBackend::Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) {

@@ -29,6 +29,7 @@ class QtBackend : public Backend {
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned style) override;
   bool GetFileName(Window* owner, FileDialogMode mode, std::string& path) override;
   bool ChooseFont(Window* owner, LogFont& font) override;
+  int TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, int x, int y) override;
   bool ChooseBookTarget(Window* owner, BookTarget& target) override;
   std::unique_ptr<Progress> ShowProgress(Window* owner, const std::string& caption, const std::string& text) override;
   int ExecDialog(Dialog& dialog) override;
@@ -42,6 +43,8 @@ class QtBackend : public Backend {
   Settings& settings() override;
   std::unique_ptr<TreePanel> CreateTreePanel(Window& mainWindow, const TreeContent& content,
                                              TreeEvents& events) override;
+  std::unique_ptr<ListPanel> CreateListPanel(Window& mainWindow, const std::string& title,
+                                             const ListContent& content, ListEvents& events) override;
   int Run(Window& mainWindow, const std::vector<Accelerator>& accelerators) override;
   int SetTimer(int milliseconds, std::function<void()> tick) override;
   void KillTimer(int id) override;

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QString>
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "platform/qt/qt_fonts.h"
@@ -99,6 +100,14 @@ class QtClipboard : public Clipboard {
     return FromByteArray(data->data(mime));
   }
 
+  void OnChange(std::function<void()> changed) override {
+    QObject::disconnect(watch_);
+    if (!changed || !system()) return;
+    watch_ = QObject::connect(system(), &QClipboard::dataChanged, system(), std::move(changed));
+  }
+
+  ~QtClipboard() override { QObject::disconnect(watch_); }
+
   void Close() override {
     if (!open_) return;
     open_ = false;
@@ -124,6 +133,7 @@ class QtClipboard : public Clipboard {
   std::map<int, QString> privateMime_;
   std::unique_ptr<QMimeData> pending_;
   bool open_ = false;
+  QMetaObject::Connection watch_;
 };
 
 }  // namespace

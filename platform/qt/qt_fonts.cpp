@@ -6,8 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -27,6 +30,19 @@ int ByteOfChar(char16_t c) {
 }
 
 using FontKey = std::tuple<std::string, int, int, int, int>;
+
+// Faces belong to the application that found them: a process that starts another one
+// (the editor's stories start one each) measures afresh, and what the gone one measured
+// is kept aside, never used again nor taken apart without the font system it came from.
+template <class Cache>
+void ForgetOtherApplications(Cache& cache) {
+  static QPointer<QCoreApplication> measuredIn;
+  if (measuredIn && measuredIn == QCoreApplication::instance()) return;
+  measuredIn = QCoreApplication::instance();
+  static auto* retired = new std::vector<typename Cache::mapped_type>;
+  for (auto& [key, font] : cache) retired->push_back(std::move(font));
+  cache.clear();
+}
 
 QFont::StyleHint HintFor(GenericFamily g) {
   if (g == GenericFamily::Monospace) return QFont::Monospace;
@@ -50,6 +66,7 @@ bool FallbackGlyph(const QFont& f, const QRawFont& raw, QChar c, QRawFont& face,
 // Glyph widths of one face at the reference size, shared by every height.
 const MeasuredFont& ReferenceFor(const LogFont& d) {
   static std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<MeasuredFont>> cache;
+  ForgetOtherApplications(cache);
   std::tuple<std::string, int, int, int> key{d.lfFaceName, d.lfWeight, d.lfItalic, d.lfPitchAndFamily};
   auto it = cache.find(key);
   if (it != cache.end()) return *it->second;
@@ -160,6 +177,7 @@ QFont QtFontFor(const LogFont& d, int pixelSize) {
 const MeasuredFont& FontFor(const LogFont& d) {
   const std::lock_guard<std::mutex> lock(FontEngineLock());
   static std::map<FontKey, std::unique_ptr<MeasuredFont>> cache;
+  ForgetOtherApplications(cache);
   FontKey key{d.lfFaceName, d.lfHeight, d.lfWeight, d.lfItalic, d.lfPitchAndFamily};
   auto it = cache.find(key);
   static std::uint64_t measured = 0;

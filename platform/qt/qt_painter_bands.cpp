@@ -45,6 +45,7 @@ class BandHost : public PainterHost {
   bool IsRaster() const override { return true; }
   QImage* PaintedImage() override { return &image_; }
   FigureStamps* Stamps() override { return whole_.Stamps(); }
+  bool SmoothByPainter() const override { return whole_.SmoothByPainter(); }
 
  private:
   PainterHost& whole_;

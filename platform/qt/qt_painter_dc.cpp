@@ -43,6 +43,7 @@ PainterDC::PainterDC(PainterHost& host, const PainterDC& like, int firstRow)
       firstRow_(firstRow),
       mapping_(like.mapping_),
       rop_(like.rop_),
+      smooth_(like.smooth_),
       bkMode_(like.bkMode_),
       pen_(like.pen_),
       brush_(like.brush_),
@@ -147,6 +148,13 @@ QPoint PainterDC::Pixel(int x, int y) const {
 void PainterDC::MoveTo(int x, int y) { current_ = {Wrap16(x), Wrap16(y)}; }
 
 void PainterDC::LineTo(int x, int y) {
+  if (Smooth()) {
+    const POINT line[2] = {current_, {Wrap16(x), Wrap16(y)}};
+    if (SmoothLines(line, 2)) {
+      current_ = line[1];
+      return;
+    }
+  }
   if (auto raw = Raw()) {
     raw->Line(Pixel(current_.x, current_.y), Pixel(x, y));
     current_ = {Wrap16(x), Wrap16(y)};
@@ -165,6 +173,7 @@ void PainterDC::LineTo(int x, int y) {
 
 void PainterDC::Polyline(const POINT* points, int count) {
   if (count < 2) return;
+  if (Smooth() && SmoothLines(points, count)) return;
   if (auto raw = Raw()) {
     const PixelMapping m = Pixels();
     const auto pixel = [&](const POINT& p) { return QPoint(ToPixel(m.X(p.x)), ToPixel(m.Y(p.y))); };
@@ -192,6 +201,7 @@ void PainterDC::Polyline(const POINT* points, int count) {
 
 void PainterDC::Polygon(const POINT* points, int count) {
   if (count < 2) return;
+  if (Smooth() && SmoothPolygon(points, count)) return;
   QPolygonF poly;
   poly.reserve(count);
   for (int i = 0; i < count; ++i) poly << Map(points[i].x, points[i].y);
@@ -238,6 +248,7 @@ bool PainterDC::PutStamp(FigureStamps& stamps, const FigureStamps::Shape& shape,
 // The outline runs along the inside of (left, top, right, bottom): the right and bottom
 // borders lie outside, as for every rectangle of the drawing plane.
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  if (Smooth() && SmoothRectangle(left, top, right, bottom)) return;
   const QRectF r = MapRect(left, top, right, bottom);
   if (auto raw = Raw()) {
     const QPoint tl(ToPixel(r.left()), ToPixel(r.top()));
@@ -259,6 +270,7 @@ QRectF PainterDC::OutlineOf(const QRectF& r) const {
 }
 
 void PainterDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH) {
+  if (Smooth() && SmoothRoundRect(left, top, right, bottom, ellipseW, ellipseH)) return;
   const QRectF r = MapRect(left, top, right, bottom);
   const QRectF outline = OutlineOf(r);
   const double scale = mapping_.Scale() * host_.PixelRatio();

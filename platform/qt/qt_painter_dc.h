@@ -45,6 +45,8 @@ class PainterHost {
   // Where small filled figures drawn once are kept for copying; none where figures and
   // label boxes are always painted.
   virtual FigureStamps* Stamps() { return nullptr; }
+  // Smooth figures drawn by the painter's own antialiasing, all of them, for comparing.
+  virtual bool SmoothByPainter() const { return false; }
   // Printed pages; answers as StartDoc and friends.
   virtual int StartDoc(const std::string&) { return 1; }
   virtual int StartPage() { return 1; }
@@ -70,6 +72,11 @@ class PainterDC : public DC {
 
   int SetROP2(int rop) override;
   int GetROP2() const override { return rop_; }
+  bool SetSmooth(bool on) override {
+    const bool old = smooth_;
+    smooth_ = on;
+    return old;
+  }
   int SetBkMode(int mode) override;
 
   Pen SelectPen(const Pen& pen) override;
@@ -158,11 +165,26 @@ class PainterDC : public DC {
   double PlaceGlyphs(double originX, const char* text, int count, double scale);
   SizedFont& DeviceFont(double pixelSize);
 
+  // Smooth drawing (qt_painter_dc_smooth.cpp): each answers false where the figure is
+  // drawn plainly after all, being too small for smoothing to show.
+  bool Smooth() const;
+  QPointF SmoothPoint(int x, int y) const;
+  void SmoothPoints(const POINT* points, int count);  // into smoothPoints_
+  QPainter* SmoothPainter();
+  QImage* SmoothImage();
+  QRectF SmoothOutline(int left, int top, int right, int bottom, double reach) const;
+  bool SmoothLines(const POINT* points, int count);
+  bool SmoothPolygon(const POINT* points, int count);
+  bool SmoothRectangle(int left, int top, int right, int bottom);
+  bool SmoothRoundRect(int left, int top, int right, int bottom, int ellipseW, int ellipseH);
+  bool SmoothBox(const RECT& box);
+
   PainterHost& host_;
   const bool raster_;
   double firstRow_ = 0;
   IsotropicMapping mapping_;
   int rop_ = R2_COPYPEN;
+  bool smooth_ = false;
   int bkMode_ = OPAQUE;
   Pen pen_;
   int brush_ = WHITE_BRUSH;
@@ -174,6 +196,7 @@ class PainterDC : public DC {
   const MeasuredFont* deviceFontOf_ = nullptr;
   double deviceFontSize_ = 0;
   std::vector<quint32> glyphs_, runGlyphs_;
+  std::vector<QPointF> smoothPoints_;
   std::vector<QPointF> positions_;
   std::vector<double> pens_;
   QGlyphRun run_;

@@ -19,6 +19,8 @@ void PainterDC::Draw(const QRectF& bounds, const Figure& figure) {
     DrawInverting(bounds, figure, *p);
     return;
   }
+  // Smooth figures may have left the painter antialiasing.
+  if (raster_ && p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
   figure(*p);
 }
 

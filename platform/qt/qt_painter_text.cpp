@@ -158,6 +158,10 @@ bool PainterDC::DrawGlyphs(const QRectF& cell, QPointF origin, const char* text,
 void PainterDC::TextOut(int x, int y, const char* text, int count) { DrawText(x, y, text, count, bkMode_ == OPAQUE); }
 
 void PainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* box, const char* text, int count) {
+  if ((options & ETO_OPAQUE) && box && Smooth() && SmoothBox(*box)) {
+    DrawText(x, y, text, count, bkMode_ == OPAQUE);
+    return;
+  }
   if ((options & ETO_OPAQUE) && box) {
     const QRectF r = MapRect(box->left, box->top, box->right, box->bottom);
     // The painter would fill the same whole pixels.

@@ -67,12 +67,13 @@ QImage MakeImage(int w, int h, double dpr) {
 }
 }  // namespace
 
-QtRasterSurface::QtRasterSurface(int w, int h, double dpr, bool stampFigures)
+QtRasterSurface::QtRasterSurface(int w, int h, double dpr, bool stampFigures, bool smoothByPainter)
     : w_(std::max(w, 1)),
       h_(std::max(h, 1)),
       dpr_(dpr > 0 ? dpr : 1.0),
       image_(MakeImage(w, h, dpr_)),
-      stamps_(stampFigures ? std::make_unique<FigureStamps>() : nullptr) {}
+      stamps_(stampFigures ? std::make_unique<FigureStamps>() : nullptr),
+      smoothByPainter_(smoothByPainter) {}
 
 QtRasterSurface::~QtRasterSurface() { EndPainting(); }
 

@@ -12,8 +12,9 @@ namespace platform::qt {
 
 class QtRasterSurface : public RasterSurface, private PainterHost {
  public:
-  // Without `stampFigures` small figures and label boxes go through the painter, for comparing.
-  QtRasterSurface(int w, int h, double dpr, bool stampFigures = true);
+  // Without `stampFigures` small figures and label boxes go through the painter, for
+  // comparing; with `smoothByPainter` so do smooth figures.
+  QtRasterSurface(int w, int h, double dpr, bool stampFigures = true, bool smoothByPainter = false);
   ~QtRasterSurface() override;
 
   int Width() const override { return w_; }
@@ -46,6 +47,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   bool IsRaster() const override { return true; }
   QImage* PaintedImage() override { return &image_; }
   FigureStamps* Stamps() override { return stamps_.get(); }
+  bool SmoothByPainter() const override { return smoothByPainter_; }
   void EndPainting() const;
 
   int w_, h_;
@@ -54,6 +56,7 @@ class QtRasterSurface : public RasterSurface, private PainterHost {
   mutable QPainter painter_;
   mutable PainterDC* active_ = nullptr;
   std::unique_ptr<FigureStamps> stamps_;
+  bool smoothByPainter_;
 };
 
 // The surface behind a RasterSurface made by CreateRasterSurface.

@@ -8,8 +8,11 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -21,10 +24,12 @@ namespace platform::qt {
 namespace {
 
 // The tree claims its moving keys and Delete (which deletes the node's item) before the
-// accelerators see them.
+// accelerators see them; the right button and the menu key ask for a node's menu.
 class Tree : public QTreeView {
  public:
-  Tree(QWidget* parent, std::function<void()> deleteKey) : QTreeView(parent), deleteKey_(std::move(deleteKey)) {}
+  using MenuAsked = std::function<void(const QModelIndex& shown, const QPoint& global)>;
+  Tree(QWidget* parent, std::function<void()> deleteKey, MenuAsked menu)
+      : QTreeView(parent), deleteKey_(std::move(deleteKey)), menu_(std::move(menu)) {}
   // The nodes opened next are laid out together, once, when the view next needs them.
   void LayOutLater() { scheduleDelayedItemsLayout(); }
 
@@ -53,9 +58,28 @@ class Tree : public QTreeView {
     }
     QTreeView::keyPressEvent(e);
   }
+  // The right button opens the menu of the node under it and leaves the selection,
+  // which follows the drawing's, as it is.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::RightButton) {
+      e->accept();
+      return;
+    }
+    QTreeView::mousePressEvent(e);
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+      const QModelIndex current = currentIndex();
+      if (current.isValid()) menu_(current, viewport()->mapToGlobal(visualRect(current).center()));
+      return;
+    }
+    const QModelIndex at = indexAt(viewport()->mapFromGlobal(e->globalPos()));
+    if (at.isValid()) menu_(at, e->globalPos());
+  }
 
  private:
   std::function<void()> deleteKey_;
+  MenuAsked menu_;
 };
 
 class QtTreePanel : public TreePanel {
@@ -75,7 +99,9 @@ class QtTreePanel : public TreePanel {
     find_->setPlaceholderText(QStringLiteral("Find"));
     find_->setAccessibleName(QStringLiteral("Find"));
     find_->setClearButtonEnabled(true);
-    tree_ = new Tree(body, [this] { events_.DeleteAsked(Node(tree_->currentIndex())); });
+    tree_ = new Tree(
+        body, [this] { events_.DeleteAsked(Node(tree_->currentIndex())); },
+        [this](const QModelIndex& shown, const QPoint& at) { ShowMenu(shown, at); });
     tree_->setAccessibleName(QStringLiteral("Outline"));
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
@@ -92,12 +118,15 @@ class QtTreePanel : public TreePanel {
       QWidget* focus = QApplication::focusWidget();
       if (!visible && focus && dock_->isAncestorOf(focus) && main->centralWidget())
         main->centralWidget()->setFocus(Qt::OtherFocusReason);
+      // Its close button: the room goes back to the drawing once the window is laid out.
+      if (!visible && !changing_) events_.RoomChanging();
     });
     Connect();
     ApplyExpansion();
   }
   ~QtTreePanel() override {
-    // The view goes before the models it shows.
+    // The view goes before the models it shows, telling nothing to the events, which go.
+    if (dock_) QObject::disconnect(dock_, &QDockWidget::visibilityChanged, nullptr, nullptr);
     delete dock_.data();
   }
 
@@ -133,7 +162,8 @@ class QtTreePanel : public TreePanel {
   }
 
   void SetVisible(bool visible) override {
-    if (dock_) dock_->setVisible(visible);
+    if (!dock_ || dock_->isVisible() == visible) return;
+    Show(visible);
   }
   bool IsVisible() const override { return dock_ && dock_->isVisible(); }
 
@@ -156,13 +186,21 @@ class QtTreePanel : public TreePanel {
 
   void FocusFind() override {
     if (!dock_) return;
-    dock_->show();
+    if (!dock_->isVisible()) Show(true);
     dock_->raise();
     find_->setFocus(Qt::ShortcutFocusReason);
     find_->selectAll();
   }
 
  private:
+  // The drawing is told before the dock takes or gives room: showing lays the window out
+  // at once.
+  void Show(bool visible) {
+    changing_ = true;
+    events_.RoomChanging();
+    dock_->setVisible(visible);
+    changing_ = false;
+  }
   TreeNode Node(const QModelIndex& shown) const { return NodeAt(filter_.mapToSource(shown)); }
   QModelIndex Shown(TreeNode node) const { return node ? filter_.mapFromSource(model_.IndexOf(node)) : QModelIndex(); }
   void Changing() { ++quiet_; }
@@ -199,6 +237,19 @@ class QtTreePanel : public TreePanel {
   }
 
   static bool mousePressed() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+  void ShowMenu(const QModelIndex& shown, const QPoint& at) {
+    const TreeNode node = Node(shown);
+    const std::vector<TreeMenuItem> items = events_.MenuFor(node);
+    if (items.empty()) return;
+    QMenu menu(tree_);
+    for (const TreeMenuItem& item : items) {
+      QAction* action = menu.addAction(BytesToQString(item.text.data(), static_cast<int>(item.text.size())));
+      action->setEnabled(item.enabled);
+      action->setData(item.command);
+    }
+    if (const QAction* chosen = menu.exec(at)) events_.MenuChosen(node, chosen->data().toInt());
+  }
 
   // The selection's ancestors open, as the user would open them, laid out once.
   void Reveal(const QModelIndex& shown) {
@@ -252,6 +303,7 @@ class QtTreePanel : public TreePanel {
   QLineEdit* find_ = nullptr;
   Tree* tree_ = nullptr;
   int quiet_ = 0;  // the program, not the user, is changing the view
+  bool changing_ = false;  // the program shows or hides the dock
   std::pair<TreeNode, int> inserting_{nullptr, 0};
 };
 

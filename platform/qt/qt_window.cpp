@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QSvgRenderer>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_raster_dc.h"
@@ -37,6 +39,7 @@ QString CaptionToQString(const std::string& text) {
 Canvas* Canvas::held_ = nullptr;
 
 Canvas::Canvas(QtPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {
+  InstallCanvasAccessibility();
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -214,6 +217,7 @@ QtPeer::QtPeer(QtBackend& backend, Window& window, QWidget* parentCanvas) : back
     if (a.visible) child->show();
   }
   frame_->setWindowTitle(CaptionToQString(window.GetWindowText()));
+  if (!a.accessibleName.empty()) canvas_->setAccessibleName(QString::fromUtf8(a.accessibleName.c_str()));
   backend_.Register(this);
 }
 
@@ -229,11 +233,14 @@ void QtPeer::BuildMenu() {
   if (!menu) return;
   auto* main = static_cast<QMainWindow*>(frame_.data());
   QMenuBar* bar = main->menuBar();
-  auto addCommand = [this](QAction* action, int command) {
+  auto addCommand = [this](QAction* action, const MenuItem& item) {
+    const int command = item.command;
     actions_.emplace_back(action, command);
+    action->setCheckable(item.checkable);
     if (const MenuItemState* state = window_.ShownMenuItem(command)) {
       action->setText(QString::fromLatin1(state->text.c_str()));
       action->setEnabled(state->enabled);
+      action->setChecked(state->checked);
     }
     QObject::connect(action, &QAction::triggered, action, [this, command] {
       window_.SendCommand(command);
@@ -242,10 +249,15 @@ void QtPeer::BuildMenu() {
   };
   for (const MenuItem& item : *menu) {
     if (!item.IsPopup()) {
-      addCommand(bar->addAction(QString::fromLatin1(item.text.c_str())), item.command);
+      addCommand(bar->addAction(QString::fromLatin1(item.text.c_str())), item);
       continue;
     }
     QMenu* popup = bar->addMenu(QString::fromLatin1(item.text.c_str()));
+    // Its items show what they can do now (Paste follows the clipboard of other programs).
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this] {
+      window_.Dispatch(TMessage{WM_INITMENU, 0, 0, 0});
+      backend_.ShowBackBuffers();
+    });
     for (const MenuItem& entry : item.items) {
       if (entry.IsSeparator()) {
         popup->addSeparator();
@@ -256,7 +268,7 @@ void QtPeer::BuildMenu() {
         SubmenuChanged(entry.command);
         continue;
       }
-      addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry.command);
+      addCommand(popup->addAction(QString::fromLatin1(entry.text.c_str())), entry);
     }
   }
 }
@@ -266,6 +278,7 @@ void QtPeer::MenuItemChanged(int command, const MenuItemState& state) {
     if (c != command) continue;
     action->setText(QString::fromLatin1(state.text.c_str()));
     action->setEnabled(state.enabled);
+    action->setChecked(state.checked);
   }
 }
 
@@ -454,6 +467,30 @@ void QtPeer::PaintTo(QPainter& painter) {
     window_.Paint(*dc);
   }
   painter.drawImage(QRect(0, 0, buffer.Width(), buffer.Height()), AsQt(buffer).Image());
+}
+
+void QtPeer::AccessibleStateChanged() {
+  if (!canvas_ || !QAccessible::isActive()) return;
+  const int parts = static_cast<int>(window_.AccessibleParts().size());
+  for (int i = 0; i < parts; ++i) {
+    QAccessibleInterface* part = PartInterface(*canvas_, i);
+    if (!part) continue;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(part, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void QtPeer::PaintNow() {
+  paintPending_ = true;
+  erasePending_ = true;
+  RasterSurface& buffer = Buffer();
+  paintPending_ = erasePending_ = false;
+  buffer.Fill(Color{255, 255, 255});
+  std::unique_ptr<DC> dc = buffer.CreateDC();
+  window_.Paint(*dc);
+  if (canvas_) canvas_->update();
 }
 
 void QtPeer::DrawIcon(const std::string& name, int x, int y) {

@@ -34,6 +34,7 @@ class Canvas : public QWidget {
   // Whether a mouse button pressed on one of the canvases is still held: a gesture.
   // (A release taken by a dialog the press opened never comes here.)
   static bool Held();
+  QtPeer& peer() const { return peer_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -71,6 +72,9 @@ class ChildFrame : public QFrame {
 class MainFrame : public QMainWindow {
  public:
   MainFrame(QtPeer& peer) : peer_(peer) { setAcceptDrops(true); }
+  // No menu of the window's own on the right button: the panels beside the drawing come
+  // and go through the program's commands, which keep the drawing's view.
+  QMenu* createPopupMenu() override { return nullptr; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -104,6 +108,8 @@ class QtPeer : public WindowPeer {
   std::string Placement() const override;
   void SetPlacement(const std::string& placement) override;
   double ScreenScale() const override;
+  void PaintNow() override;
+  void AccessibleStateChanged() override;
 
   Window& window() const { return window_; }
   QWidget* frame() const { return frame_; }

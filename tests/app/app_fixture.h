@@ -20,6 +20,7 @@ class EditorTest : public ::testing::Test {
   void Start(std::vector<std::string> args = {}) {
     // Recovery copies of the story stay in its own folder, never in the user's.
     ::setenv("XDG_STATE_HOME", (Scratch() / "state").c_str(), 1);
+    if (plainDrawing) ui.memorySettings().SetValue("drawing/smooth", "off");
     app = std::make_unique<TTessalyApp>(ui, std::move(args));
     app->Run();
     ui.SetClientSize(main(), 800, 600);
@@ -60,6 +61,10 @@ class EditorTest : public ::testing::Test {
 
   platform::headless::HeadlessBackend ui;  // outlives the windows
   std::unique_ptr<TTessalyApp> app;
+  // The stories compare the drawing as it is specified, each line on whole pixels: the
+  // editor starts with Smooth Drawing off, unless a story asks for the settings a new
+  // user starts with.
+  bool plainDrawing = true;
 
  private:
   std::filesystem::path scratch_;

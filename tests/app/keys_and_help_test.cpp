@@ -150,7 +150,7 @@ TEST_F(KeysAndHelpTest, TheFileAndEditMenusHoldTheirItemsInOrder) {
   EXPECT_EQ(texts(tessaly::CommandsMenu()[1]),
             (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "&Cut\tShift+Del", "&Copy\tCtrl+Ins",
                                       "&Paste\tShift+Ins", "-", "&Delete\tDel", "Select &All\tCtrl+A",
-                                      "&Find...\tCtrl+F"}));
+                                      "&Find...\tCtrl+F", "-", "Chec&k Diagram\tF7", "Re&number Children"}));
 }
 
 TEST_F(KeysAndHelpTest, ArrowsScrollByAUnitPagesByAWindowAndCtrlKeysZoom) {

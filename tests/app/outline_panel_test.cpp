@@ -3,6 +3,7 @@
 // and Find picks the blobs it names.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ TEST_F(OutlinePanelTest, F4ShowsTheHierarchiesOfTheOpenedDiagramAndHidesThemAgai
   EXPECT_TRUE(panel().IsVisible());
 }
 
+// Find was last under Edit until the modelling aids came after it.
 TEST_F(OutlinePanelTest, TheMenuOffersOutlineLastUnderOptionAndFindLastUnderEdit) {
   const auto& menu = tessaly::CommandsMenu();
   const auto popup = [&](const char* text) {
@@ -87,9 +89,15 @@ TEST_F(OutlinePanelTest, TheMenuOffersOutlineLastUnderOptionAndFindLastUnderEdit
   ASSERT_FALSE(popup("&Option").empty());
   EXPECT_EQ(popup("&Option").back().text, "&Outline\tF4");
   EXPECT_EQ(popup("&Option").back().command, cmd::OptionOutline);
-  ASSERT_FALSE(popup("&Edit").empty());
-  EXPECT_EQ(popup("&Edit").back().text, "&Find...\tCtrl+F");
-  EXPECT_EQ(popup("&Edit").back().command, cmd::EditFind);
+  const auto edit = popup("&Edit");
+  const auto find = std::find_if(edit.begin(), edit.end(), [](const auto& i) { return i.command == cmd::EditFind; });
+  ASSERT_NE(find, edit.end());
+  EXPECT_EQ(find->text, "&Find...\tCtrl+F");
+  ASSERT_GE(edit.end() - find, 4);
+  EXPECT_TRUE(find[1].IsSeparator());
+  EXPECT_EQ(find[2].command, cmd::EditCheck);
+  EXPECT_EQ(find[3].command, cmd::EditRenumber);
+  EXPECT_EQ(find + 4, edit.end());
   EXPECT_EQ(ui.Key('F', false, true), cmd::EditFind);
   EXPECT_EQ(ui.Key(platform::VK_F1 + 2), cmd::EditFindNext);
 }
@@ -311,3 +319,46 @@ TEST_F(OutlinePanelTest, ARecoveredDiagramReplacesTheOutline) {
 }
 
 }  // namespace
+
+// Showing the panel takes room from the drawing and hiding it gives the room back; either
+// way the middle of the view stays where it was, at the same scale.
+TEST_F(OutlinePanelTest, ShowingOrHidingItKeepsTheMiddleOfTheView) {
+  // The view may reach past the plane's edge, where VisibleArea stops.
+  const auto middle = [this] {
+    drawing().VisibleArea();  // the scroll position folded in
+    const RECT client = drawing().GetClientRect();
+    const double perPixel = drawing().UnitsPerPixel();
+    return std::array<double, 2>{drawing().WorldRect.left + client.right * perPixel / 2,
+                                 drawing().WorldRect.top + client.bottom * perPixel / 2};
+  };
+  ui.Key(platform::VK_F1 + 3);  // hidden again
+  ASSERT_FALSE(panel().IsVisible());
+  ui.Key(platform::VK_ADD, false, true);  // zoomed in a step, off the diagram's middle
+  ui.Key(platform::VK_RIGHT);
+  ui.PaintPending();
+  const int wide = drawing().GetClientRect().right;
+  const auto before = middle();
+  const double scale = drawing().UnitsPerPixel();
+  struct Step {
+    const char* story;
+    std::function<void()> act;
+    int width;
+  };
+  const Step steps[] = {
+      {"F4 shows it", [&] { ui.Key(platform::VK_F1 + 3); }, wide - platform::headless::HeadlessTreePanel::kWidth},
+      {"F4 hides it", [&] { ui.Key(platform::VK_F1 + 3); }, wide},
+      {"Ctrl+F shows it", [&] { ui.Key('F', false, true); }, wide - platform::headless::HeadlessTreePanel::kWidth},
+      {"its close button hides it", [&] { panel().CloseButton(); }, wide},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.story);
+    step.act();
+    EXPECT_EQ(drawing().GetClientRect().right, step.width);
+    const auto now = middle();
+    EXPECT_NEAR(now[0], before[0], 1.0);
+    EXPECT_NEAR(now[1], before[1], 1.0);
+    EXPECT_NEAR(drawing().UnitsPerPixel(), scale, scale * 1e-3);
+    EXPECT_TRUE(ScreenIsARepaint());
+  }
+  EXPECT_EQ(doc().HasChanged, 0u);
+}

@@ -101,7 +101,8 @@ awk -v a="${INK[0]}" -v b="${BOX[0]}" 'BEGIN { r = b / a; exit !(r > 1.18 && r <
 NX=$((AREA_X + BOX[2] + BOX[0] / 2))
 [ $((NX - CX)) -le 4 ] && [ $((CX - NX)) -le 4 ] || fail "the zoom moved the point under the pointer from $CX to $NX"
 
-# Export each kind through the file dialog; each file is what the converter writes.
+# Export each kind through the file dialog; each file is what the converter writes
+# (with --smooth, as the editor starts with Smooth Drawing on).
 timeless() { sed -e 's/\/CreationDate ([^)]*)/\/CreationDate ()/' "$1"; }
 for ext in png svg pdf tsv; do
   OUT="$WORK/exported.$ext"
@@ -119,7 +120,7 @@ for ext in png svg pdf tsv; do
   xdotool key Return
   for _ in $(seq 100); do [ -s "$OUT" ] && break; sleep 0.1; done
   [ -s "$OUT" ] || fail "Export wrote no $ext file"
-  env -u XDG_RUNTIME_DIR "$EDITOR" --export "$WORK/converted.$ext" "$WORK/small diagram.tsy" 2>>"$WORK/editor.err"
+  env -u XDG_RUNTIME_DIR "$EDITOR" --export "$WORK/converted.$ext" "$WORK/small diagram.tsy" --smooth 2>>"$WORK/editor.err"
   cmp -s <(timeless "$OUT") <(timeless "$WORK/converted.$ext") || fail "the exported $ext differs from the converter's"
   echo "exported $ext as the converter writes it"
   sleep 0.3

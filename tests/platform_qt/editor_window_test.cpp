@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QFontDialog>
 #include <QListView>
 #include <QMenu>
@@ -205,6 +207,110 @@ TEST_F(QtEditor, TheFontDialogOffersOnlyWhatTheFileKeeps) {
     app_->MainWindow()->SendCommand(cmd::OptionFonts);
     EXPECT_TRUE(seen);
     EXPECT_EQ(doc().LogFont, before);
+  });
+}
+
+// What assistive technologies read: the palette as a tool bar of nine buttons, each
+// named by its tool and its key, the current one checked, a press choosing it; the
+// drawing area; the outline.
+TEST_F(QtEditor, ThePaletteTheDrawingAndTheOutlineHaveAccessibleNames) {
+  Run([&] {
+    auto* palette = dynamic_cast<platform::qt::QtPeer*>(app_->MainWindow()->ToolWindow->peer())->canvas();
+    QAccessibleInterface* tools = QAccessible::queryAccessibleInterface(palette);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->role(), QAccessible::ToolBar);
+    EXPECT_EQ(tools->text(QAccessible::Name), "Tools");
+    const QStringList names{"Select tool (Space)",   "Zoom-in tool",           "Zoom-out tool",
+                            "Function tool",         "Process tool",           "Solid-arrow edge tool",
+                            "Double-arrow edge tool", "Broad-arrow edge tool", "Crow's-foot edge tool"};
+    ASSERT_EQ(tools->childCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+      QAccessibleInterface* cell = tools->child(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->text(QAccessible::Name), names[i]);
+      EXPECT_EQ(cell->role(), QAccessible::RadioButton);
+      EXPECT_EQ(cell->state().checked, i == 0) << i;
+      EXPECT_EQ(cell->parent(), tools);
+      EXPECT_EQ(tools->indexOfChild(cell), i);
+      EXPECT_EQ(cell->rect(), QRect(palette->mapToGlobal(QPoint(0, 32 * i)), QSize(32, 32)));
+    }
+    EXPECT_EQ(tools->child(0)->text(QAccessible::Accelerator), "Space");
+    // Pressed, a cell chooses its tool as a click does; the key brings the select tool back.
+    tools->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(app_->MainWindow()->ToolWindow->CurrentTool, 4);
+    EXPECT_TRUE(tools->child(3)->state().checked);
+    EXPECT_FALSE(tools->child(0)->state().checked);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(app_->MainWindow()->ToolWindow->CurrentTool, 1);
+
+    auto* canvas = dynamic_cast<platform::qt::QtPeer*>(drawing().peer())->canvas();
+    QAccessibleInterface* drawn = QAccessible::queryAccessibleInterface(canvas);
+    EXPECT_EQ(drawn->text(QAccessible::Name), "Drawing");
+    EXPECT_EQ(drawn->role(), QAccessible::Canvas);
+
+    Key(Qt::Key_F4);
+    QTreeView* tree = Tree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tree)->text(QAccessible::Name), "Outline");
+    auto* dock = Frame()->findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dock)->text(QAccessible::Name), "Outline");
+  });
+}
+
+// The right button opens the context menu over a blob, with the blob selected; an item
+// chosen from it runs; over empty space it offers what fits there.
+TEST_F(QtEditor, TheRightButtonOpensTheContextMenu) {
+  Run([&] {
+    QStringList offered;
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        offered << (a->isSeparator() ? "-" : (a->isEnabled() ? "" : "~") + a->text());
+      QTest::keyClick(menu, Qt::Key_L);  // De&lete
+    });
+    QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, OutlineOf(2));
+    QTest::qWait(50);
+    EXPECT_EQ(offered, (QStringList{"Cu&t\tShift+Del", "&Copy\tCtrl+Ins", "~&Paste\tShift+Ins", "De&lete\tDel", "-",
+                                    "&Details...", "Zoom to &Item\tCtrl+2"}));
+    EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob pressed";
+    EXPECT_NE(doc().FuncList.Find(1), nullptr);
+  });
+}
+
+// Showing the outline beside the drawing, and hiding it with F4 or its close button,
+// leaves the middle of the view where it was, at the same scale.
+TEST_F(QtEditor, TheOutlineComingAndGoingKeepsTheMiddleOfTheView) {
+  Run([&] {
+    drawing().ZoomAboutCentre(2);
+    QTest::qWait(20);
+    const auto middle = [&] {
+      drawing().VisibleArea();
+      const RECT client = drawing().GetClientRect();
+      const double perPixel = drawing().UnitsPerPixel();
+      return QPointF(drawing().WorldRect.left + client.right * perPixel / 2, drawing().WorldRect.top + client.bottom * perPixel / 2);
+    };
+    const QPointF before = middle();
+    const double scale = drawing().UnitsPerPixel();
+    const int wide = drawing().GetClientRect().right;
+    Key(Qt::Key_F4);
+    QTest::qWait(50);
+    EXPECT_LT(drawing().GetClientRect().right, wide - 50);
+    EXPECT_NEAR(middle().x(), before.x(), 1.0);
+    EXPECT_NEAR(middle().y(), before.y(), 1.0);
+    EXPECT_NEAR(drawing().UnitsPerPixel(), scale, scale * 2e-3);  // whole units across
+    auto* dock = Frame()->findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    dock->close();  // as its close button does
+    QTest::qWait(50);
+    EXPECT_EQ(drawing().GetClientRect().right, wide);
+    EXPECT_EQ(middle(), before);
+    Key(Qt::Key_F4);
+    QTest::qWait(50);
+    Key(Qt::Key_F4);
+    QTest::qWait(50);
+    EXPECT_EQ(middle(), before);
   });
 }
 

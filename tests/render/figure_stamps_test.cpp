@@ -58,16 +58,7 @@ std::vector<std::uint32_t> Picture(const Document& doc, RECT world, bool stampFi
   platform::EnsureGui();
   platform::qt::QtRasterSurface surface(kWidth, kHeight, 1.0, stampFigures);
   auto dc = surface.CreateDC();
-  dc->SetMapMode(platform::MM_ISOTROPIC);
-  dc->SetWindowExt(world.right - world.left, world.bottom - world.top);
-  dc->SetWindowOrg(world.left, world.top);
-  dc->SetViewportExt(kWidth, kHeight);
-  dc->SelectFont(doc.LogFont);
-  dc->SelectBrush(platform::NULL_BRUSH);
-  int16 charH = 0;
-  std::array<int16, 256> charW{};
-  render::MeasureCharacters(*dc, charH, charW);
-  const render::DrawingLook look{doc.display_state, charH, charW};
+  const render::DrawingLook look = MapWorld(*dc, doc, world, kWidth, kHeight);
   // Twice over: the second pass copies every shape the first one kept.
   for (int pass = 0; pass < 2; ++pass) {
     for (const TBlob& b : doc.ProcList) render::DrawMe(*dc, look, b);

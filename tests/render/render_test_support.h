@@ -1,5 +1,6 @@
 #pragma once
 // Small diagrams and recording surfaces for the drawing stories.
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -9,6 +10,8 @@
 #include "model/document.h"
 #include "platform/headless/recording_dc.h"
 #include "model/item_state.h"
+#include "render/diagram_drawing.h"
+#include "render/text_layout.h"
 
 inline std::ostream& operator<<(std::ostream& os, const POINT& p) { return os << "(" << p.x << ", " << p.y << ")"; }
 inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
@@ -47,6 +50,21 @@ inline platform::RecordingDC PictureDC(Document& doc, int w, int h) {
   doc.GCharH = static_cast<int16>(h);
   for (int c = 32; c <= 125; ++c) doc.GCharW[static_cast<std::size_t>(c)] = static_cast<int16>(w);
   return platform::RecordingDC(o);
+}
+
+// `dc` mapped so that `world` fills a `w` x `h` picture, the document's font selected and
+// measured: the look the window would draw with.
+inline render::DrawingLook MapWorld(platform::DC& dc, const Document& doc, RECT world, int w, int h) {
+  dc.SetMapMode(platform::MM_ISOTROPIC);
+  dc.SetWindowExt(world.right - world.left, world.bottom - world.top);
+  dc.SetWindowOrg(world.left, world.top);
+  dc.SetViewportExt(w, h);
+  dc.SelectFont(doc.LogFont);
+  dc.SelectBrush(platform::NULL_BRUSH);
+  int16 charH = 0;
+  std::array<int16, 256> charW{};
+  render::MeasureCharacters(dc, charH, charW);
+  return render::DrawingLook{doc.display_state, charH, charW};
 }
 
 using Lines = std::vector<std::string>;

@@ -140,7 +140,9 @@ struct ChangeCase {
   std::vector<std::string> heard;
 };
 
-// Every kind of change, with the nodes the panel hears of.
+// Every kind of change, with the nodes the panel hears of. A node whose label comes to
+// be shared with another blob's, or stops being, is marked afresh although its blob did
+// not change ("label" of a node that does not move).
 const std::vector<ChangeCase>& ChangeCases() {
   static const std::vector<ChangeCase> cases{
       {"a blob drawn inside Pumps",
@@ -148,16 +150,17 @@ const std::vector<ChangeCase>& ChangeCases() {
        {"insert 1.2.2 | Valve"}},
       {"Office moved into Plant takes its place among Plant's children",
        [](OutlineStory& s) { s.office->MoveBy({-390, 110}); },
-       {"move 1.2 | Office", "label 1.2 | Office"}},
+       {"move 1.2 | Office", "label 1.2 | Office", "label 1.2 | Pumps"}},
       {"Pumps moved out of Plant leaves Motor in Plant",
        [](OutlineStory& s) { s.pumps->MoveBy({500, 0}); },
-       {"move 2 | Pumps", "label 2 | Pumps", "move 1.1 | Motor", "label 1.1 | Motor"}},
+       {"move 2 | Pumps", "label 2 | Pumps", "move 1.1 | Motor", "label 1.1 | Motor", "label 1.1 | Intake",
+        "label 2 | Office"}},
       {"Pumps moved out of Plant with Motor, as one selection",
        [](OutlineStory& s) { s.MoveTogether({s.pumps, s.motor}, {500, 0}); },
-       {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor"}},
+       {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor", "label 2 | Office"}},
       {"Plant resized to hold Intake only lets Pumps go",
        [](OutlineStory& s) { s.plant->Resize({-300, -200, -195, -95}); },
-       {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor"}},
+       {"move 2 | Pumps", "label 2 | Pumps", "label 2.1 | Motor", "label 2 | Office"}},
       {"Intake re-keyed 5 goes after Pumps",
        [](OutlineStory& s) {
          Rekey(*s.intake, "5");
@@ -170,7 +173,7 @@ const std::vector<ChangeCase>& ChangeCases() {
        {"label 1.2 | Pump house"}},
       {"Pumps deleted: Motor moves up into Plant",
        [](OutlineStory& s) { s.Delete(*s.pumps); },
-       {"move 1.1 | Motor", "label 1.1 | Motor", "remove 1.2 | Pumps"}},
+       {"move 1.1 | Motor", "label 1.1 | Motor", "remove 1.2 | Pumps", "label 1.1 | Intake"}},
       {"Plant deleted with all it holds",
        [](OutlineStory& s) {
          for (TBlob* b : {s.motor, s.pumps, s.intake, s.plant}) s.Delete(*b);
@@ -225,7 +228,8 @@ TEST_F(OutlineStory, UndoAndRedoTakeTheOutlineBackAndForthTouchingTheSameNodes) 
   panel->log.clear();
   ASSERT_NE(doc.History.Undo(), nullptr);
   EXPECT_EQ(panel->Shown(), before);
-  EXPECT_EQ(panel->log, (std::vector<std::string>{"insert 1.2 | Pumps", "move 1.2.1 | Motor", "label 1.2.1 | Motor"}));
+  EXPECT_EQ(panel->log, (std::vector<std::string>{"insert 1.2 | Pumps", "move 1.2.1 | Motor", "label 1.2.1 | Motor",
+                                                  "label 1.1 | Intake"}));
   EXPECT_TRUE(outline->Expanded(outline->NodeOf(pumps)));  // back as it was
   EXPECT_FALSE(outline->Expanded(outline->NodeOf(motor)));
   panel->log.clear();
@@ -238,6 +242,32 @@ TEST_F(OutlineStory, UndoAndRedoTakeTheOutlineBackAndForthTouchingTheSameNodes) 
   TBlob* valve = nullptr;
   Follow([&] { valve = Add(kind::Function, {-190, -190, -10, 90}, "2", "Valve"); });
   EXPECT_FALSE(outline->Expanded(outline->NodeOf(valve)));
+}
+
+// An entry whose label another blob of its hierarchy carries is marked with a warning
+// naming that blob; the marks come and go with every change, its undo and its redo.
+TEST_F(OutlineStory, RepeatedLabelsAreMarkedLiveThroughMovesDeletesUndoAndRedo) {
+  EXPECT_TRUE(panel->Warned().empty());
+  const std::vector<std::string> moved{"1.1 | Intake", "1.1 | Motor", "2 | Pumps", "2 | Office"};
+  Follow([&] { pumps->MoveBy({500, 0}); });  // Motor stays in Plant
+  EXPECT_EQ(panel->Warned(), moved);
+  EXPECT_EQ(panel->WarningOf("2 | Office"), "Same label as 2 | Pumps");
+  EXPECT_EQ(panel->WarningOf("1.1 | Intake"), "Same label as 1.1 | Motor");
+  EXPECT_TRUE(panel->SameAsContent());
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_TRUE(panel->Warned().empty());
+  ASSERT_NE(doc.History.Redo(), nullptr);
+  EXPECT_EQ(panel->Warned(), moved);
+  Follow([&] { Delete(*office); });
+  EXPECT_EQ(panel->Warned(), (std::vector<std::string>{"1.1 | Intake", "1.1 | Motor"}));
+  // A third 1.1, and the others' marks count it.
+  Follow([&] { Add(kind::Function, {-150, -90, -100, -50}, "1", "Valve"); });
+  EXPECT_EQ(panel->WarningOf("1.1 | Motor"), "Same label as 1.1 | Intake and 1 other blob");
+  EXPECT_TRUE(panel->SameAsContent());
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  ASSERT_NE(doc.History.Undo(), nullptr);
+  EXPECT_EQ(panel->Warned(), moved);
+  EXPECT_TRUE(panel->SameAsContent());
 }
 
 TEST_F(OutlineStory, ExpandedNodesAndTheCurrentNodeStayThroughAChange) {

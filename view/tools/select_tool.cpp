@@ -34,13 +34,6 @@ void ShowRect(RubberBand& band, platform::DC& dc, const RECT& r) {
   band.Show(dc, POINT{r.left, r.top}, POINT{r.right, r.bottom});
 }
 
-// The first item touched: Function blobs, then Process blobs, then edges.
-Object* ItemAt(const Document& doc, POINT p) {
-  if (TBlob* b = doc.FuncList.IsTouchedBy(p)) return b;
-  if (TBlob* b = doc.ProcList.IsTouchedBy(p)) return b;
-  return doc.EdgeList.IsTouchedBy(p);
-}
-
 // The edge and its handles, toggled in not-xor-pen.
 void ToggleEditedEdge(Document& doc, TEdge& e, platform::DC& dc) {
   render::DrawMe(dc, doc, e, platform::R2_NOTXORPEN);
@@ -113,30 +106,26 @@ bool SelectTool::PressHotspot(Document& doc, Gesture& g, POINT p) {
 }
 
 bool SelectTool::PressItem(Document& doc, Gesture& g, POINT p) {
-  Object* item = ItemAt(doc, p);
+  Object* item = selection::ItemAt(doc, p);
   if (!item) return false;
-  platform::DC& dc = g.dc();
-  selection::addnShow(doc, item, dc);
-  // Pressing an unselected item makes it the whole selection.
-  if (doc.SelectList.Action == action::Added) {
-    selection::flushnShow(doc, dc);
-    selection::addnShow(doc, item, dc);
-  }
+  selection::SelectAsPressed(doc, item, g.dc());
   return true;
 }
 
 void SelectTool::Drag(ToolHost& host, Gesture& g, POINT p) {
   Document& doc = host.doc();
   const int16 act = doc.SelectList.Action;
-  if (action::IsEdgeHandle(act)) return DragEdgeHandle(doc, g, p);
+  if (action::IsEdgeHandle(act)) return DragEdgeHandle(host, g, p);
   if (action::IsResize(act)) return DragResize(doc, g, p);
   if (act == action::Added || act == action::AlreadySelected || act == action::Move) return DragMove(doc, g, p);
   if (act == action::Band) outline_.Show(g.dc(), g.StartPt, p);
 }
 
-void SelectTool::DragEdgeHandle(Document& doc, Gesture& g, POINT p) {
+void SelectTool::DragEdgeHandle(ToolHost& host, Gesture& g, POINT p) {
+  Document& doc = host.doc();
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e) return;
+  if (!edgeReshaped_) host.ShowPlainly(*e);
   ToggleEditedEdge(doc, *e, g.dc());
   ReshapeEdge(*e, doc.SelectList.Action, p);
   ToggleEditedEdge(doc, *e, g.dc());

@@ -24,7 +24,7 @@ class SelectTool : public Tool {
   bool PressHotspot(Document& doc, Gesture& g, POINT p);
   bool PressItem(Document& doc, Gesture& g, POINT p);
 
-  void DragEdgeHandle(Document& doc, Gesture& g, POINT p);
+  void DragEdgeHandle(ToolHost& host, Gesture& g, POINT p);
   void DragResize(Document& doc, Gesture& g, POINT p);
   void DragMove(Document& doc, Gesture& g, POINT p);
 

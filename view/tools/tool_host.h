@@ -31,6 +31,10 @@ class ToolHost {
   // Puts back everything the gesture's step changed so far, and closes it without a
   // step: a cancelled gesture leaves the diagram as it found it.
   virtual void AbandonStep() = 0;
+  // The edge is about to be erased by drawing it once more in not-xor-pen, which takes
+  // away exactly what plain drawing put on the screen: a smooth drawing is painted
+  // again with the edge drawn plainly, until the gesture ends.
+  virtual void ShowPlainly(const TEdge& edge) = 0;
 
  protected:
   ~ToolHost() = default;

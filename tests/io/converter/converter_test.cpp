@@ -17,6 +17,7 @@
 #include "app/converter.h"
 #include "io/diagram_file.h"
 #include "tests/common/file_text.h"
+#include "tests/common/problem_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -366,6 +367,50 @@ TEST_F(RealProgram, HelpAndVersionAnswerWithoutADisplay) {
   EXPECT_EQ(Shell(Tessaly() + " --version"), 0);
   EXPECT_EQ(out.rfind("tessaly ", 0), 0u) << out;
   EXPECT_EQ(out.back(), '\n');
+}
+
+// --check prints the problems as the editor's panel lists them, in UTF-8, one a line;
+// the exit status says whether there were any.
+TEST_F(RealProgram, CheckPrintsTheProblemsOneALineAndFailsWhenThereAreAny) {
+  // The editor's stories hold the diagram with each problem once.
+  fs::copy_file(fs::path(TESSALY_TEST_DATA).parent_path().parent_path().parent_path() / "app/data/problems.tsy",
+                dir / "problems.tsy");
+  std::string problems;
+  for (const std::string& line : ProblemLines()) problems += line + "\n";
+  for (const char* words : {" --check problems.tsy", " --check=problems.tsy", " problems.tsy --check",
+                            " --check - <problems.tsy"}) {
+    EXPECT_EQ(Shell(Tessaly() + words), 1) << words << ": " << err;
+    EXPECT_EQ(out, problems) << words;
+    EXPECT_EQ(err, "") << words;
+  }
+  // A tidy diagram: nothing printed, and success.
+  Spit(dir / "tidy.tsy", "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Sell\",\"\",\"\",0\r\n");
+  EXPECT_EQ(Shell(Tessaly() + " --check tidy.tsy"), 0) << err;
+  EXPECT_EQ(out, "");
+  // Names are Windows-1252 and come out in UTF-8; a line break in one is no new line.
+  Spit(dir / "names.tsy", "\"<Function>\",0,1,1,1,0,0,100,100,\"1\",\"Pr\xfc" "fen\x85\",\"\",\"\",0\r\n"
+                          "\"<Function>\",0,2,1,1,200,0,300,100,\"1\",\"Two\\nlines\",\"\",\"\",0\r\n");
+  EXPECT_EQ(Shell(Tessaly() + " --check names.tsy"), 1) << err;
+  EXPECT_EQ(out, "Function 1 \"Pr\xc3\xbc" "fen\xe2\x80\xa6\": same label as Function 1 \"Two lines\"\n"
+                 "Function 1 \"Two lines\": same label as Function 1 \"Pr\xc3\xbc" "fen\xe2\x80\xa6\"\n");
+  // A diagram that cannot be read fails with the reason.
+  EXPECT_EQ(Shell(Tessaly() + " --check missing.tsy"), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "tessaly: cannot read missing.tsy: No such file or directory\n");
+  // Misused, it says how and fails with 2.
+  struct Misuse {
+    const char* words;
+    const char* said;
+  } misuses[] = {{" --check problems.tsy --export out.png", "--check and --export cannot be used together"},
+                 {" --check problems.tsy --size 100", "--check takes no --format, --size or --show"},
+                 {" --check problems.tsy tidy.tsy", "--check needs exactly one diagram to read"},
+                 {" --check", "--check needs exactly one diagram to read"}};
+  for (const Misuse& m : misuses) {
+    EXPECT_EQ(Shell(Tessaly() + m.words), 2) << m.words;
+    EXPECT_EQ(err.rfind(std::string("tessaly: ") + m.said + "\nusage: ", 0), 0u) << m.words << ": " << err;
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
 }
 
 TEST_F(RealProgram, TheFileNameMayComeFirst) {
