@@ -48,8 +48,10 @@ class ContextMenuTest : public EditTest {
   static constexpr POINT kOnAlpha{0, 50};      // Alpha's left side
   static constexpr POINT kOnBeta{400, 50};     // Beta's right side
   static constexpr POINT kEmpty{250, 90};      // between the blobs, below the edge
+  // Alpha, a blob with a child.
   static constexpr const char* kOverAnItem =
-      "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2";
+      "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2"
+      "\n-\nRe&number Children";
 };
 
 }  // namespace
@@ -302,4 +304,41 @@ TEST_F(ContextMenuTest, AMenuAboutToOpenShowsWhatItsItemsCanDoNow) {
   EXPECT_FALSE(Enabled(cmd::EditPaste));
   main().Dispatch(platform::TMessage{platform::WM_INITMENU, 0, 0, 0});
   EXPECT_TRUE(Enabled(cmd::EditPaste));
+}
+
+// Over a blob the menu renumbers the children of the blob pressed and of the others
+// selected with it, greyed as the Edit menu's item; over an edge or empty space it is not
+// offered.
+TEST_F(ContextMenuTest, OverABlobItRenumbersTheChildrenOfTheSelection) {
+  Choose(cmd::FileNew);
+  Diagram(
+      "\"<Function>\",0,1,1,1,0,0,200,100,\"1\",\"Alpha\",\"\",\"\",0\r\n"
+      "\"<Function>\",1,2,2,1,120,40,180,90,\"7\",\"Right\",\"\",\"\",0\r\n"
+      "\"<Function>\",1,4,2,1,20,40,80,90,\"5\",\"Left\",\"\",\"\",0\r\n"
+      "\"<Function>\",0,3,1,1,300,0,400,100,\"2\",\"Beta\",\"\",\"\",0\r\n"
+      "\"<Function>\",2,5,2,1,320,40,380,90,\"9\",\"Only\",\"\",\"\",0\r\n"
+      "\"<Edge>\",1,1,3,1,1,5,200,20,300,20,30,0,30,0,\"e1\",\"Flow\",\"\",\"\",0\r\n");
+  Choose(cmd::ZoomOut);
+  const auto keys = [&] {
+    std::string all;
+    for (int16 id : {2, 4, 5}) all += Function(id).Key().str() + " ";
+    return all;
+  };
+  const std::string saved = keys();
+
+  EXPECT_NE(RightPress({20, 60}).find("\n-\n(Re&number Children)"), std::string::npos) << "Left has no children";
+  for (POINT notABlob : {POINT{250, 20}, kEmpty}) EXPECT_EQ(RightPress(notABlob).find("Renumber"), std::string::npos);
+
+  Choose(cmd::Cancel);
+  Select({&Function(1), &Function(3)});
+  RightPress(kOnAlpha, cmd::EditRenumber);
+  EXPECT_EQ(Selected(), (std::vector<Object*>{&Function(1), &Function(3)}));
+  EXPECT_EQ(keys(), "2 1 1 ");
+  EXPECT_EQ(doc().History.UndoName(), "Renumber");
+  Choose(cmd::EditUndo);
+  EXPECT_EQ(keys(), saved);
+  // A greyed item cannot be chosen.
+  RightPress({20, 60}, cmd::EditRenumber);
+  EXPECT_EQ(keys(), saved);
+  EXPECT_FALSE(doc().History.CanUndo());
 }

@@ -273,7 +273,7 @@ TEST_F(QtEditor, TheRightButtonOpensTheContextMenu) {
     QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, OutlineOf(2));
     QTest::qWait(50);
     EXPECT_EQ(offered, (QStringList{"Cu&t\tShift+Del", "&Copy\tCtrl+Ins", "~&Paste\tShift+Ins", "De&lete\tDel", "-",
-                                    "&Details...", "Zoom to &Item\tCtrl+2"}));
+                                    "&Details...", "Zoom to &Item\tCtrl+2", "-", "~Re&number Children"}));
     EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob pressed";
     EXPECT_NE(doc().FuncList.Find(1), nullptr);
   });
