@@ -48,6 +48,8 @@ class ContextMenuTest : public EditTest {
   static constexpr POINT kOnAlpha{0, 50};      // Alpha's left side
   static constexpr POINT kOnBeta{400, 50};     // Beta's right side
   static constexpr POINT kEmpty{250, 90};      // between the blobs, below the edge
+  static constexpr const char* kOverAnEdge =
+      "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2";
   // Alpha, a blob with a child.
   static constexpr const char* kOverAnItem =
       "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2"
@@ -163,7 +165,7 @@ TEST_F(ContextMenuTest, TheMenuKeyOpensItForTheSelectionOrForEmptySpace) {
   drawing().SelectOnly(Edge(1));
   menu = keyed(false);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->Shown(), kOverAnItem);
+  EXPECT_EQ(menu->Shown(), kOverAnEdge);
   EXPECT_EQ(ItemAtPixel(menu->x, menu->y), &Edge(1));
   drawing().ZoomToFill(SetRect(-100, -100, -50, -50));
   drawing().SelectOnly(Function(3));

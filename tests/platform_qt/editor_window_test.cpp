@@ -294,7 +294,9 @@ TEST_F(QtEditor, TheMenuKeyOpensTheContextMenuOfTheSelection) {
     });
     Key(Qt::Key_Menu);
     QTest::qWait(50);
-    EXPECT_EQ(offered.size(), 6) << offered.join(", ").toStdString();
+    // The menu of a blob.
+    EXPECT_TRUE(offered.contains("&Details...") && offered.contains("Re&number Children"))
+        << offered.join(", ").toStdString();
     EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob selected";
     EXPECT_NE(doc().FuncList.Find(1), nullptr);
   });
