@@ -21,6 +21,7 @@ const std::vector<ContextRow>& ContextRows() {
       {.id = cmd::EditDetails, .text = "&Details...", .offered = OverAnItem, .separatorBefore = true},
       {.id = cmd::ZoomToSelection, .text = "Zoom to &Item\tCtrl+2", .offered = OverAnItem},
       {.id = cmd::ZoomOut, .text = "Zoom &Out\tCtrl+0", .offered = OverEmptySpace},
+      {.id = cmd::EditRenumber, .text = "Re&number Children", .offered = OverABlob, .separatorBefore = true},
   };
   return rows;
 }

@@ -276,8 +276,31 @@ TEST_F(QtEditor, TheRightButtonOpensTheContextMenu) {
     QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, OutlineOf(2));
     QTest::qWait(50);
     EXPECT_EQ(offered, (QStringList{"Cu&t\tShift+Del", "&Copy\tCtrl+Ins", "~&Paste\tShift+Ins", "De&lete\tDel", "-",
-                                    "&Details...", "Zoom to &Item\tCtrl+2"}));
+                                    "&Details...", "Zoom to &Item\tCtrl+2", "-", "~Re&number Children"}));
     EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob pressed";
+    EXPECT_NE(doc().FuncList.Find(1), nullptr);
+  });
+}
+
+// The menu key opens it too, for the item selected, and the keyboard chooses from it.
+TEST_F(QtEditor, TheMenuKeyOpensTheContextMenuOfTheSelection) {
+  Run([&] {
+    Click(OutlineOf(2));
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    QStringList offered;
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) offered << a->text();
+      QTest::keyClick(menu, Qt::Key_L);  // De&lete
+    });
+    Key(Qt::Key_Menu);
+    QTest::qWait(50);
+    // The menu of a blob.
+    EXPECT_TRUE(offered.contains("&Details...") && offered.contains("Re&number Children"))
+        << offered.join(", ").toStdString();
+    EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob selected";
     EXPECT_NE(doc().FuncList.Find(1), nullptr);
   });
 }
