@@ -24,6 +24,11 @@ chmod 755 "$WORK"
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "$EDITOR_PID" ]; then
+    echo "--- the editor's windows"
+    for wid in $(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name . 2>/dev/null); do xdotool getwindowname "$wid"; done
+    grep -E '^(VmSize|VmPeak|Threads)' "/proc/$EDITOR_PID/status" 2>/dev/null || true
+  fi
   for log in "$WORK"/*.log; do echo "--- $log"; cat "$log"; done
   exit 1
 }
@@ -121,18 +126,23 @@ cp "$DIAGRAM" "$WORK/small.tsy"
 # what the editor uses, and a thread the file dialog starts costs only its stack.
 MALLOC_ARENA_MAX=1 start_editor memory "$WORK/small.tsy"
 main_window
-# The address space it holds once it has settled (the same for a second), and 150 MB
-# more: the file dialog takes some 15 MB; reading the big diagram beside the drawing
-# takes over 250 MB. A sanitized editor holds terabytes it never uses, and no limit can
-# be set on that.
+# The address space it holds once it has settled: idle (no processor time used, nothing
+# mapped or unmapped) for two seconds, however long a busy machine takes it to get
+# there. Then 150 MB more: the file dialog takes some 15 MB; reading the big diagram
+# beside the drawing takes over 250 MB. A sanitized editor holds terabytes it never
+# uses, and no limit can be set on that.
 vm_size() { awk '/^VmSize/ {print $2}' "/proc/$EDITOR_PID/status"; }
-SIZE_KB=$(vm_size) STEADY=0
+# Its address space and the processor time it has used.
+editor_state() { echo "$(vm_size) $(sed 's/.*) //' "/proc/$EDITOR_PID/stat" | cut -d' ' -f12,13)"; }
+STATE=$(editor_state) STILL=0
 for _ in $(seq 300); do
   sleep 0.2
-  NOW=$(vm_size)
-  if [ "$NOW" = "$SIZE_KB" ]; then STEADY=$((STEADY + 1)); else STEADY=0 SIZE_KB=$NOW; fi
-  [ "$STEADY" -ge 5 ] && break
+  NOW=$(editor_state)
+  if [ "$NOW" = "$STATE" ]; then STILL=$((STILL + 1)); else STILL=0 STATE=$NOW; fi
+  [ "$STILL" -ge 10 ] && break
 done
+[ "$STILL" -ge 10 ] || fail "the editor never settled"
+SIZE_KB=$(vm_size)
 if [ "$SIZE_KB" -gt $((1024 * 1024 * 1024)) ]; then
   echo "skipped: too little memory for a sanitized editor"
 else
