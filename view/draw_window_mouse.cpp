@@ -113,7 +113,9 @@ void TDrawWindow::AbandonStep() {
 }
 
 void TDrawWindow::EndGesture() {
+  closingGesture_ = true;
   step_.reset();  // the gesture's step closes
+  closingGesture_ = false;
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();
