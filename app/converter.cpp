@@ -24,6 +24,7 @@
 #include "app/book.h"
 #include "platform/surfaces.h"
 #include "app/export_formats.h"
+#include "app/heap_warmer.h"
 #include "model/diagram_check.h"
 #include "platform/windows1252.h"
 
@@ -497,10 +498,16 @@ int RunConverter(int argc, char** argv, Leaving leaving) {
     Document doc;
     std::string message;
     bool leftOut = false;
-    if (r.import) {
-      if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
-    } else if (!Read(doc, r.in, &message)) {
-      return Leave(Fail(message), leaving);
+    {
+      // A process that leaves at once has the heap to itself: its fresh memory is mapped
+      // in beside the reading.
+      std::optional<HeapWarmer> warmer;
+      if (leaving == Leaving::AtOnce) warmer.emplace();
+      if (r.import) {
+        if (const auto status = Import(doc, r.in, leftOut)) return Leave(*status, leaving);
+      } else if (!Read(doc, r.in, &message)) {
+        return Leave(Fail(message), leaving);
+      }
     }
     stage = writing;
     if (!Write(doc, r.out, *format, r.picture, &message)) return Leave(Fail(message), leaving);
