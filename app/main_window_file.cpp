@@ -156,9 +156,13 @@ void TMainWindow::CMFileImportList() {
   }
   // As New, then the list's diagram in it: unsaved, in no file.
   DrawingIsSafe();
-  doc.Clear();
-  doc.EdgeList.NextId = 1;
-  list->Fill(doc);
+  {
+    // One new diagram, reported to the drawing window once it is filled.
+    THistory::Building replaced(doc.History);
+    doc.Clear();
+    doc.EdgeList.NextId = 1;
+    list->Fill(doc);
+  }
   OutlinePane().Reload();
   doc.FileName = kUntitled;
   ApplyTitle();
@@ -166,7 +170,6 @@ void TMainWindow::CMFileImportList() {
   doc.HasChanged = 1;
   doc.History.NeverSaved();
   Know("", std::nullopt);
-  InvalidateRect(true);
   if (!list->Problems().empty() || !list->Notes().empty())
     backend().MessageBox(this, ImportReport(path, *list), kImportCaption, platform::MB_OK);
 }

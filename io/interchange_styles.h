@@ -15,7 +15,7 @@ struct InterchangeStyle {
   const char* yfilesArrow = "";   // yFiles' nearest target arrow
 };
 
-inline constexpr std::array<InterchangeStyle, 4> kInterchangeStyles{{
+inline constexpr std::array<InterchangeStyle, kEdgeStyles.size()> kInterchangeStyles{{
     {style::SolidArrow, "solid arrow", "endArrow=block;endFill=1;endSize=8;", "delta"},
     {style::DoubleArrow, "double arrow", "endArrow=doubleBlock;endFill=0;endSize=4;", "plain"},
     // A hollow arrow shape 8 wide, its head 16 wide, as the outline is.
@@ -30,6 +30,18 @@ constexpr const InterchangeStyle* InterchangeStyleOf(int style) {
     if (row.style == style) return &row;
   return nullptr;
 }
+
+// A style the model draws but these formats do not know would be written without a
+// line: a new row in model/edge_styles.h needs its row here.
+constexpr bool EveryStyleHasARow() {
+  for (const EdgeStyleRow& drawn : kEdgeStyles) {
+    bool found = false;
+    for (const InterchangeStyle& written : kInterchangeStyles) found = found || written.style == drawn.style;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(EveryStyleHasARow(), "an edge style has no row in kInterchangeStyles");
 
 // Whether the edge shows its end's head, as the window draws it: a head that is part of
 // the outline always; an end mark unless the end lies on another edge.

@@ -7,17 +7,17 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "io/diagram_file.h"
-#include "tests/app/app_fixture.h"
+#include "tests/app/edit_fixture.h"
 #include "tests/common/file_text.h"
 
 namespace {
 
 using testfiles::Spit;
 
-class ImportList : public EditorTest {
+class ImportList : public EditTest {
  protected:
   void SetUp() override {
-    Start();
+    EditTest::SetUp();
     list = TempPath("functions.tsv");
   }
   // The command as the menu gives it.
@@ -54,6 +54,7 @@ TEST_F(ImportList, TheListsDiagramOpensAsANewUnsavedDrawingFittingTheView) {
   for (const TBlob& b : doc().FuncList) all = UnionRect(all, b.Rect());
   const RECT& view = drawing().WorldRect;
   EXPECT_TRUE(view.left <= all.left && view.top <= all.top && view.right >= all.right && view.bottom >= all.bottom);
+  EXPECT_TRUE(ScreenIsARepaint());  // the window shows the new diagram, not the old one
   // Saving asks for a name: the old file is not written over.
   ui.CancelFileDialog();
   main().SendCommand(cmd::FileSave);
