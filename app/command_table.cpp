@@ -115,6 +115,8 @@ std::vector<CommandRow> Rows() {
        .run = &W::CMZoomToSelection},
       // The context menu's Details...: the dialog a double-click opens.
       {.id = cmd::EditDetails, .duringGesture = Wait, .enabled = OneItemSelected, .run = &W::CMEditDetails},
+      {.id = cmd::ContextMenuKey, .keys = {Vk(platform::VK_APPS), Vk(platform::VK_F1 + 9, kShift)}, .duringGesture = Wait,
+       .run = [](W& w) { w.DrawWindow->ContextMenuFromKeyboard(); }},
       // Zooming by steps, with the keys of both keyboard rows and the keypad.
       {.id = cmd::ZoomInStep,
        .keys = {Vk(platform::VK_OEM_PLUS, kControl), Vk(platform::VK_OEM_PLUS, kShift | kControl),

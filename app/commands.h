@@ -47,4 +47,5 @@ constexpr int EditRenumber = 24441;  // Renumber Children
 constexpr int EditDetails = 24450;      // the context menu's Details...: the double-click's dialog
 constexpr int ZoomToSelection = 24451;  // Ctrl+2, and the context menu's Zoom to Item
 constexpr int OptionSmooth = 24452;     // Option > Smooth Drawing
+constexpr int ContextMenuKey = 24453;   // the menu key and Shift+F10: the drawing's context menu
 }  // namespace cmd

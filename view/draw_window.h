@@ -56,6 +56,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // Shows the context menu at client pixel (x, y) for `pressed` (null: empty space);
   // the main window installs its menu.
   std::function<void(int x, int y, const Object* pressed)> ContextMenuAt;
+  // The menu key and Shift+F10: the context menu without the mouse.
+  void ContextMenuFromKeyboard();
   void WMScroll() override;
 
   // Smooth drawing: the diagram antialiased; selection marks and gesture feedback stay

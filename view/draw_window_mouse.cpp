@@ -1,6 +1,7 @@
 // The drawing window's side of every gesture: what all tools share at the press, the
 // moves and the release, the hover cursor, the double-click, and what the tools ask of
 // their host.
+#include <algorithm>
 #include <utility>
 
 #include "model/blob_list.h"
@@ -146,6 +147,30 @@ void TDrawWindow::WMRButtonDown(const platform::TMessage& msg) {
   }
   if (MouseHandled) MouseHandled();
   if (ContextMenuAt) ContextMenuAt(msg.x, msg.y, pressed);
+}
+
+// The menu key: the menu of the item selected last, where a right press on it would
+// open it (a blob's top-left corner, the middle of an edge) kept inside the window;
+// with nothing selected, the menu of empty space in the middle of the window. The
+// selection stays as it is.
+void TDrawWindow::ContextMenuFromKeyboard() {
+  if (gesture_ || panning_ || !ContextMenuAt) return;
+  const RECT client = GetClientRect();
+  const TSelList& sel = doc().SelectList;
+  const Object* item = sel.empty() ? nullptr : sel.at(sel.count() - 1);
+  double x = client.right / 2.0, y = client.bottom / 2.0;
+  if (item) {
+    POINT at{};
+    if (const TBlob* b = AsBlob(item)) at = {b->Rect().left, b->Rect().top};
+    if (const TEdge* e = AsEdge(item))
+      at = e->PointCount() > 0 ? e->Points()[static_cast<std::size_t>(std::min<int>(e->PointCount(), kMaxEdgePoints) / 2)]
+                               : e->Start();
+    const RECT seen = VisibleArea();
+    const double perPixel = UnitsPerPixel();
+    x = std::clamp((at.x - seen.left) / perPixel, 0.0, std::max(0.0, client.right - 1.0));
+    y = std::clamp((at.y - seen.top) / perPixel, 0.0, std::max(0.0, client.bottom - 1.0));
+  }
+  ContextMenuAt(static_cast<int>(x), static_cast<int>(y), item);
 }
 
 void TDrawWindow::WMLButtonDblClk(const platform::TMessage&) {

@@ -93,6 +93,7 @@ class KeyFilter : public QObject {
       case Qt::Key_Escape: vk = VK_ESCAPE; break;
       case Qt::Key_Tab: vk = VK_TAB; break;
       case Qt::Key_Backspace: vk = VK_BACK; break;
+      case Qt::Key_Menu: vk = VK_APPS; break;
       default: break;
     }
     // The character typed: Ctrl with a letter types its control code (Ctrl+C is 3).

@@ -33,6 +33,13 @@ class ContextMenuTest : public EditTest {
     if (ui.popupMenus.size() == shown) return "(no menu)";
     return ui.popupMenus.back().Shown();
   }
+  Object* ItemAtPixel(int x, int y) {
+    auto dc = drawing().GetDC();
+    drawing().SetView(*dc);
+    POINT p{static_cast<int16>(x), static_cast<int16>(y)};
+    dc->DPtoLP(&p, 1);
+    return selection::ItemAt(doc(), p);
+  }
   bool Enabled(int command) {
     const platform::MenuItemState* item = main().ShownMenuItem(command);
     return item && item->enabled;
@@ -41,6 +48,8 @@ class ContextMenuTest : public EditTest {
   static constexpr POINT kOnAlpha{0, 50};      // Alpha's left side
   static constexpr POINT kOnBeta{400, 50};     // Beta's right side
   static constexpr POINT kEmpty{250, 90};      // between the blobs, below the edge
+  static constexpr const char* kOverAnEdge =
+      "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2";
   // Alpha, a blob with a child.
   static constexpr const char* kOverAnItem =
       "Cu&t\tShift+Del\n&Copy\tCtrl+Ins\n(&Paste\tShift+Ins)\nDe&lete\tDel\n-\n&Details...\nZoom to &Item\tCtrl+2"
@@ -122,6 +131,54 @@ TEST_F(ContextMenuTest, ItWaitsWhileAButtonIsHeld) {
   EXPECT_EQ(RightPress(kOnAlpha), "(no menu)");
   ui.MiddleRelease(drawing(), from.x, from.y);
   EXPECT_EQ(RightPress(kOnAlpha), kOverAnItem);
+}
+
+// Without the mouse: the menu key and Shift+F10 open the menu of the item selected last,
+// at that item (kept inside the window), or the menu of empty space in the middle.
+TEST_F(ContextMenuTest, TheMenuKeyOpensItForTheSelectionOrForEmptySpace) {
+  const RECT client = drawing().GetClientRect();
+  const auto keyed = [&](bool shiftF10) {
+    const std::size_t shown = ui.popupMenus.size();
+    EXPECT_EQ(shiftF10 ? ui.Key(platform::VK_F1 + 9, true) : ui.Key(platform::VK_APPS), cmd::ContextMenuKey);
+    return ui.popupMenus.size() == shown ? nullptr : &ui.popupMenus.back();
+  };
+  const platform::headless::PopupMenuCall* menu = keyed(false);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Shown(), "(&Paste\tShift+Ins)\n-\nSelect &All\tCtrl+A\nZoom &Out\tCtrl+0");
+  EXPECT_EQ(menu->owner, &drawing());
+  EXPECT_EQ(menu->x, client.right / 2);
+  EXPECT_EQ(menu->y, client.bottom / 2);
+
+  Select({&Function(3), &Function(1)});
+  menu = keyed(true);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->Shown().find("(&Details...)"), std::string::npos);  // two selected
+  const POINT corner = At({0, 0});  // Alpha's top-left corner
+  EXPECT_NEAR(menu->x, corner.x, 1);
+  EXPECT_NEAR(menu->y, corner.y, 1);
+  EXPECT_EQ(ItemAtPixel(menu->x, menu->y), &Function(1));
+  EXPECT_EQ(Selected(), (std::vector<Object*>{&Function(3), &Function(1)}));
+  EXPECT_EQ(doc().HasChanged, 0u);
+
+  // On the edge, where a right press would take it; an item out of sight gets its menu
+  // at the window's border.
+  drawing().SelectOnly(Edge(1));
+  menu = keyed(false);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Shown(), kOverAnEdge);
+  EXPECT_EQ(ItemAtPixel(menu->x, menu->y), &Edge(1));
+  drawing().ZoomToFill(SetRect(-100, -100, -50, -50));
+  drawing().SelectOnly(Function(3));
+  menu = keyed(false);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->x, client.right - 1);
+  EXPECT_EQ(menu->y, client.bottom - 1);
+
+  // And it waits, as the right button does, while a gesture is held.
+  const POINT from = At(kEmpty);
+  ui.Press(drawing(), from.x, from.y);
+  EXPECT_EQ(keyed(false), nullptr);
+  ui.Release(drawing(), from.x, from.y);
 }
 
 TEST_F(ContextMenuTest, EachRowIsACommandWithARowInTheCommandTable) {

@@ -286,6 +286,29 @@ TEST_F(QtEditor, TheRightButtonOpensTheContextMenu) {
   });
 }
 
+// The menu key opens it too, for the item selected, and the keyboard chooses from it.
+TEST_F(QtEditor, TheMenuKeyOpensTheContextMenuOfTheSelection) {
+  Run([&] {
+    Click(OutlineOf(2));
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    QStringList offered;
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) offered << a->text();
+      QTest::keyClick(menu, Qt::Key_L);  // De&lete
+    });
+    Key(Qt::Key_Menu);
+    QTest::qWait(50);
+    // The menu of a blob.
+    EXPECT_TRUE(offered.contains("&Details...") && offered.contains("Re&number Children"))
+        << offered.join(", ").toStdString();
+    EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob selected";
+    EXPECT_NE(doc().FuncList.Find(1), nullptr);
+  });
+}
+
 // Showing the outline beside the drawing, and hiding it with F4 or its close button,
 // leaves the middle of the view where it was, at the same scale.
 TEST_F(QtEditor, TheOutlineComingAndGoingKeepsTheMiddleOfTheView) {
