@@ -187,15 +187,18 @@ void DrawDiagram(platform::DC& dc, const DrawingLook& given, const Document& doc
 
 namespace {
 
-// Device rows of the tallest figure the surface may draw as a whole (not pixel by pixel):
-// round-cornered outlines, broad arrows, text lines and edge ends; 0 when it is too tall
-// for a band's margin.
-int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible, int device) {
-  long tallest = 2L * (TextMargin(dc, look) + kDecorationReach);
-  for (const TBlob* b : items.blobs)
-    if (b->Kind() != kind::Function) tallest = std::max(tallest, std::abs(long{b->Rect().bottom} - b->Rect().top));
-  for (const TEdge* edge : items.edges) {
-    const TEdge& e = *edge;
+// The tallest of the items from place `from` up to `to` (the blobs, then the edges) in
+// plane units: blobs drawn with outlines and broadly drawn edges.
+long TallestItem(const Items& items, std::size_t from, std::size_t to) {
+  long tallest = 0;
+  const std::size_t blobs = items.blobs.size();
+  for (std::size_t k = from; k < to; ++k) {
+    if (k < blobs) {
+      const TBlob& b = *items.blobs[k];
+      if (b.Kind() != kind::Function) tallest = std::max(tallest, std::abs(long{b.Rect().bottom} - b.Rect().top));
+      continue;
+    }
+    const TEdge& e = *items.edges[k - blobs];
     const EdgeStyleRow* row = EdgeStyleOf(e.Style());
     if (!row || row->curve != EdgeCurve::Outline) continue;
     long top = e.End().y, bottom = e.End().y;
@@ -206,6 +209,24 @@ int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items,
     }
     tallest = std::max(tallest, bottom - top);
   }
+  return tallest;
+}
+
+// Device rows of the tallest figure the surface may draw as a whole (not pixel by pixel):
+// round-cornered outlines, broad arrows, text lines and edge ends; 0 when it is too tall
+// for a band's margin. Every item is looked at, which mostly waits for memory: the
+// items are shared between the threads.
+int TallestFigure(platform::DC& dc, const DrawingLook& look, const Items& items, const RECT& visible, int device,
+                  Workers& workers, int threads) {
+  long tallest = 2L * (TextMargin(dc, look) + kDecorationReach);
+  const std::size_t total = items.blobs.size() + items.edges.size();
+  const auto shares = static_cast<std::size_t>(threads);
+  std::vector<long> tallestOf(shares, 0);
+  workers.Run(threads, threads - 1, [&](int i) {
+    const auto own = static_cast<std::size_t>(i);
+    tallestOf[own] = TallestItem(items, total * own / shares, total * (own + 1) / shares);
+  });
+  for (const long t : tallestOf) tallest = std::max(tallest, t);
   const long span = long{visible.bottom} - visible.top;
   if (span <= 0) return 0;
   const platform::IsotropicMapping* m = dc.PlaneMapping();
@@ -222,7 +243,7 @@ bool DrawInBands(platform::DC& dc, const DrawingLook& look, const Document& doc,
   const std::size_t count = doc.FuncList.count() + doc.ProcList.count() + doc.EdgeList.count();
   if (threads < 2 || device < 200 || count < kItemsWorthBands) return false;
   const Items items(doc);
-  const int margin = TallestFigure(dc, look, items, visible, device);
+  const int margin = TallestFigure(dc, look, items, visible, device, kept.workers, threads);
   if (margin <= 0) return false;
   auto bands = dc.SplitIntoBands(threads, margin);
   if (!bands) return false;
