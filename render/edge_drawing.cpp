@@ -31,10 +31,7 @@ void DrawLabel(platform::DC& dc, const std::string& label, const RECT& box) {
 
 RECT Square(POINT c, int half) { return SetRect(c.x - half, c.y - half, c.x + half, c.y + half); }
 
-void DrawHandle(platform::DC& dc, RECT& hotspot, POINT centre, int half) {
-  hotspot = Square(centre, half);
-  dc.Rectangle(hotspot.left, hotspot.top, hotspot.right, hotspot.bottom);
-}
+void DrawHandle(platform::DC& dc, const RECT& square) { dc.Rectangle(square.left, square.top, square.right, square.bottom); }
 
 }  // namespace
 
@@ -165,20 +162,26 @@ void DrawEndMarks(platform::DC& dc, const EdgeStyleRow& style, const TEdge& edge
 
 void DrawMeSelected(platform::DC& dc, const TEdge& edge) { DrawMarkCross(dc, edge.Start()); }
 
+std::array<RECT, 4> EditHandleSquares(const TEdge& edge, int half) {
+  return {Square(edge.Start(), half), Square(edge.Start() + edge.StartTangent(), half), Square(edge.End(), half),
+          Square(edge.End() - edge.EndTangent(), half)};
+}
+
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge) {
-  const int H = HotSpotSizeOn(dc);
+  const auto squares = EditHandleSquares(edge, HotSpotSizeOn(dc));
   auto& hot = doc.SelectList.HotSpots;
+  std::copy(squares.begin(), squares.end(), hot.begin());
   const int oldRop = dc.SetROP2(platform::R2_NOTXORPEN);
   const platform::Pen oldPen = dc.SelectPen(platform::CreatePen(platform::PS_DOT, 1, platform::kBlue));
   const int oldBrush = dc.SelectBrush(platform::NULL_BRUSH);
   const POINT startHandle = edge.Start() + edge.StartTangent();
   const POINT endHandle = edge.End() - edge.EndTangent();
-  DrawHandle(dc, hot[0], edge.Start(), H);
-  DrawHandle(dc, hot[1], startHandle, H);
+  DrawHandle(dc, hot[0]);
+  DrawHandle(dc, hot[1]);
   dc.MoveTo(edge.Start().x, edge.Start().y);
   dc.LineTo(startHandle.x, startHandle.y);
-  DrawHandle(dc, hot[2], edge.End(), H);
-  DrawHandle(dc, hot[3], endHandle, H);
+  DrawHandle(dc, hot[2]);
+  DrawHandle(dc, hot[3]);
   dc.MoveTo(edge.End().x, edge.End().y);
   dc.LineTo(endHandle.x, endHandle.y);
   dc.SelectPen(oldPen);

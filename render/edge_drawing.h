@@ -1,6 +1,7 @@
 #pragma once
 // Drawing an edge: its line or outline, the end decoration, the label, the selection
 // mark and the edit handles.
+#include <array>
 #include <string>
 
 #include "model/edge.h"
@@ -45,5 +46,7 @@ void DrawMeSelected(platform::DC& dc, const TEdge& edge);
 // The four edit handles, inverted, with their squares stored as the selection's first
 // four hotspots.
 void DrawMeEditable(platform::DC& dc, Document& doc, const TEdge& edge);
+// The squares of the four edit handles, in the order DrawMeEditable stores them.
+std::array<RECT, 4> EditHandleSquares(const TEdge& edge, int half);
 
 }  // namespace render

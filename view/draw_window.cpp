@@ -33,7 +33,20 @@ TDrawWindow::TDrawWindow(platform::Backend& backend, platform::Window* parent, D
   // Whatever the user does here changes the diagram in steps only, and every step, undo,
   // redo and new diagram is drawn afresh (the window layer repaints whole windows).
   doc.History.RequireSteps();
-  historyListener_ = doc.History.Listen([this](const TEditReport&) { InvalidateRect(true); });
+  historyListener_ = doc.History.Listen([this](const TEditReport& step) { FollowStep(step); });
+}
+
+// The selection's squares follow what a step did to its items, so that no command
+// places them by hand. The select tool's own gestures place them as they define it
+// (moved with the blobs, or round the rectangle dragged), and keep that.
+void TDrawWindow::FollowStep(const TEditReport& step) {
+  if (!closingGesture_ && selection::StepTouches(doc_->SelectList, step)) {
+    if (auto dc = GetDC()) {
+      SetView(*dc);
+      selection::Rebound(*doc_, *dc);
+    }
+  }
+  InvalidateRect(true);
 }
 
 TDrawWindow::~TDrawWindow() { doc_->History.Unlisten(historyListener_); }

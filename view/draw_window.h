@@ -180,6 +180,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   tools::Tool* tool_ = nullptr;              // the gesture's tool, chosen at the press
   std::optional<TStep> step_;                // the gesture's step, from BeginStep on
   int historyListener_ = 0;                  // repaints after every step, undo and redo
+  bool closingGesture_ = false;              // the gesture's own step is closing
+  void FollowStep(const TEditReport& step);
   void ShowStep(const TEdit& step);
   bool smooth_ = false;
   std::optional<Centre> keepCentre_;

@@ -114,7 +114,9 @@ void TDrawWindow::AbandonStep() {
 }
 
 void TDrawWindow::EndGesture() {
+  closingGesture_ = true;
   step_.reset();  // the gesture's step closes
+  closingGesture_ = false;
   gesture_.reset();
   tool_ = nullptr;
   ReleaseCapture();

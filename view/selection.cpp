@@ -218,8 +218,29 @@ void Join(Document& doc, const std::vector<Object*>& items, DC& dc) {
   if (sel.empty()) return;
   doc.LastObject = items.empty() ? doc.LastObject : items.back();
   if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
+  Rebound(doc, dc);
+}
+
+void Rebound(Document& doc, DC& dc) {
+  TSelList& sel = doc.SelectList;
+  const int h = render::HotSpotSizeOn(dc);
+  if (IsSingleEdge(sel)) {
+    sel.SetBounds({});
+    const auto handles = render::EditHandleSquares(*AsEdge(sel.at(0)), h);
+    std::copy(handles.begin(), handles.end(), sel.HotSpots.begin());
+    return;
+  }
   sel.SetBounds(BoundsOf(sel));
-  sel.HotSpots = HotspotSquares(sel.Bounds, render::HotSpotSizeOn(dc));
+  // Empty bounds keep no squares: a press where one would be starts nothing.
+  if (!TSelList::IsBoundsEmpty(sel.Bounds)) sel.HotSpots = HotspotSquares(sel.Bounds, h);
+}
+
+bool StepTouches(const TSelList& sel, const TEditReport& step) {
+  const auto any = [&sel](const auto& items) {
+    return std::any_of(items.begin(), items.end(), [&sel](const Object* item) { return sel.contains(item); });
+  };
+  return !sel.empty() && (any(step.changedBlobs) || any(step.createdBlobs) || any(step.changedEdges) ||
+                          any(step.createdEdges));
 }
 
 // The overlay ends as adding the items one by one would leave it, drawn once.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/edit.h"
 #include "platform/dc.h"
 
 // Values of TSelList::Action: what the select tool's gesture does.
@@ -43,6 +44,12 @@ void SelectAll(Document& doc, platform::DC& dc);
 // hotspots, the last one pressed), without drawing the marks: for a repaint that draws
 // the overlay whole. A lone edge's handles are drawn.
 void Join(Document& doc, const std::vector<Object*>& items, platform::DC& dc);
+// The bounds and the squares anew from the selected items where they now lie, as
+// selecting them afresh would leave them, with nothing drawn: after a step moved or
+// resized them (a lone edge's squares are its handles).
+void Rebound(Document& doc, platform::DC& dc);
+// Whether the step changed or made an item of the selection.
+bool StepTouches(const TSelList& sel, const TEditReport& step);
 // Toggles the eight hotspot squares around Bounds and stores them; nothing when the
 // bounds are empty.
 void DrawHotspots(Document& doc, platform::DC& dc);

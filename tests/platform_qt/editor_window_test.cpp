@@ -1,7 +1,7 @@
 // The editor on the real window system (offscreen): where the keys go (the drawing keeps
 // them whatever held the keyboard before: a hidden outline, a menu closed with Escape),
-// and what the font dialog offers. Keys and clicks come through the window system as
-// the user's do.
+// what the font dialog offers, the context menus and the problems panel. Keys and clicks
+// come through the window system as the user's do.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,7 +12,11 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFontDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 
 #include "app/commands.h"
 #include "app/tessaly_app.h"
@@ -102,6 +107,9 @@ class QtEditor : public ::testing::Test {
     dc->LPtoDP(&at, 1);
     return InDrawing(at.x, at.y);
   }
+
+  // The diagram the editor opens, instead of the usual one.
+  void Opening(std::string_view records) { std::ofstream(folder_ / "plan.tsy", std::ios::binary) << records; }
 
   TTessalyApp* app_ = nullptr;
 
@@ -299,6 +307,25 @@ TEST_F(QtEditor, TheMenuKeyOpensTheContextMenuOfTheSelection) {
         << offered.join(", ").toStdString();
     EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob selected";
     EXPECT_NE(doc().FuncList.Find(1), nullptr);
+
+    // In the outline's Find field Shift+F10 opens the field's own menu.
+    Key(Qt::Key_F4);
+    auto* find = Frame()->findChild<QLineEdit*>();
+    ASSERT_NE(find, nullptr);
+    find->setFocus();
+    QTest::qWait(20);
+    offered.clear();
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) offered << a->text();
+      menu->close();
+    });
+    QTest::keyClick(find, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(300);  // the field's menu does not wait for a choice
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(offered.contains("Zoom &Out\tCtrl+0")) << offered.join(", ").toStdString();
   });
 }
 
@@ -338,3 +365,88 @@ TEST_F(QtEditor, TheOutlineComingAndGoingKeepsTheMiddleOfTheView) {
 }
 
 }  // namespace
+
+// F7 shows the Problems panel below the drawing, a click on a line selects its item; the
+// outline marks a repeated label with an icon and a tooltip, and its entry's menu on the
+// right button renumbers the blob's children, the panel following it and its undo.
+TEST_F(QtEditor, TheProblemsPanelTheOutlinesMarksAndItsRenumberMenu) {
+  Opening(
+      "\"<Function>\",0,1,1,1,0,0,300,200,\"1\",\"Plant\",\"\",\"\",0\r\n"
+      "\"<Function>\",1,4,2,1,160,20,280,120,\"1\",\"Yard\",\"\",\"\",0\r\n"
+      "\"<Function>\",1,5,2,1,20,20,140,120,\"1\",\"Intake\",\"\",\"\",0\r\n"
+      "\"<Function>\",0,2,1,1,400,0,700,200,\"2\",\"Office\",\"\",\"\",0\r\n"
+      "\"<Function>\",0,3,1,1,0,300,300,500,\"2\",\"Depot\",\"\",\"\",0\r\n");
+  Run([&] {
+    Key(Qt::Key_F7);
+    QDockWidget* panel = Frame()->findChild<QDockWidget*>(QStringLiteral("problems"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Problems");
+    auto* main = qobject_cast<QMainWindow*>(panel->parentWidget());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->dockWidgetArea(panel), Qt::BottomDockWidgetArea);
+    auto* status = panel->findChild<QLabel*>();
+    auto* lines = panel->findChild<QListView*>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(lines, nullptr);
+    const auto shown = [&] {
+      QStringList all;
+      for (int row = 0; row < lines->model()->rowCount(); ++row) all << lines->model()->index(row, 0).data().toString();
+      return all;
+    };
+    const QStringList atTheTop{"Function 2 \"Depot\": same label as Function 2 \"Office\"",
+                               "Function 2 \"Office\": same label as Function 2 \"Depot\""};
+    const QStringList all = QStringList{"Function 1.1 \"Intake\": same label as Function 1.1 \"Yard\"",
+                                        "Function 1.1 \"Yard\": same label as Function 1.1 \"Intake\""} +
+                            atTheTop;
+    EXPECT_EQ(status->text(), "4 problems");
+    EXPECT_EQ(shown(), all);
+    EXPECT_TRUE(doc().SelectList.empty()) << "showing the panel chooses nothing";
+    const QRect office = lines->visualRect(lines->model()->index(3, 0));
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, office.center());
+    QTest::qWait(20);
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    EXPECT_EQ(*doc().SelectList.begin(), doc().FuncList.Find(2));
+
+    Key(Qt::Key_F4);
+    QTreeView* tree = Tree();
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    QTest::qWait(20);
+    const QAbstractItemModel& outline = *tree->model();
+    const QModelIndex functions = outline.index(0, 0);
+    const auto entry = [&](const QString& title) {
+      for (int row = 0; row < outline.rowCount(functions); ++row)
+        if (outline.index(row, 0, functions).data().toString() == title) return outline.index(row, 0, functions);
+      return QModelIndex();
+    };
+    const QModelIndex officeEntry = entry("2 | Office"), plant = entry("1 | Plant");
+    ASSERT_TRUE(officeEntry.isValid());
+    ASSERT_TRUE(plant.isValid());
+    EXPECT_FALSE(officeEntry.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(officeEntry.data(Qt::ToolTipRole).toString(), "Same label as 2 | Depot");
+    EXPECT_FALSE(plant.data(Qt::DecorationRole).isValid());
+    EXPECT_FALSE(plant.data(Qt::ToolTipRole).isValid());
+
+    QStringList offered;
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions()) offered << (a->isEnabled() ? "" : "~") + a->text();
+      QTest::keyClick(menu, Qt::Key_N);  // Re&number Children
+    });
+    const QPoint onPlant = tree->viewport()->mapTo(Frame(), tree->visualRect(plant).center());
+    QTest::mouseClick(Window(), Qt::RightButton, Qt::NoModifier, onPlant);
+    QTest::qWait(50);
+    EXPECT_EQ(offered, QStringList{"Re&number Children"});
+    EXPECT_EQ(doc().FuncList.Find(5)->Key().str(), "1") << "Intake, on the left";
+    EXPECT_EQ(doc().FuncList.Find(4)->Key().str(), "2");
+    EXPECT_EQ(doc().History.UndoName(), "Renumber");
+    EXPECT_EQ(shown(), atTheTop);
+    EXPECT_EQ(status->text(), "2 problems");
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc().FuncList.Find(4)->Key().str(), "1");
+    EXPECT_EQ(shown(), all);
+  });
+}

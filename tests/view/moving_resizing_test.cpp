@@ -187,4 +187,79 @@ TEST_F(Resizing, BlobWithoutWidthStretchesOnlyInHeight) {
   EXPECT_TRUE(ScreenIsARepaint());
 }
 
+// A command moves selected items inside its step and leaves the selection alone, as a
+// new command (say, aligning blobs) would: the squares follow the items, in the step,
+// its undo and its redo, where a press then finds them.
+using FollowingSteps = DrawingWindow;
+
+RECT SquareAt(int x, int y) { return SetRect(x - 5, y - 5, x + 5, y + 5); }
+
+TEST_F(FollowingSteps, SquaresGoWhereACommandMovedTheSelectedBlobs) {
+  TBlob& a = NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
+  TBlob& b = NewBlob(PaletteTool::Function, SetRect(0, 0, 100, 100));
+  Drag({-350, -250}, {150, 150});  // band round both
+  ASSERT_EQ(doc.SelectList.count(), 2u);
+  {
+    TStep step(doc.History, "Align Left");
+    b.MoveBy(POINT{-300, 0});
+  }
+  const TSelList& sel = doc.SelectList;
+  EXPECT_EQ(sel.Bounds, SetRect(-300, -200, -200, 100));
+  EXPECT_EQ(sel.HotSpots[0], SquareAt(-300, -200));
+  EXPECT_EQ(sel.HotSpots[4], SquareAt(-200, 100));
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  ASSERT_TRUE(view.Undo());
+  EXPECT_EQ(b.Rect(), SetRect(0, 0, 100, 100));
+  ASSERT_EQ(Selected(), std::vector<Object*>{&b}) << "the step's items are selected";
+  EXPECT_EQ(sel.Bounds, b.Rect());
+  EXPECT_EQ(sel.HotSpots[4], SquareAt(100, 100));
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  ASSERT_TRUE(view.Redo());
+  EXPECT_EQ(sel.Bounds, SetRect(-300, 0, -200, 100));
+  EXPECT_EQ(sel.HotSpots[4], SquareAt(-200, 100));
+  EXPECT_TRUE(ScreenIsARepaint());
+
+  // The square where the blob now ends resizes it; where it ended before, nothing is.
+  Drag({100, 100}, {120, 120});
+  EXPECT_EQ(b.Rect(), SetRect(-300, 0, -200, 100)) << "no square is left where the blob was";
+  Drag({-200, 100}, {-150, 150});
+  EXPECT_EQ(b.Rect(), SetRect(-300, 0, -150, 150));
+  EXPECT_EQ(a.Rect(), SetRect(-300, -200, -200, -100));
+}
+
+TEST_F(FollowingSteps, ALoneEdgesHandlesFollowTheBlobItIsAttachedTo) {
+  TBlob& a = NewBlob(PaletteTool::Function, SetRect(-300, -200, -200, -100));
+  TEdge& e = NewEdge({-200, -150}, {100, 150});
+  Click(100, 150);  // its end
+  ASSERT_EQ(Selected(), std::vector<Object*>{&e});
+  {
+    TStep step(doc.History, "Nudge");
+    a.MoveBy(POINT{0, 50});
+  }
+  ASSERT_EQ(e.Start(), (POINT{-200, -100}));
+  EXPECT_TRUE(TSelList::IsBoundsEmpty(doc.SelectList.Bounds));
+  EXPECT_EQ(doc.SelectList.HotSpots[0], SquareAt(-200, -100)) << "the start handle";
+  EXPECT_EQ(doc.SelectList.HotSpots[2], SquareAt(e.End().x, e.End().y)) << "the end handle";
+  EXPECT_TRUE(ScreenIsARepaint());
+}
+
+// Level edges span no area: a selection of only them has no bounds and no square to
+// press, also when an undo selects them again.
+TEST_F(FollowingSteps, ASelectionWithoutBoundsKeepsNoSquaresAfterAnUndo) {
+  TEdge& first = NewEdge({-300, 0}, {-100, 0}, PaletteTool::SolidEdge);
+  TEdge& second = NewEdge({0, 100}, {200, 100}, PaletteTool::SolidEdge);
+  {
+    TStep step(doc.History, "Nudge");
+    first.MoveBy(POINT{10, 0});
+    second.MoveBy(POINT{10, 0});
+  }
+  ASSERT_TRUE(view.Undo());
+  ASSERT_EQ(doc.SelectList.count(), 2u);
+  EXPECT_TRUE(TSelList::IsBoundsEmpty(doc.SelectList.Bounds));
+  for (const RECT& square : doc.SelectList.HotSpots) EXPECT_EQ(square, RECT{});
+  EXPECT_TRUE(ScreenIsARepaint());
+}
+
 }  // namespace
