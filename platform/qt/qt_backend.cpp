@@ -7,6 +7,7 @@
 #include <new>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMainWindow>
@@ -44,6 +45,16 @@ class KeyFilter : public QObject {
     const auto* key = static_cast<QKeyEvent*>(event);
     // During a gesture the drawing has the keys (Escape cancels it), whoever had them.
     if (!Canvas::Held() && Claims(*widget, *key)) return false;
+    // The context-menu keys open the menu of the field or list that has them.
+    if (!Canvas::Held() && AsksForContextMenu(*key) && widget != QtBackend::WidgetOf(&main_) &&
+        !dynamic_cast<Canvas*>(widget)) {
+      if (key->key() == Qt::Key_Menu) return false;  // Qt makes it a context menu event
+      const QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+      const QPoint at = cursor.isValid() ? cursor.center() : widget->rect().center();
+      QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), key->modifiers());
+      QCoreApplication::sendEvent(widget, &asked);
+      return true;
+    }
     const int command = Translate(*key);
     if (command == 0) return false;
     main_.SendCommand(command);
@@ -52,6 +63,10 @@ class KeyFilter : public QObject {
   }
 
  private:
+  static bool AsksForContextMenu(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Menu || (e.key() == Qt::Key_F10 && e.modifiers() == Qt::ShiftModifier);
+  }
+
   // A widget that edits with the key (a text field with letters, Delete or Ctrl+V)
   // keeps it: asked as Qt asks a widget before its shortcuts.
   static bool Claims(QWidget& widget, const QKeyEvent& e) {

@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -306,6 +307,25 @@ TEST_F(QtEditor, TheMenuKeyOpensTheContextMenuOfTheSelection) {
         << offered.join(", ").toStdString();
     EXPECT_EQ(doc().FuncList.Find(2), nullptr) << "Delete deleted the blob selected";
     EXPECT_NE(doc().FuncList.Find(1), nullptr);
+
+    // In the outline's Find field Shift+F10 opens the field's own menu.
+    Key(Qt::Key_F4);
+    auto* find = Frame()->findChild<QLineEdit*>();
+    ASSERT_NE(find, nullptr);
+    find->setFocus();
+    QTest::qWait(20);
+    offered.clear();
+    QTimer::singleShot(200, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator()) offered << a->text();
+      menu->close();
+    });
+    QTest::keyClick(find, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(300);  // the field's menu does not wait for a choice
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(offered.contains("Zoom &Out\tCtrl+0")) << offered.join(", ").toStdString();
   });
 }
 
