@@ -235,7 +235,7 @@ void Draw(platform::DC& dc, const DrawingLook& look, const TBlob& blob, const Bl
   }
   DrawTitleBox(dc, r, i, W, H);
   if (!ShowsBody(show)) return;
-  if (kept && kept->bodyKept) DrawWrappedLines(dc, kept->body.Lines(), BodyRect(blob, H));
+  if (kept && kept->bodyKept) DrawWrappedLines(dc, kept->body->Lines(), BodyRect(blob, H));
   else WrappedTextOut(dc, look, Body(blob, show), BodyRect(blob, H));
 }
 
@@ -265,7 +265,8 @@ void PrepareLayouts(platform::DC& dc, const DrawingLook& look, const TBlob& blob
   kept.titleWidth = n != 1 ? 0 : head.size() == title.size() ? extent.cx : LongTitleWidth(dc, look, blob, title);
   if (!ShowsBody(show)) return;
   const RECT B = BodyRect(blob, TitleHeight(n, extent.cy));
-  kept.bodyKept = kept.body.Prepare(dc, look, Body(blob, show), B.right - B.left, B.bottom - B.top);
+  if (!kept.body) kept.body = std::make_unique<KeptLayout>();
+  kept.bodyKept = kept.body->Prepare(dc, look, Body(blob, show), B.right - B.left, B.bottom - B.top);
 }
 
 void DrawMeSelected(platform::DC& dc, const TBlob& blob) { DrawMarkCross(dc, POINT{blob.Rect().left, blob.Rect().top}); }

@@ -1,5 +1,6 @@
 #pragma once
 // Drawing a blob: outline, title box and wrapped texts; its selection mark.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -58,7 +59,10 @@ inline void DrawMe(platform::DC& dc, const Document& doc, const TBlob& blob) { D
 
 // A blob's title and body laid out for drawing, kept from repaint to repaint.
 struct BlobLayouts {
-  KeptLayout title, body;
+  KeptLayout title;
+  // Made when the body is first shown: most drawings show titles alone, and the window
+  // keeps one of these for every blob.
+  std::unique_ptr<KeptLayout> body;
   bool titleKept = false, bodyKept = false;
   int titleWidth = 0;  // the title box's width for one line, found afresh by every PrepareLayouts
 };
