@@ -1,7 +1,7 @@
 #pragma once
-// The selection's data: references to selected items (never owned), the select tool's
-// pending action, the selection's bounds and its hotspot squares. The on-screen
-// overlay operations live with the drawing window.
+// The selection's data: references to selected items (never owned), the selection's
+// bounds and its hotspot squares. The on-screen overlay operations live with the
+// drawing window; what the select tool's gesture is doing is the tool's own.
 #include <array>
 #include <cstddef>
 #include <unordered_map>
@@ -36,9 +36,7 @@ class TSelList : public Object {
   // Sets Bounds, and clears every hotspot when the bounds become empty.
   void SetBounds(const RECT& r);
 
-  int16 Action = 0;
   RECT Bounds{};
-  RECT OldBounds{};
   std::array<RECT, 8> HotSpots{};
 
  private:

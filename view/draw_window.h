@@ -101,6 +101,8 @@ class TDrawWindow : public platform::Window, public tools::ToolHost {
   // gesture; the answer is whether a step was applied.
   bool Undo();
   bool Redo();
+  // What the select tool's gesture does or last did (action::), its own state.
+  int16 SelectAction() const;
   // Makes the select tool current; the main window installs the palette's choice.
   std::function<void()> BackToSelectTool;
   // The palette's tool now, which a press takes for its gesture; the select tool when

@@ -12,6 +12,7 @@
 #include "view/draw_window.h"
 #include "view/selection.h"
 #include "view/tools/gesture.h"
+#include "view/tools/select_tool.h"
 #include "view/tools/tool_set.h"
 
 namespace {
@@ -103,6 +104,11 @@ void TDrawWindow::CancelOrDeselect() {
   dc->SetROP2(savedRop);
 }
 
+int16 TDrawWindow::SelectAction() const {
+  const auto* select = dynamic_cast<const tools::SelectTool*>(&tools_->ForPaletteTool(ToolNumber(PaletteTool::Select)));
+  return select ? select->Action() : action::None;
+}
+
 void TDrawWindow::BeginStep(const char* name) {
   if (!step_) step_.emplace(doc().History, name);
 }
@@ -139,12 +145,9 @@ void TDrawWindow::WMRButtonDown(const platform::TMessage& msg) {
     SetView(*dc);
     pressed = selection::ItemAt(doc(), ToWorld(*dc, msg));
     if (pressed) {
-      TSelList& sel = doc().SelectList;
-      const int16 pending = sel.Action;
       const int savedRop = dc->SetROP2(platform::R2_NOTXORPEN);
       selection::SelectAsPressed(doc(), pressed, *dc);
       dc->SetROP2(savedRop);
-      sel.Action = pending;
     }
   }
   if (MouseHandled) MouseHandled();

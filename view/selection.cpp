@@ -83,11 +83,11 @@ Object* ItemAt(const Document& doc, POINT p) {
   return doc.EdgeList.IsTouchedBy(p);
 }
 
-void SelectAsPressed(Document& doc, Object* item, DC& dc) {
-  addnShow(doc, item, dc);
-  if (doc.SelectList.Action != action::Added) return;
+bool SelectAsPressed(Document& doc, Object* item, DC& dc) {
+  if (!addnShow(doc, item, dc)) return false;
   flushnShow(doc, dc);
   addnShow(doc, item, dc);
+  return true;
 }
 
 // In full integers: an edge's curve may bow out past where 16-bit sums would wrap.
@@ -150,15 +150,11 @@ void BoundsMoved(Document& doc, DC& dc, RECT from) {
   DrawHotspots(doc, dc);
 }
 
-void addnShow(Document& doc, Object* item, DC& dc) {
+bool addnShow(Document& doc, Object* item, DC& dc) {
   TSelList& sel = doc.SelectList;
   doc.LastObject = item;
-  if (sel.contains(item)) {
-    sel.Action = action::AlreadySelected;
-    return;
-  }
+  if (sel.contains(item)) return false;
   sel.add(item);
-  sel.Action = action::Added;
   DrawHotspots(doc, dc);
   if (sel.count() == 1) {
     if (TEdge* edge = AsEdge(item)) {
@@ -180,6 +176,7 @@ void addnShow(Document& doc, Object* item, DC& dc) {
     sel.SetBounds(UnionRect(sel.Bounds, ItemExtent(*item)));
   }
   DrawHotspots(doc, dc);
+  return true;
 }
 
 void detachnShow(Document& doc, Object* item, DC& dc) {
@@ -214,7 +211,6 @@ void flushnShow(Document& doc, DC& dc) {
 void Join(Document& doc, const std::vector<Object*>& items, DC& dc) {
   TSelList& sel = doc.SelectList;
   for (Object* item : items) sel.add(item);
-  sel.Action = items.empty() ? sel.Action : action::Added;
   if (sel.empty()) return;
   doc.LastObject = items.empty() ? doc.LastObject : items.back();
   if (IsSingleEdge(sel)) return ShowLoneEdge(doc, *AsEdge(sel.at(0)), dc);
@@ -253,7 +249,6 @@ void SelectAll(Document& doc, DC& dc) {
   for (TEdge& e : doc.EdgeList) all.push_back(&e);
   Join(doc, all, dc);
   TSelList& sel = doc.SelectList;
-  sel.Action = action::None;
   if (sel.empty() || IsSingleEdge(sel)) return;
   for (Object* item : sel) ToggleMark(*item, dc);
   DrawHotspots(doc, dc);

@@ -9,7 +9,7 @@
 #include "model/edit.h"
 #include "platform/dc.h"
 
-// Values of TSelList::Action: what the select tool's gesture does.
+// What the select tool's gesture does (its pending action).
 namespace action {
 constexpr int16 None = 0, Added = 1, AlreadySelected = 2, Move = 4, Deselected = 5, Band = 6;
 constexpr int16 FirstResize = 7, LastResize = 14;
@@ -24,15 +24,15 @@ namespace selection {
 // then edges, in list order; null over empty space.
 Object* ItemAt(const Document& doc, POINT p);
 // A press on `item`: an unselected item becomes the whole selection; one already
-// selected leaves the selection as it is.
-void SelectAsPressed(Document& doc, Object* item, platform::DC& dc);
+// selected leaves the selection as it is. Answers whether the item was unselected.
+bool SelectAsPressed(Document& doc, Object* item, platform::DC& dc);
 // Where the selected items lie: blobs' rectangles and edges' curves with their ends;
 // none when nothing is selected.
 std::optional<RECT> Extent(const TSelList& sel);
 
-// Selects one more item. Action becomes AlreadySelected when it was (nothing is
-// drawn), else Added; LastObject becomes the item either way.
-void addnShow(Document& doc, Object* item, platform::DC& dc);
+// Selects one more item; one already selected is left (nothing is drawn). Answers
+// whether it was added. LastObject becomes the item either way.
+bool addnShow(Document& doc, Object* item, platform::DC& dc);
 // Deselects one item (never deletes it). LastObject forgets it.
 void detachnShow(Document& doc, Object* item, platform::DC& dc);
 // Deselects everything (never deletes). LastObject is cleared.

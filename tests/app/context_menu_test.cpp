@@ -61,13 +61,13 @@ class ContextMenuTest : public EditTest {
 TEST_F(ContextMenuTest, ARightPressOnAnItemSelectsItAloneAndChangesNothingElse) {
   Select({&Function(3)});
   ui.PaintPending();
-  const int16 pending = doc().SelectList.Action;
+  const int16 pending = drawing().SelectAction();
   EXPECT_EQ(RightPress(kOnAlpha), kOverAnItem);
   EXPECT_EQ(Selected(), (std::vector<Object*>{&Function(1)}));
   EXPECT_EQ(ui.popupMenus.back().owner, &drawing());
   EXPECT_EQ(doc().HasChanged, 0u);
   EXPECT_FALSE(doc().History.CanUndo());
-  EXPECT_EQ(doc().SelectList.Action, pending);  // the select tool's own state
+  EXPECT_EQ(drawing().SelectAction(), pending);  // the select tool's own state
   EXPECT_TRUE(ScreenIsARepaint());
   // Pressed on one of several selected items, the selection stays, as a press leaves it.
   Select({&Function(3)});

@@ -140,7 +140,7 @@ TEST_F(SmoothDrawingTest, ADraggedHandleErasesTheEdgeItDrags) {
   for (int i = 0; i < 4; ++i) {
     const POINT p = At(handle(i));
     ui.Press(drawing(), p.x, p.y);
-    EXPECT_EQ(doc().SelectList.Action, dragging[i]);
+    EXPECT_EQ(drawing().SelectAction(), dragging[i]);
     for (int step = 1; step <= 3; ++step) ui.Move(drawing(), p.x + 9 * step, p.y - 6 * step);
     // What the drag shows is what a repaint shows now: the edge drawn plainly where it
     // is, nothing left where it was, and the blob smooth.

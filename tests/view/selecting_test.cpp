@@ -20,7 +20,7 @@ class Selecting : public DrawingWindow {
 TEST_F(Selecting, ClickOnAnOutlinePicksThatItemAlone) {
   Click(-300, -180);  // A's left side
   EXPECT_EQ(Selected(), std::vector<Object*>{a});
-  EXPECT_EQ(doc.SelectList.Action, 1);
+  EXPECT_EQ(view.SelectAction(), 1);
   EXPECT_EQ(doc.SelectList.Bounds, a->Rect());
   Click(0, -150);  // B's left side
   EXPECT_EQ(Selected(), std::vector<Object*>{b});
@@ -36,14 +36,14 @@ TEST_F(Selecting, ClickOnAnOutlinePicksThatItemAlone) {
 TEST_F(Selecting, ClickInsideABlobAwayFromItsOutlineSelectsNothing) {
   Click(-250, -150);
   EXPECT_TRUE(doc.SelectList.empty());
-  EXPECT_EQ(doc.SelectList.Action, 6);
+  EXPECT_EQ(view.SelectAction(), 6);
 }
 
 TEST_F(Selecting, ClickOnTheSelectedItemDeselectsIt) {
   Click(-300, -180);
   Click(-300, -180);
   EXPECT_TRUE(doc.SelectList.empty());
-  EXPECT_EQ(doc.SelectList.Action, 5);
+  EXPECT_EQ(view.SelectAction(), 5);
   EXPECT_EQ(doc.LastObject, nullptr);
   EXPECT_TRUE(TSelList::IsBoundsEmpty(doc.SelectList.Bounds));
   EXPECT_EQ(doc.SelectList.HotSpots[0], RECT{}) << "no stale square is left to press";
@@ -79,7 +79,7 @@ TEST_F(Selecting, BandSelectsTheSameItemsWhicheverWayItIsDrawn) {
     Click(250, 250);  // start from nothing
     Drag(c.from, c.to);
     EXPECT_EQ(Selected(), c.expected);
-    EXPECT_EQ(doc.SelectList.Action, 0);
+    EXPECT_EQ(view.SelectAction(), 0);
     EXPECT_TRUE(ScreenIsARepaint()) << "the band is gone and the marks match";
   }
 }

@@ -20,7 +20,7 @@ TBlob* BlobAt(const Document& doc, POINT p) {
 
 void SelectTool::Release(ToolHost& host, Gesture& g, POINT, std::uint16_t keys) {
   Document& doc = host.doc();
-  const int16 act = doc.SelectList.Action;
+  const int16 act = action_;
   if (action::IsEdgeHandle(act)) return ReleaseEdgeHandle(host);
   if (action::IsResize(act)) return ReleaseResize(host, g);
   if (act == action::Move) return ReleaseMove(host, g);
@@ -34,8 +34,8 @@ void SelectTool::ReleaseEdgeHandle(ToolHost& host) {
   TEdge* e = doc.SelectList.FirstEdge();
   if (!e) return;
   // A dragged end attaches to the blob it was dropped on, or becomes free.
-  if (doc.SelectList.Action == action::DragStart) e->ReattachStart(BlobAt(doc, e->Start()));
-  if (doc.SelectList.Action == action::DragEnd) e->ReattachEnd(BlobAt(doc, e->End()));
+  if (action_ == action::DragStart) e->ReattachStart(BlobAt(doc, e->Start()));
+  if (action_ == action::DragEnd) e->ReattachEnd(BlobAt(doc, e->End()));
 }
 
 void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
@@ -44,10 +44,10 @@ void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
   host.BeginStep("Resize");
   Document& doc = host.doc();
   const TSelList& sel = doc.SelectList;
-  doc.ResizeSelection(sel.OldBounds, sel.Bounds);
+  doc.ResizeSelection(boundsBefore_, sel.Bounds);
   // The blobs' marks follow with the step's repaint; the squares move here, even when
   // no blob did.
-  selection::BoundsMoved(doc, g.dc(), sel.OldBounds);
+  selection::BoundsMoved(doc, g.dc(), boundsBefore_);
 }
 
 void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
@@ -67,7 +67,7 @@ void SelectTool::ReleaseMove(ToolHost& host, Gesture& g) {
 void SelectTool::ReleaseDeselect(Document& doc, Gesture& g) {
   if (!doc.LastObject) return;
   selection::detachnShow(doc, doc.LastObject, g.dc());
-  doc.SelectList.Action = action::Deselected;
+  action_ = action::Deselected;
   doc.LastObject = nullptr;
 }
 
@@ -86,7 +86,7 @@ void SelectTool::ReleaseBand(Document& doc, Gesture& g) {
       if (TBlobList::RectInRect(band, b.Rect())) selection::addnShow(doc, &b, dc);
   for (TEdge& e : doc.EdgeList)
     if (PtInRect(band, e.Start()) && PtInRect(band, e.End())) selection::addnShow(doc, &e, dc);
-  doc.SelectList.Action = action::None;
+  action_ = action::None;
 }
 
 }  // namespace tools

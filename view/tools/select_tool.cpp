@@ -66,18 +66,18 @@ void SelectTool::Press(ToolHost& host, Gesture& g, POINT p) {
   TSelList& sel = doc.SelectList;
   g.StartPt = p;
   outline_.Forget();
-  actionBefore_ = sel.Action;
+  actionBefore_ = action_;
   boundsBefore_ = sel.Bounds;
   hotSpotsBefore_ = sel.HotSpots;
   edgeReshaped_ = false;
-  sel.Action = action::None;
+  action_ = action::None;
   if (PressEdgeHandle(doc, p)) {
     // The edge changes as it is dragged; a press on a handle counts even without a drag.
     host.BeginStep("Reshape");
     return;
   }
   if (PressHotspot(doc, g, p) || PressItem(doc, g, p)) return;
-  sel.Action = action::Band;
+  action_ = action::Band;
   g.SelectRubberPen(platform::PS_DOT);
 }
 
@@ -86,7 +86,7 @@ bool SelectTool::PressEdgeHandle(Document& doc, POINT p) {
   if (!selection::IsSingleEdge(sel)) return false;
   for (int i = 0; i < 4; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
-    sel.Action = static_cast<int16>(action::DragStart + i);
+    action_ = static_cast<int16>(action::DragStart + i);
     return true;
   }
   return false;
@@ -96,9 +96,8 @@ bool SelectTool::PressHotspot(Document& doc, Gesture& g, POINT p) {
   TSelList& sel = doc.SelectList;
   for (int i = 0; i < 8; ++i) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
-    sel.Action = static_cast<int16>(action::FirstResize + i);
+    action_ = static_cast<int16>(action::FirstResize + i);
     g.SelectRubberPen(platform::PS_DOT);
-    sel.OldBounds = sel.Bounds;
     ShowRect(outline_, g.dc(), sel.Bounds);
     return true;
   }
@@ -108,13 +107,13 @@ bool SelectTool::PressHotspot(Document& doc, Gesture& g, POINT p) {
 bool SelectTool::PressItem(Document& doc, Gesture& g, POINT p) {
   Object* item = selection::ItemAt(doc, p);
   if (!item) return false;
-  selection::SelectAsPressed(doc, item, g.dc());
+  action_ = selection::SelectAsPressed(doc, item, g.dc()) ? action::Added : action::AlreadySelected;
   return true;
 }
 
 void SelectTool::Drag(ToolHost& host, Gesture& g, POINT p) {
   Document& doc = host.doc();
-  const int16 act = doc.SelectList.Action;
+  const int16 act = action_;
   if (action::IsEdgeHandle(act)) return DragEdgeHandle(host, g, p);
   if (action::IsResize(act)) return DragResize(doc, g, p);
   if (act == action::Added || act == action::AlreadySelected || act == action::Move) return DragMove(doc, g, p);
@@ -127,7 +126,7 @@ void SelectTool::DragEdgeHandle(ToolHost& host, Gesture& g, POINT p) {
   if (!e) return;
   if (!edgeReshaped_) host.ShowPlainly(*e);
   ToggleEditedEdge(doc, *e, g.dc());
-  ReshapeEdge(*e, doc.SelectList.Action, p);
+  ReshapeEdge(*e, action_, p);
   ToggleEditedEdge(doc, *e, g.dc());
   edgeReshaped_ = true;
 }
@@ -135,7 +134,7 @@ void SelectTool::DragEdgeHandle(ToolHost& host, Gesture& g, POINT p) {
 void SelectTool::DragResize(Document& doc, Gesture& g, POINT p) {
   TSelList& sel = doc.SelectList;
   outline_.Erase(g.dc());
-  const ResizeSides& sides = kResizeSides[sel.Action - action::FirstResize];
+  const ResizeSides& sides = kResizeSides[action_ - action::FirstResize];
   RECT b = sel.Bounds;
   if (sides.left) b.left = p.x;
   if (sides.top) b.top = p.y;
@@ -148,11 +147,11 @@ void SelectTool::DragResize(Document& doc, Gesture& g, POINT p) {
 void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
   TSelList& sel = doc.SelectList;
   g.DragOffset = p - g.StartPt;
-  if (sel.Action != action::Move && Distance(g.StartPt, p) > kMoveThreshold) {
-    sel.Action = action::Move;
+  if (action_ != action::Move && Distance(g.StartPt, p) > kMoveThreshold) {
+    action_ = action::Move;
     g.SelectRubberPen(platform::PS_DOT);
   }
-  if (sel.Action == action::Move) ShowRect(outline_, g.dc(), OffsetRect(sel.Bounds, g.DragOffset));
+  if (action_ == action::Move) ShowRect(outline_, g.dc(), OffsetRect(sel.Bounds, g.DragOffset));
 }
 
 // A press on an item has already changed the selection, and that stays: what is
@@ -160,13 +159,13 @@ void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
 void SelectTool::Cancel(ToolHost& host, Gesture& g) {
   Document& doc = host.doc();
   TSelList& sel = doc.SelectList;
-  if (action::IsEdgeHandle(sel.Action)) CancelEdgeHandle(host, g);
+  if (action::IsEdgeHandle(action_)) CancelEdgeHandle(host, g);
   outline_.Erase(g.dc());
-  if (action::IsResize(sel.Action)) {
+  if (action::IsResize(action_)) {
     sel.Bounds = boundsBefore_;
     sel.HotSpots = hotSpotsBefore_;
   }
-  sel.Action = actionBefore_;
+  action_ = actionBefore_;
 }
 
 // The step opened at the press puts the edge back as it was.

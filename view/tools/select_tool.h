@@ -1,7 +1,7 @@
 #pragma once
 // Picks, selects, moves and resizes items, reshapes the single selected edge by its
 // handles, and selects the items inside a dragged band. The press decides what the
-// gesture does (the selection's Action); the moves show it; the release applies it.
+// gesture does (its pending action); the moves show it; the release applies it.
 #include <array>
 
 #include "model/edge.h"
@@ -18,6 +18,8 @@ class SelectTool : public Tool {
   void Drag(ToolHost& host, Gesture& g, POINT p) override;
   void Release(ToolHost& host, Gesture& g, POINT p, std::uint16_t keys) override;
   void Cancel(ToolHost& host, Gesture& g) override;
+  // What the gesture does, as the last press, move or release decided (action::).
+  int16 Action() const { return action_; }
 
  private:
   bool PressEdgeHandle(Document& doc, POINT p);
@@ -40,8 +42,10 @@ class SelectTool : public Tool {
   // The band, the resize outline or the move outline: one of them per gesture.
   RubberBand outline_;
 
-  // What a cancelled gesture puts back: the selection's state before the press. The
-  // edge whose handle is dragged comes back with the gesture's step.
+  int16 action_ = action::None;
+  // What a cancelled gesture puts back: the state before the press (the bounds are also
+  // those a resize starts from). The edge whose handle is dragged comes back with the
+  // gesture's step.
   int16 actionBefore_ = action::None;
   RECT boundsBefore_{};
   std::array<RECT, 8> hotSpotsBefore_{};
