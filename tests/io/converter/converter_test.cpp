@@ -46,8 +46,15 @@ class Converter : public ::testing::Test {
     fs::create_directories(dir);
     in = dir / "in.tsy";
     Spit(in, kInput);
+    // Each start puts interrupted saves right and sweeps leftovers in the recovery folder:
+    // the tests' own, never the user's.
+    state = dir.string() + "-state";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::remove_all(dir);
+    fs::remove_all(state);
+  }
 
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "tessaly");
@@ -59,7 +66,7 @@ class Converter : public ::testing::Test {
     return status;
   }
 
-  fs::path dir, in;
+  fs::path dir, in, state;
   std::string err;
 };
 
