@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <new>
+#include <system_error>
 
 #include "app/main_window.h"
 #include "io/atomic_file.h"
@@ -165,10 +166,27 @@ void TRecovery::Flush() {
 void TRecovery::Post(Job job) {
   {
     std::lock_guard lock(mutex_);
-    pending_ = std::move(job);
-    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    if (worker_.joinable() || StartWorker()) {
+      pending_ = std::move(job);
+      wake_.notify_one();
+      return;
+    }
   }
-  wake_.notify_one();
+  // No thread to be had (the memory or thread limit reached): the job is done here, and
+  // the next one tries for the thread again.
+  const Outcome outcome = Carry(job);
+  std::lock_guard lock(mutex_);
+  Record(job, outcome);
+}
+
+bool TRecovery::StartWorker() {
+  try {
+    worker_ = std::thread([this] { Work(); });
+    return true;
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
 }
 
 void TRecovery::Work() {
@@ -180,23 +198,31 @@ void TRecovery::Work() {
     pending_.reset();
     busy_ = true;
     lock.unlock();
-    bool ok = true;
-    std::string error;
-    try {
-      if (job.write) ok = io::WriteRecoveryCopy(folder_, job.description, job.text, &error);
-      else io::RemoveRecoveryCopy(io::CopyOf(folder_, owner_));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-      error = "not enough memory";
-    }
+    const Outcome outcome = Carry(job);
     lock.lock();
     busy_ = false;
-    if (job.write) {
-      lastWriteOk_ = ok;
-      if (!ok) lastError_ = error.empty() ? std::string("the copy could not be written") : error;
-    }
-    idle_.notify_all();
+    Record(job, outcome);
   }
+}
+
+TRecovery::Outcome TRecovery::Carry(const Job& job) const {
+  Outcome outcome;
+  try {
+    if (job.write) outcome.ok = io::WriteRecoveryCopy(folder_, job.description, job.text, &outcome.error);
+    else io::RemoveRecoveryCopy(io::CopyOf(folder_, owner_));
+  } catch (const std::bad_alloc&) {
+    outcome.ok = false;
+    outcome.error = "not enough memory";
+  }
+  return outcome;
+}
+
+void TRecovery::Record(const Job& job, const Outcome& outcome) {
+  if (job.write) {
+    lastWriteOk_ = outcome.ok;
+    if (!outcome.ok) lastError_ = outcome.error.empty() ? std::string("the copy could not be written") : outcome.error;
+  }
+  idle_.notify_all();
 }
 
 void TRecovery::OfferOrphans(TMainWindow& mainWindow) {

@@ -2,10 +2,11 @@
 // Autosave and crash recovery. While the drawing has unsaved changes a recovery copy
 // is written within `delay` seconds of a change, never in the middle of a gesture:
 // the drawing is turned into text here, on the interface thread, and a worker thread
-// writes it and flushes it to disk, so the window never waits for the disk. The copy
-// goes when the drawing is safe (saved, or its changes thrown away) and at a normal
-// exit; after SIGTERM or SIGHUP it is written at once and kept. A copy that cannot be
-// written is said so once, in a box, and tried again at each change.
+// writes it and flushes it to disk, so the window never waits for the disk (where no
+// thread can be started, the interface thread writes it itself). The copy goes when
+// the drawing is safe (saved, or its changes thrown away) and at a normal exit; after
+// SIGTERM or SIGHUP it is written at once and kept. A copy that cannot be written is
+// said so once, in a box, and tried again at each change.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -56,8 +57,16 @@ class TRecovery {
     io::RecoveryDescription description;
     std::string text;
   };
+  struct Outcome {
+    bool ok = true;
+    std::string error;
+  };
+  // The job to the worker thread, or done at once when no thread can be started.
   void Post(Job job);
+  bool StartWorker();  // with mutex_ held
   void Work();
+  Outcome Carry(const Job& job) const;         // the writing or removing, no lock held
+  void Record(const Job& job, const Outcome& outcome);  // with mutex_ held
   void WriteCopy();
   io::RecoveryDescription Description() const;
   void TellFailure();

@@ -337,8 +337,10 @@ bool WriteInPlace(int fd, const std::string& target, std::string_view bytes, std
   std::string previous;
   struct stat st {};
   if (!ReadAll(fd, previous) || ::fstat(fd, &st) != 0) return fail(errno);
+  // The next start that puts it right may run in any folder: the path must name the file
+  // from there.
   const Plan plan{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), Describe(previous),
-                  Describe(bytes), target};
+                  Describe(bytes), AbsolutePath(target)};
   Journal j;
   if (!Announce(plan, previous, j, error)) return false;
   if (Rewrite(fd, bytes, "rewrite")) {

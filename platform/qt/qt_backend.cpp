@@ -19,6 +19,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_book_dialogs.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_drawing_pool.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_quiet.h"
@@ -158,6 +159,7 @@ QtBackend::QtBackend(int& argc, char** argv)
   QApplication::setApplicationName("Tessaly");
   QApplication::setDesktopFileName("tessaly");
   QApplication::setQuitOnLastWindowClosed(false);
+  KeepOneDrawingThread();
 }
 
 QtBackend::~QtBackend() {

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 
 #include "platform/png_writer.h"
+#include "platform/qt/qt_drawing_pool.h"
 #include "platform/qt/qt_quiet.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ void EnsureGui() {
   static char* argv[] = {name, nullptr};
   // Destroyed at exit, which lets the font system release what it holds.
   static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+  qt::KeepOneDrawingThread();
 }
 
 std::unique_ptr<RasterSurface> CreateRasterSurface(int w, int h, double dpr) {

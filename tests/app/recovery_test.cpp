@@ -2,6 +2,7 @@
 // are unsaved, the copy going once the drawing is safe, and the question at start-up.
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "io/state_folder.h"
 #include "app/commands.h"
 #include "tests/common/file_text.h"
+#include "tests/common/no_new_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +133,28 @@ TEST_F(RecoveryTest, AStopSignalWritesTheCopyAtOnceAndKeepsIt) {
     EXPECT_TRUE(fs::exists(OwnCopy().copyPath)) << "the copy outlives the editor it belonged to";
     io::RemoveRecoveryCopy(OwnCopy());
   }
+}
+
+// A process that can start no thread (its memory or thread limit reached) still gets its
+// copies, written by the editor itself: after a change, and at once at a stop signal.
+TEST_F(RecoveryTest, CopiesAreWrittenWhenNoThreadCanStart) {
+  const testfiles::NoNewThreads none;
+  ::alarm(60);  // waiting for ever for a copy ends the test
+  StartAndDeleteEverything();
+  ui.AdvanceClock(30 * kSecond);
+  ASSERT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+  ui.Key('S', false, true);
+  EXPECT_FALSE(HasOwnCopy()) << "the copy goes with Save";
+
+  DrawAFunctionBlob();
+  ::raise(SIGTERM);
+  EXPECT_EQ(ui.DeliverStopSignal(), SIGTERM);
+  ASSERT_TRUE(HasOwnCopy());
+  EXPECT_EQ(Slurp(OwnCopy().copyPath), io::DiagramText(doc()));
+  app.reset();
+  ::alarm(0);
+  io::RemoveRecoveryCopy(OwnCopy());
 }
 
 // Two copies of editors that are gone: the newest is asked about first. No deletes

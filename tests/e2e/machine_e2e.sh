@@ -7,13 +7,14 @@
 #    coming back, offers to read the file again;
 #  - recovery copies that cannot be written are told, and SIGTERM keeps the drawing in
 #    the fallback folder, offered at the next start;
+#  - control bytes show as the same boxes in the window as in the converter's PNG;
 #  - (as an unprivileged user) Save refuses a file the user may not write.
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 EDITOR=$1
 DIAGRAM=$2
 . "$(dirname "$0")/xvfb.sh"
-begin_check Xvfb xdotool python3
+begin_check Xvfb xdotool python3 import convert
 OTHER_PID=""
 trap 'stop_process "$OTHER_PID"; end_check' EXIT
 start_xvfb
@@ -23,10 +24,26 @@ chmod 755 "$WORK"
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "$EDITOR_PID" ]; then
+    echo "--- the editor's windows"
+    for wid in $(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name . 2>/dev/null); do xdotool getwindowname "$wid"; done
+    grep -E '^(VmSize|VmPeak|Threads)' "/proc/$EDITOR_PID/status" 2>/dev/null || true
+  fi
   for log in "$WORK"/*.log; do echo "--- $log"; cat "$log"; done
   exit 1
 }
 items() { grep -c -e '"<Function>"' -e '"<Process>"' -e '"<Edge>"' "$1" || true; }
+# Runs the command until it succeeds, for at most a minute: what the editor does takes
+# its time on a busy machine.
+eventually() {
+  local until=$((SECONDS + 60))
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+# Whether file $1's inode and modification time are no longer $2.
+stamp_differs() { [ "$(stat -c '%i %Y' "$1")" != "$2" ]; }
 # Starts the editor on the given words; EDITOR_PID and WID (its main window) are set.
 start_editor() {
   local log=$1
@@ -104,12 +121,28 @@ with open(sys.argv[1], 'w') as out:
         out.write('"<Function>",0,%d,1,1,%d,%d,%d,%d,"9",%s' % (i + 1, x, y, x + 100, y + 100, texts))
 EOF
 cp "$DIAGRAM" "$WORK/small.tsy"
-start_editor memory "$WORK/small.tsy"
+# An address space limit counts what the C library reserves for each thread's own heap
+# (64 MB and more each, whether used or not): with one heap for all, the limit measures
+# what the editor uses, and a thread the file dialog starts costs only its stack.
+MALLOC_ARENA_MAX=1 start_editor memory "$WORK/small.tsy"
 main_window
-sleep 2
-# The address space it holds now, and 150 MB more: the big diagram needs far more. A
-# sanitized editor holds terabytes it never uses, and no limit can be set on that.
-SIZE_KB=$(awk '/^VmSize/ {print $2}' "/proc/$EDITOR_PID/status")
+# The address space it holds once it has settled: idle (no processor time used, nothing
+# mapped or unmapped) for two seconds, however long a busy machine takes it to get
+# there. Then 150 MB more: the file dialog takes some 15 MB; reading the big diagram
+# beside the drawing takes over 250 MB. A sanitized editor holds terabytes it never
+# uses, and no limit can be set on that.
+vm_size() { awk '/^VmSize/ {print $2}' "/proc/$EDITOR_PID/status"; }
+# Its address space and the processor time it has used.
+editor_state() { echo "$(vm_size) $(sed 's/.*) //' "/proc/$EDITOR_PID/stat" | cut -d' ' -f12,13)"; }
+STATE=$(editor_state) STILL=0
+for _ in $(seq 300); do
+  sleep 0.2
+  NOW=$(editor_state)
+  if [ "$NOW" = "$STATE" ]; then STILL=$((STILL + 1)); else STILL=0 STATE=$NOW; fi
+  [ "$STILL" -ge 10 ] && break
+done
+[ "$STILL" -ge 10 ] || fail "the editor never settled"
+SIZE_KB=$(vm_size)
 if [ "$SIZE_KB" -gt $((1024 * 1024 * 1024)) ]; then
   echo "skipped: too little memory for a sanitized editor"
 else
@@ -118,7 +151,7 @@ else
   keys_to "$WID" ctrl+o
   DIALOG=$(window_shown "$EDITOR_PID" '^File Open$')
   [ -n "$DIALOG" ] || fail "Ctrl+O showed no file dialog"
-  sleep 0.5
+  activate "$DIALOG"
   xdotool key --window "$DIALOG" ctrl+a
   xdotool type --delay 2 "$WORK/big.tsy"
   xdotool key Return
@@ -131,8 +164,7 @@ else
   SMALL=$(stat -c '%i %Y' "$WORK/small.tsy")
   sleep 1.1
   keys_to "$WID" ctrl+s
-  for _ in $(seq 50); do [ "$(stat -c '%i %Y' "$WORK/small.tsy")" != "$SMALL" ] && break; sleep 0.1; done
-  [ "$(stat -c '%i %Y' "$WORK/small.tsy")" != "$SMALL" ] || fail "Save did not write the small diagram"
+  eventually stamp_differs "$WORK/small.tsy" "$SMALL" || fail "Save did not write the small diagram"
   [ "$(items "$WORK/small.tsy")" = "$(items "$DIAGRAM")" ] || fail "the drawing kept is not the small diagram"
   [ "$(stat -c '%i %Y %s' "$WORK/big.tsy")" = "$BIG" ] || fail "Save wrote over the big diagram"
   echo "a diagram too large for the memory keeps the drawing"
@@ -158,8 +190,8 @@ for wid in "$SECOND_WID" "$FIRST_WID"; do
   sleep 0.3
 done
 xdotool key ctrl+s
-for _ in $(seq 50); do [ "$(items "$WORK/shared.tsy")" = 0 ] && break; sleep 0.1; done
-[ "$(items "$WORK/shared.tsy")" = 0 ] || fail "the first editor did not save"
+holds_nothing() { [ "$(items "$1")" = 0 ]; }
+eventually holds_nothing "$WORK/shared.tsy" || fail "the first editor did not save"
 sleep 1.1  # a later save has a later time
 FIRSTS=$(stamp)
 keys_to "$SECOND_WID" ctrl+s
@@ -167,8 +199,8 @@ answer_box "$SECOND" '^ Tessaly File Save$' Escape
 [ "$(stamp)" = "$FIRSTS" ] || fail "No wrote over the first editor's work"
 keys_to "$SECOND_WID" ctrl+s
 answer_box "$SECOND" '^ Tessaly File Save$' Return
-for _ in $(seq 50); do [ "$(stamp)" != "$FIRSTS" ] && break; sleep 0.1; done
-[ "$(stamp)" != "$FIRSTS" ] || fail "Yes did not save the second editor's drawing"
+shared_changed() { [ "$(stamp)" != "$FIRSTS" ]; }
+eventually shared_changed || fail "Yes did not save the second editor's drawing"
 echo "a second editor asks before saving over the first one's work"
 # Back in the first one, which has nothing unsaved: it offers to read the file again,
 # after which its Save asks nothing.
@@ -211,6 +243,37 @@ WID=$(window_shown "$EDITOR_PID" "^Tessaly Drawing Tool- $WORK/unsaved.tsy\$")
 echo "a drawing whose copies cannot be written is kept under TMPDIR at SIGTERM and offered again"
 stop_editor
 unset XDG_STATE_HOME
+
+# --- Control bytes in the window look as the converter's PNG draws them: each an empty
+# box, so a row through the text crosses as many strokes in both.
+python3 - "$WORK/control.tsy" <<'END'
+import sys
+name = 'A' + ''.join(chr(b) for b in range(1, 32) if chr(b) not in '\t\n\r,"') + 'B'
+with open(sys.argv[1], 'w', encoding='latin-1') as out:
+    out.write('"<Font>",-16,"Liberation Sans",34\r\n"<Function>",0,1,1,1,0,0,560,40,"","%s","","",0\r\n' % name)
+END
+# The most strokes a row of the picture $1 (cropped to $2 when given) crosses.
+strokes() {
+  convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 50% pbm:- | python3 "$(dirname "$0")/row_strokes.py"
+}
+"$EDITOR" --export "$WORK/control.png" "$WORK/control.tsy" --show name --size 1200
+# Folders of its own: the earlier stories' kept drawings would be offered in a box.
+mkdir -p "$WORK/control-tmp"
+TMPDIR="$WORK/control-tmp" XDG_STATE_HOME="$WORK/control-state" start_editor control "$WORK/control.tsy"
+main_window
+DRAWN=$(strokes "$WORK/control.png")
+[ "$DRAWN" -ge 58 ] || fail "the PNG does not draw a box for each control byte ($DRAWN strokes)"
+# The window as shown, until its drawing matches (it may not be drawn yet).
+shown_as_drawn() {
+  eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
+  import -window root "$WORK/window.png"
+  # The drawing area: right of the palette, below the menu bar, inside the scroll bars.
+  SHOWN=$(strokes "$WORK/window.png" "$((WIDTH - 80))x$((HEIGHT - 60))+$((X + 45))+$((Y + 24))")
+  [ $((SHOWN - DRAWN)) -le 3 ] && [ $((DRAWN - SHOWN)) -le 3 ]
+}
+eventually shown_as_drawn || fail "the window crosses $SHOWN strokes where the PNG crosses $DRAWN"
+echo "control bytes look the same in the window and the PNG ($SHOWN and $DRAWN strokes)"
+stop_editor
 
 # --- Save refuses a file of the user's own that the user may not write.
 if [ "$(id -u)" = 0 ]; then

@@ -31,6 +31,7 @@
 #include "app/tessaly_app.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_window.h"
+#include "tests/common/no_new_threads.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +109,7 @@ class QtEditor : public ::testing::Test {
     return InDrawing(at.x, at.y);
   }
 
+  const fs::path& Folder() const { return folder_; }
   // The diagram the editor opens, instead of the usual one.
   void Opening(std::string_view records) { std::ofstream(folder_ / "plan.tsy", std::ios::binary) << records; }
 
@@ -362,6 +364,33 @@ TEST_F(QtEditor, TheOutlineComingAndGoingKeepsTheMiddleOfTheView) {
     QTest::qWait(50);
     EXPECT_EQ(middle(), before);
   });
+}
+
+// Qt's drawing hands large fills to threads of its pool and waits for them, for ever when
+// one cannot be started. Once the window has been shown, the editor needs no new thread:
+// with none to be had (the memory or thread limit reached) it still repaints a larger
+// window, deletes and saves.
+TEST_F(QtEditor, TheShownEditorRepaintsAndSavesWhenNoThreadCanStart) {
+  Run([&] {
+    const testfiles::NoNewThreads none;
+    ::alarm(60);  // a repaint that waits for ever ends the test
+    for (const QSize size : {QSize(1400, 1000), QSize(1900, 1400), QSize(900, 700)}) {
+      Frame()->resize(size);
+      Frame()->repaint();
+      QTest::qWait(20);
+    }
+    Click(OutlineOf(1));
+    ASSERT_EQ(doc().SelectList.count(), 1u);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Frame()->repaint();
+    ::alarm(0);
+    EXPECT_EQ(doc().HasChanged, 0u) << "saved";
+  });
+  std::ifstream saved(Folder() / "plan.tsy", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("Plant"), std::string::npos) << text;
+  EXPECT_NE(text.find("Office"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -320,6 +320,24 @@ TEST_F(RealConverter, AFileReplacedAfterAKilledSaveInPlaceIsLeftAndThePreviousCo
   EXPECT_EQ(RecoveryFolder().size(), 1u) << "only the handed-over copy";
 }
 
+// A killed save in place of a file named from its own folder: the next start, run from
+// another folder, still finds the file, puts the previous content back and names it in full.
+TEST_F(RealConverter, AKilledSaveInPlaceOfAFileNamedFromItsFolderIsPutRightFromAnotherFolder) {
+  const fs::path target = dir / "plan.tsy";
+  const std::string previous = Diagram(40, 100, 'p');
+  Spit(target, previous);
+  fs::create_hard_link(target, dir / "alias.tsy");
+  Spit(dir / "newer.tsy", Diagram(50, 100, 'q'));
+  EXPECT_EQ(Run("--export plan.tsy newer.tsy", "cd " + Quoted(dir) + " && TESSALY_SAVE_FAULT=rewrite@1000"), 128 + 9)
+      << said;
+  ASSERT_NE(Slurp(target), previous) << "nothing torn: no test";
+  fs::create_directories(dir / "elsewhere");
+  EXPECT_EQ(Run(Export(dir / "other.tsv", in), "cd " + Quoted(dir / "elsewhere") + " &&"), 0) << said;
+  EXPECT_EQ(Slurp(target), previous);
+  EXPECT_EQ(said, "tessaly: " + target.string() + ": a save of it was cut short half-way; its previous content has been put back.\n");
+  EXPECT_EQ(RecoveryFolder(), std::vector<std::string>{});
+}
+
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
 // Where a row of the picture crosses from white into ink, at the row crossing most: each
