@@ -43,8 +43,8 @@ void SelectTool::ReleaseResize(ToolHost& host, Gesture& g) {
   g.PutBackPen();
   host.BeginStep("Resize");
   Document& doc = host.doc();
-  const TSelList& sel = doc.SelectList;
-  doc.ResizeSelection(boundsBefore_, sel.Bounds);
+  doc.ResizeSelection(boundsBefore_, resizedTo_);
+  doc.SelectList.SetBounds(resizedTo_);
   // The blobs' marks follow with the step's repaint; the squares move here, even when
   // no blob did.
   selection::BoundsMoved(doc, g.dc(), boundsBefore_);

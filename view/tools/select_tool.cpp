@@ -68,7 +68,6 @@ void SelectTool::Press(ToolHost& host, Gesture& g, POINT p) {
   outline_.Forget();
   actionBefore_ = action_;
   boundsBefore_ = sel.Bounds;
-  hotSpotsBefore_ = sel.HotSpots;
   edgeReshaped_ = false;
   action_ = action::None;
   if (PressEdgeHandle(doc, p)) {
@@ -98,7 +97,8 @@ bool SelectTool::PressHotspot(Document& doc, Gesture& g, POINT p) {
     if (!PtInRect(sel.HotSpots[i], p)) continue;
     action_ = static_cast<int16>(action::FirstResize + i);
     g.SelectRubberPen(platform::PS_DOT);
-    ShowRect(outline_, g.dc(), sel.Bounds);
+    resizedTo_ = sel.Bounds;
+    ShowRect(outline_, g.dc(), resizedTo_);
     return true;
   }
   return false;
@@ -115,7 +115,7 @@ void SelectTool::Drag(ToolHost& host, Gesture& g, POINT p) {
   Document& doc = host.doc();
   const int16 act = action_;
   if (action::IsEdgeHandle(act)) return DragEdgeHandle(host, g, p);
-  if (action::IsResize(act)) return DragResize(doc, g, p);
+  if (action::IsResize(act)) return DragResize(g, p);
   if (act == action::Added || act == action::AlreadySelected || act == action::Move) return DragMove(doc, g, p);
   if (act == action::Band) outline_.Show(g.dc(), g.StartPt, p);
 }
@@ -131,17 +131,15 @@ void SelectTool::DragEdgeHandle(ToolHost& host, Gesture& g, POINT p) {
   edgeReshaped_ = true;
 }
 
-void SelectTool::DragResize(Document& doc, Gesture& g, POINT p) {
-  TSelList& sel = doc.SelectList;
+void SelectTool::DragResize(Gesture& g, POINT p) {
   outline_.Erase(g.dc());
   const ResizeSides& sides = kResizeSides[action_ - action::FirstResize];
-  RECT b = sel.Bounds;
+  RECT& b = resizedTo_;
   if (sides.left) b.left = p.x;
   if (sides.top) b.top = p.y;
   if (sides.right) b.right = p.x;
   if (sides.bottom) b.bottom = p.y;
-  sel.SetBounds(b);
-  ShowRect(outline_, g.dc(), sel.Bounds);
+  ShowRect(outline_, g.dc(), b);
 }
 
 void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
@@ -157,14 +155,8 @@ void SelectTool::DragMove(Document& doc, Gesture& g, POINT p) {
 // A press on an item has already changed the selection, and that stays: what is
 // undone is what the drag did.
 void SelectTool::Cancel(ToolHost& host, Gesture& g) {
-  Document& doc = host.doc();
-  TSelList& sel = doc.SelectList;
   if (action::IsEdgeHandle(action_)) CancelEdgeHandle(host, g);
   outline_.Erase(g.dc());
-  if (action::IsResize(action_)) {
-    sel.Bounds = boundsBefore_;
-    sel.HotSpots = hotSpotsBefore_;
-  }
   action_ = actionBefore_;
 }
 

@@ -2,7 +2,6 @@
 // Picks, selects, moves and resizes items, reshapes the single selected edge by its
 // handles, and selects the items inside a dragged band. The press decides what the
 // gesture does (its pending action); the moves show it; the release applies it.
-#include <array>
 
 #include "model/edge.h"
 #include "view/selection.h"
@@ -27,7 +26,7 @@ class SelectTool : public Tool {
   bool PressItem(Document& doc, Gesture& g, POINT p);
 
   void DragEdgeHandle(ToolHost& host, Gesture& g, POINT p);
-  void DragResize(Document& doc, Gesture& g, POINT p);
+  void DragResize(Gesture& g, POINT p);
   void DragMove(Document& doc, Gesture& g, POINT p);
 
   void ReleaseEdgeHandle(ToolHost& host);
@@ -43,12 +42,12 @@ class SelectTool : public Tool {
   RubberBand outline_;
 
   int16 action_ = action::None;
-  // What a cancelled gesture puts back: the state before the press (the bounds are also
-  // those a resize starts from). The edge whose handle is dragged comes back with the
-  // gesture's step.
+  // What a cancelled gesture puts back: the action before the press. The edge whose
+  // handle is dragged comes back with the gesture's step.
   int16 actionBefore_ = action::None;
+  // A resize: the bounds it starts from, and the rectangle dragged so far.
   RECT boundsBefore_{};
-  std::array<RECT, 8> hotSpotsBefore_{};
+  RECT resizedTo_{};
   bool edgeReshaped_ = false;
 };
 
