@@ -13,17 +13,7 @@ start_xvfb
 
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 cp "$DIAGRAM" "$WORK/model.tsy"
-QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/model.tsy" >"$WORK/editor.out" 2>"$WORK/editor.err" &
-EDITOR_PID=$!
-
-fail() {
-  echo "FAIL: $*"
-  cat "$WORK/editor.out" "$WORK/editor.err"
-  exit 1
-}
-
-WID=$(main_window_of "$EDITOR_PID")
-[ -n "$WID" ] || fail "the editor's window did not appear"
+start_editor "$EDITOR" "$WORK/model.tsy"
 sleep 1
 
 # File > Export Model Book... by the menu's keys; the form by its key (p or w), the place

@@ -16,17 +16,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 # Settings of this run stay in the work folder.
 export XDG_CONFIG_HOME="$WORK/config"
 cp "$DIAGRAM" "$WORK/small diagram.tsy"
-env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/small diagram.tsy" >"$WORK/editor.out" 2>"$WORK/editor.err" &
-EDITOR_PID=$!
-
-fail() {
-  echo "FAIL: $*"
-  cat "$WORK/editor.out" "$WORK/editor.err"
-  exit 1
-}
-
-WID=$(main_window_of "$EDITOR_PID")
-[ -n "$WID" ] || fail "the editor's window did not appear"
+start_editor env -u XDG_RUNTIME_DIR "$EDITOR" "$WORK/small diagram.tsy"
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # X, Y, WIDTH, HEIGHT
 
 shot() { import -window root "$WORK/$1.png"; }

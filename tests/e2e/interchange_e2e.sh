@@ -16,17 +16,7 @@ start_xvfb
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 export XDG_CONFIG_HOME="$WORK/config"
 cp "$DIAGRAM" "$WORK/diagram.tsy"
-QT_QPA_PLATFORM=xcb "$EDITOR" "$WORK/diagram.tsy" >"$WORK/editor.out" 2>"$WORK/editor.err" &
-EDITOR_PID=$!
-
-fail() {
-  echo "FAIL: $*"
-  cat "$WORK/editor.out" "$WORK/editor.err"
-  exit 1
-}
-
-WID=$(main_window_of "$EDITOR_PID")
-[ -n "$WID" ] || fail "the editor's window did not appear"
+start_editor "$EDITOR" "$WORK/diagram.tsy"
 sleep 1
 
 # The dialog of the editor named $1 once it shows.

@@ -97,6 +97,22 @@ answer_box() {
 # The main window of the editor process $1 once it shows.
 main_window_of() { window_shown "$1" '^Tessaly Drawing Tool- '; }
 
+# Fails the check, showing what the editor printed (unless the check has its own fail).
+declare -F fail >/dev/null || fail() {
+  echo "FAIL: $*"
+  cat "$WORK/editor.out" "$WORK/editor.err" 2>/dev/null
+  exit 1
+}
+
+# Starts the editor by the command given (EDITOR_PID) on the display's back end, its
+# output kept in WORK, and waits for its main window (WID).
+start_editor() {
+  QT_QPA_PLATFORM=xcb "$@" >"$WORK/editor.out" 2>"$WORK/editor.err" &
+  EDITOR_PID=$!
+  WID=$(main_window_of "$EDITOR_PID")
+  [ -n "$WID" ] || fail "the editor's window did not appear"
+}
+
 # Stops a process of the check and waits until it has gone: an editor told to stop
 # still writes its recovery copy into WORK, which must not be removed under it.
 stop_process() {
