@@ -7,10 +7,11 @@ namespace platform {
 
 DeflatePiece::DeflatePiece(int windowBits, int memLevel)
     : ok_(deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) == Z_OK),
+      open_(ok_),
       adler_(adler32(0, nullptr, 0)) {}
 
 DeflatePiece::~DeflatePiece() {
-  if (ok_) deflateEnd(&z_);
+  if (open_) deflateEnd(&z_);
 }
 
 bool DeflatePiece::Run(int flush) {
@@ -51,7 +52,11 @@ bool DeflatePiece::End(bool last) {
   if (!ok_) return false;
   z_.next_in = nullptr;
   z_.avail_in = 0;
-  return Run(last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool done = Run(last ? Z_FINISH : Z_SYNC_FLUSH);
+  // A piece waiting to be written keeps only its bytes; nothing more goes in.
+  deflateEnd(&z_);
+  open_ = ok_ = false;
+  return done;
 }
 
 }  // namespace platform

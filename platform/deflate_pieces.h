@@ -37,6 +37,7 @@ class DeflatePiece {
 
   z_stream z_{};
   bool ok_;
+  bool open_;  // zlib's state held; let go once the piece has ended
   std::vector<std::uint8_t> out_;
   uLong adler_;
   std::size_t length_ = 0;

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned kPiecesAtOnce = 4;  // of a page's content, compressed while it is drawn
+constexpr unsigned kPiecesAtOnce = 8;  // of a page's content, compressed while it is drawn
 
 }  // namespace
 
