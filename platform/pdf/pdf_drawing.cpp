@@ -231,10 +231,14 @@ void PdfContent::End() {
   file_.End();
 }
 
-void PdfContent::Num(Fixed v) {
-  char digits[24];
-  Out().append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
-  Out() += ' ';
+void PdfContent::Point(FixedPoint p, std::string_view after) {
+  char text[2 * 24 + 8];
+  char* end = std::to_chars(text, text + 24, p.x).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, end + 24, p.y).ptr;
+  *end++ = ' ';
+  end = std::copy(after.begin(), after.end(), end);
+  Out().append(text, static_cast<std::size_t>(end - text));
 }
 
 void PdfContent::Length(Fixed v) {
@@ -305,8 +309,7 @@ void PdfContent::Lines(const VectorPen& vpen, const DevicePoint* points, int cou
   const FixedPoint start = ToPage(points[0]);
   if (!linesPen_ || !(pathEnd_ == start)) {
     WriteStep();
-    Point(start);
-    Out() += "m ";
+    Point(start, "m ");
   }
   linesPen_ = pen;
   pathEnd_ = start;
@@ -330,8 +333,7 @@ void PdfContent::Lines(const VectorPen& vpen, const DevicePoint* points, int cou
 
 void PdfContent::WriteStep() {
   if (!pending_) return;
-  Point(*pending_);
-  Out() += "l ";
+  Point(*pending_, "l ");
   pending_.reset();
 }
 
@@ -350,11 +352,9 @@ void PdfContent::Paint(VectorFill fill) {
 
 void PdfContent::Polygon(const VectorPen& pen, VectorFill fill, const DevicePoint* points, int count) {
   Prepare(pen, fill);
-  Point(ToPage(points[0]));
-  Out() += "m ";
+  Point(ToPage(points[0]), "m ");
   for (int i = 1; i < count; ++i) {
-    Point(ToPage(points[i]));
-    Out() += "l ";
+    Point(ToPage(points[i]), "l ");
   }
   Out() += "h ";
   Paint(fill);
@@ -362,10 +362,14 @@ void PdfContent::Polygon(const VectorPen& pen, VectorFill fill, const DevicePoin
 
 void PdfContent::Box(const DeviceRect& r) {
   const FixedPoint a = ToPage({r.left, r.bottom}), b = ToPage({r.right, r.top});
-  Point(a);
-  Num(b.x - a.x);
-  Num(b.y - a.y);
-  Out() += "re ";
+  char text[4 * 24 + 8];
+  char* end = text;
+  for (const Fixed v : {a.x, a.y, b.x - a.x, b.y - a.y}) {
+    end = std::to_chars(end, end + 24, v).ptr;
+    *end++ = ' ';
+  }
+  end = std::copy_n("re ", 3, end);
+  Out().append(text, static_cast<std::size_t>(end - text));
 }
 
 void PdfContent::Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r, double rx, double ry) {
@@ -376,25 +380,16 @@ void PdfContent::Rect(const VectorPen& pen, VectorFill fill, const DeviceRect& r
     // Quarter ellipses as cubic curves.
     constexpr double k = 0.5522847498;
     const double kx = rx * k, ky = ry * k;
-    const auto at = [&](double x, double y) { Point(ToPage({x, y})); };
-    at(r.left + rx, r.top);
-    Out() += "m ";
-    at(r.right - rx, r.top);
-    Out() += "l ";
-    at(r.right - rx + kx, r.top), at(r.right, r.top + ry - ky), at(r.right, r.top + ry);
-    Out() += "c ";
-    at(r.right, r.bottom - ry);
-    Out() += "l ";
-    at(r.right, r.bottom - ry + ky), at(r.right - rx + kx, r.bottom), at(r.right - rx, r.bottom);
-    Out() += "c ";
-    at(r.left + rx, r.bottom);
-    Out() += "l ";
-    at(r.left + rx - kx, r.bottom), at(r.left, r.bottom - ry + ky), at(r.left, r.bottom - ry);
-    Out() += "c ";
-    at(r.left, r.top + ry);
-    Out() += "l ";
-    at(r.left, r.top + ry - ky), at(r.left + rx - kx, r.top), at(r.left + rx, r.top);
-    Out() += "c h ";
+    const auto at = [&](double x, double y, std::string_view after = {}) { Point(ToPage({x, y}), after); };
+    at(r.left + rx, r.top, "m ");
+    at(r.right - rx, r.top, "l ");
+    at(r.right - rx + kx, r.top), at(r.right, r.top + ry - ky), at(r.right, r.top + ry, "c ");
+    at(r.right, r.bottom - ry, "l ");
+    at(r.right, r.bottom - ry + ky), at(r.right - rx + kx, r.bottom), at(r.right - rx, r.bottom, "c ");
+    at(r.left + rx, r.bottom, "l ");
+    at(r.left + rx - kx, r.bottom), at(r.left, r.bottom - ry + ky), at(r.left, r.bottom - ry, "c ");
+    at(r.left, r.top + ry, "l ");
+    at(r.left, r.top + ry - ky), at(r.left + rx - kx, r.top), at(r.left + rx, r.top, "c h ");
   }
   Paint(fill);
 }
@@ -433,8 +428,7 @@ void PdfContent::Text(const TextMetrics& font, double size, DevicePoint baseline
       Out() += "Tf ";
     }
     if (i == 0) {
-      Point(ToPage(baseline));
-      Out() += "Td ";
+      Point(ToPage(baseline), "Td ");
     }
     Out() += '(';
     for (; i < end; ++i) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,12 +94,10 @@ class PdfContent : public VectorCanvas {
   static PdfPen ToPdfPen(const VectorPen& p);
 
   std::string& Out() { return content_.Text(); }
-  void Num(Fixed v);
   void Length(Fixed v);
-  void Point(FixedPoint p) {
-    Num(p.x);
-    Num(p.y);
-  }
+  // A point and what follows it ("l ", "m ", …) in one append: the content is millions
+  // of these, and each append is a call.
+  void Point(FixedPoint p, std::string_view after = {});
   FixedPoint ToPage(DevicePoint p) const;
   void StrokeColor(Color c);
   void FillGray(int gray);
