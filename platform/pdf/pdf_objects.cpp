@@ -88,16 +88,18 @@ void Deflated::Flush(bool last) {
     if (!piece->Add(t.data(), t.size()) || !piece->End(last)) piece.reset();
     return piece;
   };
+  // Shared, so that the text is still here when no thread can be had for it.
+  const auto shared = std::make_shared<const std::string>(std::move(text));
   const auto here = [&] {
     std::promise<std::unique_ptr<DeflatePiece>> done;
-    done.set_value(compress(text));
+    done.set_value(compress(*shared));
     pending_.push_back(done.get_future());
   };
   if (last && !started_ && pending_.empty()) {
     here();
   } else {
     try {
-      pending_.push_back(std::async(std::launch::async, [compress, t = std::move(text)] { return compress(t); }));
+      pending_.push_back(std::async(std::launch::async, [compress, shared] { return compress(*shared); }));
     } catch (const std::system_error&) {  // no thread to be had: on this one
       here();
     }

@@ -2,6 +2,8 @@
 // can be extracted, and their fonts are embedded.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -165,4 +167,41 @@ TEST_F(PdfPage, ContentInManyPiecesIsOneStreamOnAnyNumberOfProcessors) {
   if (std::system("command -v qpdf >/dev/null 2>&1") == 0)
     EXPECT_EQ(std::system(("qpdf --check '" + Path("all.pdf") + "' >/dev/null 2>&1").c_str()), 0);
   EXPECT_NE(Output("pdftotext '" + Path("all.pdf") + "' - 2>&1").find("Step 5999"), std::string::npos);
+}
+
+// Where no thread can be had for a piece (here: no address space left for its stack), the
+// piece is compressed on the drawing's own thread, and the page is the same.
+TEST_F(PdfPage, ContentWithoutThreadsToSpareIsTheSamePage) {
+#if defined(TESSALY_SANITIZE)
+  GTEST_SKIP() << "the address sanitizer needs address space of its own";
+#else
+  for (int i = 0; i < 6000; ++i) {
+    const int16 x = static_cast<int16>(600 + (i % 80) * 300), y = static_cast<int16>((i / 80) * 200);
+    AddBlob(doc_, kind::Process, SetRect(x, y, x + 250, y + 150), std::to_string(i), "Step " + std::to_string(i));
+  }
+  // The child first, while no thread has left a stack behind to be taken again.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    // Room for the drawing, not for a thread's stack.
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (6u << 20);
+    const rlimit limit{room, room};
+    tessaly::PictureOptions options;
+    options.show = doc_.display_state;
+    std::string error;
+    ::_exit(::setrlimit(RLIMIT_AS, &limit) == 0 && tessaly::ExportPicture(doc_, Path("here.pdf"), options, &error) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Export("threads.pdf");
+  std::ifstream a(Path("threads.pdf"), std::ios::binary), b(Path("here.pdf"), std::ios::binary);
+  std::stringstream threads, here;
+  threads << a.rdbuf();
+  here << b.rdbuf();
+  EXPECT_GT(threads.str().size(), 200000u);
+  EXPECT_EQ(threads.str(), here.str());
+#endif
 }
