@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kPolylinePoints = 20;
 constexpr int kOutlinePoints = 23;
+static_assert(kPolylinePoints <= kMaxEdgePoints && kOutlinePoints == kMaxEdgePoints,
+              "an edge keeps room for its longest polyline and no more");
 constexpr float kOutlineHalfSpacing = 4.0f;
 constexpr double kOutlineStep = 0.1;
 constexpr float kHeadBase = 0.9f;

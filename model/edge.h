@@ -18,7 +18,8 @@ class Document;
 class TBlob;
 class TEdgeList;
 
-constexpr int kMaxEdgePoints = 30;
+// The longest polyline an edge has: the broad arrow's outline (a line has 20 points).
+constexpr int kMaxEdgePoints = 23;
 
 // An edge's own fields, in the order of its record; as BlobFields, whatever keeps,
 // writes or compares an edge's state goes by Tie(). The polyline and the references to
