@@ -183,6 +183,8 @@ TEST_F(PdfPage, ContentWithoutThreadsToSpareIsTheSamePage) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A child of a process with threads may find a lock held for ever: it ends rather than hang the suite.
+    ::alarm(120);
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     // Room for the drawing, not for a thread's stack.
